@@ -1,0 +1,9 @@
+# The system libraries, as imported targets found through pkg-config.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL12 REQUIRED IMPORTED_TARGET sdl SDL_image SDL_mixer)
+find_package(OpenGL REQUIRED)
+add_library(Orbalon::SDL INTERFACE IMPORTED)
+target_link_libraries(Orbalon::SDL INTERFACE PkgConfig::SDL12)
+add_library(Orbalon::GL INTERFACE IMPORTED)
+target_link_libraries(Orbalon::GL INTERFACE OpenGL::GL)

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test layer: unit, GL and end-to-end tests
+# under Xvfb; the same again with AddressSanitizer and UndefinedBehaviorSanitizer; the
+# computer opponent's worker under ThreadSanitizer; a bounded run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+fuzz_seconds=${ORBALON_FUZZ_SECONDS:-60}
+
+scripts/install-deps.sh
+
+# All windows of a run share one virtual screen; sound goes nowhere unless a test asks.
+in_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+stage "build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+stage "tests"
+in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 | tee build/ctest.log
+
+stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \
+      -DORBALON_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  in_x ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE no_sanitizer
+
+stage "worker tests with ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=thread -DORBALON_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target tsan_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -L tsan --timeout 900
+
+if command -v clang++ >/dev/null; then
+  stage "fuzz targets, ${fuzz_seconds} s each"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzzers
+  for fuzzer in build-fuzz/fuzz/*/fuzz_*; do
+    [[ -x "$fuzzer" ]] || continue
+    name=$(basename "$fuzzer")
+    corpus=$(mktemp -d)
+    seeds=()
+    [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+    echo "fuzzing $name"
+    "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
+              -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"$corpus.log" \
+      || { tail -n 60 "$corpus.log"; exit 1; }
+    rm -rf "$corpus" "$corpus.log"
+  done
+fi
+
+stage "summary"
+tail -n 3 build/ctest.log

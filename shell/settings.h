@@ -1,0 +1,51 @@
+// The game's configuration: AppSettings holds the values of the read-only "settings.cfg"
+// and the player's "pimbo.prefs"; field names are the keys. Filled once at start-up,
+// changed afterwards only by the full-screen toggle, the volume sliders and the skin choice,
+// and written back to "pimbo.prefs" at exit. Text fields own their copies (or are null).
+#pragma once
+#include <cstdint>
+
+using ColourRGBA = uint32_t;  // 0xRRGGBBAA
+
+struct AppSettings {
+    // "settings.cfg" (the window size and the kept keys may be overridden by the preferences)
+    int32_t windowWidth = 640;
+    int32_t windowHeight = 480;
+    int32_t screenDepth = 16;
+    int32_t buffers = 3;
+    int16_t fullScreen = 0;
+    char* serveraddress = nullptr;
+    char* localport = nullptr;
+    char* distantport = nullptr;
+    ColourRGBA menuColourNormal = 0xFFFF00FF;
+    ColourRGBA menuColourDisabled = 0xFFFF007F;
+    ColourRGBA menuColourCancel = 0xFFBB00FF;
+    ColourRGBA introMenuBGColour = 0x007F007F;
+    ColourRGBA gameMenuBGColour = 0xFFFFFF00;
+    ColourRGBA requestBGColourMenu = 0xAA6633FF;
+    ColourRGBA requestBGColourGame = 0xBB7744CC;
+    uint32_t mixBufferSize = 2048;
+    uint32_t delayms = 10;
+    char* visitURL = nullptr;
+    char* fontFile = nullptr;  // read from the font key chosen by window width
+
+    // "pimbo.prefs"
+    int32_t windowLeft = 0;
+    int32_t windowTop = 16;
+    int16_t musicmute = 0;
+    int16_t noisemute = 0;
+    float musicvolume = 0.6f;
+    float noisevolume = 1.0f;
+    int32_t autohelp = 0;
+    char* forcelang = nullptr;
+    int32_t skin = 0;
+};
+
+extern AppSettings appSettings;
+
+// The settings key naming the font file for a window width: "font400", "font640",
+// "font800" or "font1024".
+const char* fontKeyForWidth(int32_t windowWidth);
+
+void loadPreferences();  // reads "pimbo.prefs" over appSettings
+void savePreferences();  // writes appSettings into "pimbo.prefs", keeping its other lines
