@@ -1,0 +1,17 @@
+// Pictures in 2D: tiled images drawn pixel for pixel under set2DProjection, and rectangles of
+// the frame buffer grabbed into new tiled images (the frozen background of requests, what lies
+// under the cursor). The thread owning the OpenGL context only.
+#pragma once
+#include <cstdint>
+#include "render/texture.h"
+
+// Draws the picture with its top-left corner at the model-view origin, one unit per pixel.
+// Changes no state but the bound texture: the caller enables texturing, chooses blending and
+// sets the colour that modulates the picture. Unknown handles draw nothing.
+void drawTiledImage(TextureHandle handle);
+
+// Copies width x height pixels at (x, y) (top-left corner, y downwards) of readBuffer
+// (GL_BACK) into a new unnamed tiled image, top row first. The caller releases it with
+// releaseTiledImage. 0 on failure, nothing left behind.
+TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width,
+                         int32_t height);

@@ -1,0 +1,41 @@
+// The player's input for one frame: inputUpdate drains the window's events and samples the
+// keyboard and mouse into a mask of InputCode bits, the mouse position and the motion of the
+// frame. Screens and widgets ask isDown / wasPressed and never see SDL events. The state
+// lives for the whole program and needs no set-up. Main thread only.
+#pragma once
+#include <cstdint>
+
+// Bit numbers of the input mask.
+enum class InputCode : uint32_t {
+    up = 16,
+    down = 17,
+    left = 18,
+    right = 19,
+    activate = 20,       // Return, Space or the left mouse button
+    leftButton = 21,
+    rightButton = 22,
+    escape = 24,
+    fullScreenKey = 25,  // Alt+Return; suppresses codes 16 to 24 in its frame
+    closeRequest = 26,   // the window's close button or the system's quit, for one frame
+};
+
+// Collects this frame's input; called once per frame by the frame loop and the request loop.
+// Also handles focus changes (silencing the audio, waiting while in the background) and
+// window exposure (resetGLState).
+void inputUpdate();
+
+// Whether code is held in this frame.
+bool isDown(InputCode code);
+// True when code is held and was not taken in an earlier frame of the same hold; marks it
+// taken. Every caller within one frame gets the same answer.
+bool wasPressed(InputCode code);
+
+// Relative mouse motion of this frame; either out pointer may be null.
+void mouseMotion(int32_t* x, int32_t* y);
+// Last mouse position reported by the window (pixels, origin top left); either may be null.
+void mousePosition(uint32_t* x, uint32_t* y);
+bool mouseMoved();
+int32_t mouseMotionX();
+int32_t mouseMotionY();
+uint32_t mouseX();
+uint32_t mouseY();

@@ -1,0 +1,36 @@
+// The game's window and its OpenGL context: opened once at start-up, closed and re-opened by
+// the full-screen toggle (which destroys every OpenGL object; the texture cache restores its
+// own), closed at shutdown. Also the two projections all drawing uses and the default state
+// every screen starts from. Main thread only.
+#pragma once
+#include <cstdint>
+
+// Stores the size and mode for the next videoOpen; opens nothing.
+void videoConfigure(int32_t width, int32_t height, bool windowed);
+// Opens the window (or full-screen mode) with caption, icon and the default OpenGL state.
+// False when the video subsystem, the video information or the mode is not available.
+bool videoOpen();
+// Destroys the window and its context; harmless when nothing is open, or twice.
+void videoClose();
+// Switches between window and full screen and restores every cached texture.
+// 1: switched; -1: the other mode failed and the previous one is back; 0: no window left.
+int toggleFullScreen();
+// Shows the frame drawn into the back buffer.
+void swapBuffers();
+
+// Viewport (0, 0, width, height) and the board's perspective: vertical field of view
+// 2 * atan(0.25) at every size, near plane nearPlane(), far plane 100.
+void setPerspective(int32_t width, int32_t height);
+// The perspective again with the stored aspect; the viewport is left alone.
+void applyPerspective();
+// Orthographic width x height with the origin at the top left and y growing downwards,
+// depth -100..100, identity model-view.
+void set2DProjection(uint16_t width, uint16_t height);
+// Depth test, culling, perspective and the rest of the default state; always true.
+bool resetGLState();
+
+bool isVideoOpen();
+bool isFullScreen();
+int32_t screenWidth();
+int32_t screenHeight();
+float nearPlane();
