@@ -6,6 +6,7 @@
 // file is released. Main thread only.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 struct DynArray;
 
@@ -42,6 +43,9 @@ char** kvListSections(KeyValueFile* file);  // null-terminated; valid until the 
 KeyValueSection* kvFindSection(const KeyValueFile* file, const char* name);
 KeyValueSection* kvAddSection(KeyValueFile* file, const char* name);
 KeyValueEntry* kvFindEntry(const KeyValueSection* section, const char* key);
+void kvRemoveEntry(KeyValueSection* section, KeyValueEntry* entry);  // frees its texts
+// Compares two names folding only the ASCII letters A-Z, like every lookup here.
+int kvCompareNames(const char* a, const char* b);
 
 // Typed bindings: each binds a key to a variable whose type the ValueType names.
 enum ValueType : int32_t {
@@ -59,6 +63,8 @@ enum ValueType : int32_t {
     vtBool = 11,   // int16_t flag, written "YES" or "NO"
 };
 
+// A binding list is an array of bindings ended by one whose key is null. The
+// initializer_list forms below add that end themselves.
 struct KeyBinding {
     const char* key;  // null ends a binding list
     ValueType type;
@@ -84,11 +90,13 @@ inline KeyBinding bindingsEnd() { return {nullptr, vtString, nullptr}; }
 // True when the file and section exist and every key was found; found keys are converted
 // into their variables, missing ones left untouched. No file or no section: false, nothing set.
 bool kvGet(KeyValueFile* file, const char* section, const KeyBinding* bindings);
+bool kvGet(KeyValueFile* file, const char* section, std::initializer_list<KeyBinding> bindings);
 // Sets one value, creating the section and key at the end when missing. A null text
 // (vtString) deletes the key and returns false.
 bool kvSetValue(KeyValueFile* file, const char* section, const char* key, ValueType type,
                 const void* variable);
 bool kvSet(KeyValueFile* file, const char* section, const KeyBinding* bindings);
+bool kvSet(KeyValueFile* file, const char* section, std::initializer_list<KeyBinding> bindings);
 // Writes the whole file to its path through a temporary file renamed over it, so that a
 // failed save leaves the old file as it was. False on any failure.
 bool kvSave(KeyValueFile* file);

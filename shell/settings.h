@@ -47,5 +47,10 @@ extern AppSettings appSettings;
 // "font800" or "font1024".
 const char* fontKeyForWidth(int32_t windowWidth);
 
+// Reads "settings.cfg" into appSettings; false when it has no "visitURL".
+bool loadSettingsFile();
+// Reads the font file named by the key for the window width; false when it is missing.
+bool loadFontSetting();
 void loadPreferences();  // reads "pimbo.prefs" over appSettings
 void savePreferences();  // writes appSettings into "pimbo.prefs", keeping its other lines
+void freeSettingsTexts();  // frees and clears the text fields

@@ -1,0 +1,62 @@
+// Start-up order matters: each subsystem may use the ones started before it, and shutdown
+// runs in the reverse order.
+#include "shell/app.h"
+
+#include "foundation/text_table.h"
+#include "shell/settings.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exitFailure = 10;
+constexpr int exitNoSDL = 20;
+
+struct ExitState {
+    bool shutdownDone = false;
+    bool videoClosedByExit = false;
+};
+ExitState exitState;
+
+}  // namespace
+
+bool appInit() {
+    bool ok = textTableLoad(appSettings.forcelang);
+    if (!ok) appShutdown();
+    return ok;
+}
+
+void appShutdown() {
+    textTableFree();
+}
+
+void exitHandler() {
+    if (!exitState.shutdownDone) {
+        exitState.shutdownDone = true;
+        appShutdown();
+    } else if (!exitState.videoClosedByExit) {
+        exitState.videoClosedByExit = true;
+    }
+    savePreferences();
+    freeSettingsTexts();
+    SDL_Quit();
+}
+
+void appMain() {
+    // Without the data directory the files are looked for where the game started.
+    [[maybe_unused]] bool inDataDirectory = chdir("Data") == 0;
+    if (!loadSettingsFile()) std::exit(exitFailure);
+    loadPreferences();
+    if (!loadFontSetting()) std::exit(exitFailure);
+    std::atexit(exitHandler);
+    if (SDL_Init(0) < 0) {
+        std::printf("Error initializing SDL: %s\n", SDL_GetError());
+        std::exit(exitNoSDL);
+    }
+    if (!appInit()) std::exit(exitFailure);
+    std::exit(0);
+}

@@ -1,0 +1,119 @@
+// Reading "settings.cfg" and reading and writing "pimbo.prefs". Every key lives in the
+// unnamed section; texts are copied out of the files, which are released at once.
+#include "shell/settings.h"
+
+#include "foundation/key_value.h"
+#include "foundation/memory.h"
+
+AppSettings appSettings;
+
+namespace {
+
+constexpr const char* prefsFile = "pimbo.prefs";
+
+// Replaces an owned text field by a copy of found (or by null).
+void replaceText(char** field, const char* found) {
+    memoryRelease(*field);
+    *field = found ? memoryCopyText(found) : nullptr;
+}
+
+}  // namespace
+
+const char* fontKeyForWidth(int32_t windowWidth) {
+    if (windowWidth < 640) return "font400";
+    if (windowWidth < 800) return "font640";
+    if (windowWidth < 1024) return "font800";
+    return "font1024";
+}
+
+void loadPreferences() {
+    KeyValueFile* file = kvLoad(prefsFile);
+    if (!file) return;
+    AppSettings& s = appSettings;
+    const char* serveraddress = nullptr;
+    const char* localport = nullptr;
+    const char* distantport = nullptr;
+    const char* forcelang = nullptr;
+    const char* force800x600 = nullptr;
+    kvGet(file, "", {bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
+                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
+                     bindString("localport", &localport), bindString("distantport", &distantport),
+                     bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
+                     bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
+                     bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
+                     bindInt32("skin", &s.skin), bindString("force800x600", &force800x600)});
+    if (serveraddress) replaceText(&s.serveraddress, serveraddress);
+    if (localport) replaceText(&s.localport, localport);
+    if (distantport) replaceText(&s.distantport, distantport);
+    replaceText(&s.forcelang, forcelang);
+    // The window size in the preferences counts only once the player's file carries the
+    // marker: older files held sizes the game no longer wants to start with.
+    if (force800x600)
+        kvGet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight)});
+    kvRelease(file);
+}
+
+void savePreferences() {
+    KeyValueFile* file = kvLoad(prefsFile);
+    if (!file) return;
+    AppSettings& s = appSettings;
+    const char* done = "done";
+    kvSet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
+                     bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
+                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &s.serveraddress),
+                     bindString("localport", &s.localport), bindString("distantport", &s.distantport),
+                     bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
+                     bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
+                     bindInt32("autohelp", &s.autohelp), bindString("forcelang", &s.forcelang),
+                     bindInt32("skin", &s.skin), bindString("force800x600", &done)});
+    kvSave(file);
+    kvRelease(file);
+}
+
+bool loadSettingsFile() {
+    KeyValueFile* file = kvLoad("settings.cfg");
+    if (!file) return false;
+    AppSettings& s = appSettings;
+    const char* visitURL = nullptr;
+    const char* serveraddress = nullptr;
+    const char* localport = nullptr;
+    const char* distantport = nullptr;
+    bool haveURL = kvGet(file, "", {bindString("visitURL", &visitURL)});
+    kvGet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
+                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
+                     bindString("localport", &localport), bindString("distantport", &distantport),
+                     bindUInt32("menuColourNormal", &s.menuColourNormal),
+                     bindUInt32("menuColourDisabled", &s.menuColourDisabled),
+                     bindUInt32("menuColourCancel", &s.menuColourCancel),
+                     bindUInt32("introMenuBGColour", &s.introMenuBGColour),
+                     bindUInt32("gameMenuBGColour", &s.gameMenuBGColour),
+                     bindUInt32("requestBGColourMenu", &s.requestBGColourMenu),
+                     bindUInt32("requestBGColourGame", &s.requestBGColourGame),
+                     bindUInt32("mixBufferSize", &s.mixBufferSize), bindUInt32("delayms", &s.delayms)});
+    replaceText(&s.visitURL, visitURL);
+    replaceText(&s.serveraddress, serveraddress);
+    replaceText(&s.localport, localport);
+    replaceText(&s.distantport, distantport);
+    kvRelease(file);
+    return haveURL && s.visitURL;
+}
+
+bool loadFontSetting() {
+    KeyValueFile* file = kvLoad("settings.cfg");
+    const char* fontFile = nullptr;
+    bool found = kvGet(file, "", {bindString(fontKeyForWidth(appSettings.windowWidth), &fontFile)});
+    replaceText(&appSettings.fontFile, fontFile);
+    kvRelease(file);
+    return found && appSettings.fontFile;
+}
+
+void freeSettingsTexts() {
+    for (char** field : {&appSettings.visitURL, &appSettings.fontFile, &appSettings.serveraddress,
+                         &appSettings.localport, &appSettings.distantport, &appSettings.forcelang}) {
+        memoryRelease(*field);
+        *field = nullptr;
+    }
+}
