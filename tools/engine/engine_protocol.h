@@ -1,0 +1,54 @@
+#pragma once
+// The engine's line protocol and tournaments: one command a line in, one answer line out, with
+// the game's own board rules and computerMove behind them. Parsing is kept apart from running
+// so the fuzzer and the tests drive both without a process. A session is a plain value.
+#include <cstddef>
+#include <cstdint>
+
+#include "game/board.h"
+
+// Longest line accepted, in bytes, without its line end.
+inline constexpr size_t kEngineLineCapacity = 256;
+// Room an answer line needs, NUL included.
+inline constexpr size_t kEngineAnswerCapacity = 64;
+
+enum class EngineCommandKind { level, seed, position, play, go, result, quit };
+
+struct EngineCommand {
+  EngineCommandKind kind;
+  uint32_t number;           // level or seed
+  int32_t pegs[kCellCount];  // position: pegs in the order played; play: one peg
+  int32_t pegCount;
+};
+
+// Parses one line (without its line end; a trailing carriage return is allowed). On failure
+// returns false and points reason at a short static text.
+bool parseEngineCommand(const char* line, size_t length, EngineCommand* command, const char** reason);
+// Reads decimal digits only (no sign, no spaces) up to max; false when it is not such a number.
+bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value);
+
+struct EngineSession {
+  BoardState board;
+  int32_t level;
+  int32_t winner;  // 0 while nobody has completed a line
+};
+
+void resetEngineSession(EngineSession* session);
+// Runs one parsed command and writes its answer line (no line end) into answer, which holds
+// kEngineAnswerCapacity bytes. False when the session asked to end.
+bool runEngineCommand(EngineSession* session, const EngineCommand& command, char* answer);
+// Parses and runs one line: an unparsable line gets "error <reason>" and the session goes on.
+bool answerEngineLine(EngineSession* session, const char* line, size_t length, char* answer);
+
+// The peg the computer at level chooses for the side to move, exactly as in the game; false
+// when the game is over or the worker could not be started.
+bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg);
+
+struct MatchScore {
+  int32_t winsA;
+  int32_t winsB;
+  int32_t draws;
+};
+// Plays games between levels a and b, a beginning the even-numbered games, with gameRandom
+// seeded once; false for bad levels or when a move could not be computed.
+bool playMatch(int32_t levelA, int32_t levelB, int32_t games, uint32_t seed, MatchScore* score);
