@@ -1,0 +1,148 @@
+#include "game_run.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void removeTree(const std::string& path) {
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "/" + name;
+            struct stat info {};
+            if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                removeTree(child);
+            else
+                unlink(child.c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(path.c_str());
+}
+
+std::string keyOf(const std::string& line) {
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) return "";
+    std::string key = line.substr(0, equals);
+    key.erase(key.find_last_not_of(" \t") + 1);
+    key.erase(0, key.find_first_not_of(" \t"));
+    return key;
+}
+
+// Asks the game's window to close the way a window manager would, when the tool exists.
+void askWindowToClose() {
+    const char* tool = ORBALON_CLOSE_TOOL;
+    if (!tool[0]) return;
+    std::string command = std::string("'") + tool + "' >/dev/null 2>&1";
+    [[maybe_unused]] int status = std::system(command.c_str());
+}
+
+}  // namespace
+
+GameDirectory::GameDirectory() {
+    char pattern[] = "/tmp/orbalon-run-XXXXXX";
+    root = mkdtemp(pattern);
+    mkdir((root + "/Data").c_str(), 0755);
+    if (DIR* dir = opendir(ORBALON_DATA_DIR)) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == ".." || name == "pimbo.prefs") continue;
+            [[maybe_unused]] int linked =
+                symlink((std::string(ORBALON_DATA_DIR) + "/" + name).c_str(), dataPath(name).c_str());
+        }
+        closedir(dir);
+    }
+}
+
+GameDirectory::~GameDirectory() { removeTree(root); }
+
+bool GameDirectory::exists(const std::string& pathInRoot) const {
+    struct stat info {};
+    return lstat((root + "/" + pathInRoot).c_str(), &info) == 0;
+}
+
+void GameDirectory::writeData(const std::string& name, const std::string& bytes) const {
+    unlink(dataPath(name).c_str());
+    std::ofstream(dataPath(name), std::ios::binary) << bytes;
+}
+
+void GameDirectory::removeData(const std::string& name) const { unlink(dataPath(name).c_str()); }
+
+std::string GameDirectory::readData(const std::string& name) const { return readFile(dataPath(name)); }
+
+GameRun GameDirectory::run(double timeoutSeconds) const {
+    GameRun result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(root.c_str()) != 0) _exit(127);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(ORBALON_FULL_PATH, ORBALON_FULL_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto nextClose = start + std::chrono::milliseconds(1500);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        auto now = Clock::now();
+        if (now - start > std::chrono::duration<double>(timeoutSeconds)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timedOut = true;
+            return result;
+        }
+        if (now >= nextClose) {
+            askWindowToClose();
+            nextClose = now + std::chrono::milliseconds(500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string settingsText(const std::vector<std::string>& changes) {
+    std::istringstream shipped(readFile(std::string(ORBALON_DATA_DIR) + "/settings.cfg"));
+    std::vector<std::string> dropped;
+    std::vector<std::string> added;
+    for (const std::string& change : changes) {
+        if (change.rfind('-', 0) == 0) {
+            dropped.push_back(change.substr(1));
+        } else {
+            dropped.push_back(keyOf(change));
+            added.push_back(change);
+        }
+    }
+    std::string out;
+    std::string line;
+    while (std::getline(shipped, line)) {
+        std::string key = keyOf(line);
+        bool drop = false;
+        for (const std::string& d : dropped) drop = drop || (!key.empty() && key == d);
+        if (!drop) out += line + "\n";
+    }
+    for (const std::string& a : added) out += a + "\n";
+    return out;
+}

@@ -1,0 +1,37 @@
+// Runs the built game program in a scratch directory the way a player would: a fresh
+// directory holding Data/ (the built data, with settings and preferences chosen by the
+// test), the exit status, and the files left behind.
+#pragma once
+#include <string>
+#include <vector>
+
+struct GameRun {
+    int exitStatus = -1;    // the process's exit status, or -1 when it did not exit normally
+    bool timedOut = false;
+};
+
+class GameDirectory {
+public:
+    GameDirectory();   // a new scratch directory with Data/ linked to the built data
+    ~GameDirectory();  // removes the directory
+
+    const std::string& path() const { return root; }
+    std::string dataPath(const std::string& name) const { return root + "/Data/" + name; }
+    bool exists(const std::string& pathInRoot) const;
+
+    // Writes a file in Data/ (replacing a link to the built data of that name).
+    void writeData(const std::string& name, const std::string& bytes) const;
+    void removeData(const std::string& name) const;
+    std::string readData(const std::string& name) const;  // "" when missing
+
+    // Starts the game in this directory and waits for its end. The window is asked to
+    // close as a player would close it once the game is up.
+    GameRun run(double timeoutSeconds = 60.0) const;
+
+private:
+    std::string root;
+};
+
+// The shipped settings.cfg with changes: "key = value" replaces (or adds) a key's line,
+// "-key" drops it. Comments and the order of the other lines stay.
+std::string settingsText(const std::vector<std::string>& changes = {});

@@ -1,0 +1,150 @@
+// Start-up and exit of the game program: the exit statuses of the failure cases, and the
+// preferences file it writes back.
+#include "game_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const defaultPreferences =
+    "windowWidth = 640\r\n"
+    "windowHeight = 480\r\n"
+    "windowLeft = 0\r\n"
+    "windowTop = 16\r\n"
+    "screenDepth = 16\r\n"
+    "buffers = 3\r\n"
+    "fullScreen = NO\r\n"
+    "musicmute = NO\r\n"
+    "noisemute = NO\r\n"
+    "musicvolume = 0.600000\r\n"
+    "noisevolume = 1.000000\r\n"
+    "autohelp = 0\r\n"
+    "skin = 0\r\n"
+    "force800x600 = done\r\n";
+
+TEST(Startup, FirstRunWritesTheFourteenPreferenceLines) {
+    GameDirectory game;
+    GameRun run = game.run();
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(game.readData("pimbo.prefs"), defaultPreferences);
+    // Nothing was printed, so neither output file is left behind.
+    EXPECT_FALSE(game.exists("stdout.txt"));
+    EXPECT_FALSE(game.exists("stderr.txt"));
+}
+
+TEST(Startup, FailuresBeforeTheExitHandlerEndWithStatus10AndWriteNothing) {
+    struct Case {
+        const char* name;
+        bool settingsPresent;
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"no settings file", false, {}},
+        {"no visit address", true, {"-visitURL"}},
+        {"no font for the window width", true, {"-font640"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDirectory game;
+        if (c.settingsPresent)
+            game.writeData("settings.cfg", settingsText(c.changes));
+        else
+            game.removeData("settings.cfg");
+        GameRun run = game.run();
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 10);
+        EXPECT_FALSE(game.exists("Data/pimbo.prefs"));
+    }
+}
+
+TEST(Startup, FontKeyFollowsTheWindowWidth) {
+    // Only the expected key is present: the game starts when it picks that one, and
+    // stops with status 10 when it would pick another.
+    struct Case {
+        int width;
+        const char* key;
+    };
+    const Case cases[] = {{639, "font400"}, {640, "font640"}, {799, "font640"},
+                          {800, "font800"}, {1023, "font800"}, {1024, "font1024"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::string width = "windowWidth = " + std::to_string(c.width);
+        std::string height = "windowHeight = " + std::to_string(c.width * 3 / 4);
+        std::vector<std::string> changes = {width, height};
+        for (const char* key : {"font400", "font640", "font800", "font1024"})
+            if (std::string(key) != c.key) changes.push_back(std::string("-") + key);
+        GameDirectory game;
+        game.writeData("settings.cfg", settingsText(changes));
+        GameRun run = game.run();
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+TEST(Startup, PreferredWindowSizeCountsOnlyWithTheMarker) {
+    // Settings offer a font only for 800-wide windows: the preferences' width of 800 must be
+    // taken for the game to start.
+    std::string settings = settingsText({"-font640"});
+    for (bool marker : {false, true}) {
+        SCOPED_TRACE(marker);
+        GameDirectory game;
+        game.writeData("settings.cfg", settings);
+        std::string prefs = "windowWidth = 800\r\nwindowHeight = 600\r\n";
+        if (marker) prefs += "force800x600 = yes please\r\n";
+        game.writeData("pimbo.prefs", prefs);
+        GameRun run = game.run();
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, marker ? 0 : 10);
+    }
+}
+
+TEST(Startup, PreferencesKeepCommentsAndUnknownKeysInPlace) {
+    GameDirectory game;
+    game.writeData("pimbo.prefs",
+                   "; my own notes\n"
+                   "skin = 2\n"
+                   "favouriteColour = teal\n"
+                   "forcelang=english\n");
+    GameRun run = game.run();
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(game.readData("pimbo.prefs"),
+              "; my own notes\r\n"
+              "skin = 2\r\n"
+              "favouriteColour = teal\r\n"
+              "forcelang = english\r\n"
+              "windowWidth = 640\r\n"
+              "windowHeight = 480\r\n"
+              "windowLeft = 0\r\n"
+              "windowTop = 16\r\n"
+              "screenDepth = 16\r\n"
+              "buffers = 3\r\n"
+              "fullScreen = NO\r\n"
+              "musicmute = NO\r\n"
+              "noisemute = NO\r\n"
+              "musicvolume = 0.600000\r\n"
+              "noisevolume = 1.000000\r\n"
+              "autohelp = 0\r\n"
+              "force800x600 = done\r\n");
+}
+
+TEST(Startup, KeptSettingsReachThePreferences) {
+    // A server address from the settings is written to the preferences; one from the
+    // preferences wins over the settings.
+    GameDirectory game;
+    game.writeData("settings.cfg", settingsText({"serveraddress = board.example", "localport = 4000"}));
+    game.writeData("pimbo.prefs", "localport = 5000\n");
+    GameRun run = game.run();
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitStatus, 0);
+    std::string prefs = game.readData("pimbo.prefs");
+    EXPECT_NE(prefs.find("localport = 5000\r\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("serveraddress = board.example\r\n"), std::string::npos) << prefs;
+    EXPECT_EQ(prefs.find("distantport"), std::string::npos) << prefs;
+}
+
+}  // namespace
