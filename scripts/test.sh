@@ -26,7 +26,8 @@ in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 | tee bu
 stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \
       -DORBALON_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+# The data generator runs during the build; its leaks at exit do not matter to the game.
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   in_x ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE no_sanitizer
 
