@@ -24,10 +24,10 @@ struct FontClass {
 
 // Roughly one thirty-eighth of the window width, so menus keep their proportions.
 const FontClass kFontClasses[] = {
-    {"text400.fnt", 12},
-    {"text640.fnt", 17},
-    {"text800.fnt", 21},
-    {"text1024.fnt", 27},
+    {"font400.fnt", 12},
+    {"font640.fnt", 17},
+    {"font800.fnt", 21},
+    {"font1024.fnt", 27},
 };
 
 constexpr int kFirstCode = 32;
