@@ -1,0 +1,67 @@
+// Playing tiled images back as textured quads, and grabbing the frame buffer into them.
+#include "render/draw2d.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "render/draw2d_layout.h"
+#include "render/texture_table.h"
+#include "shell/video.h"
+
+namespace {
+
+void drawQuad(const TileQuad& q) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(q.s0, q.t0);
+    glVertex2f(q.x0, q.y0);
+    glTexCoord2f(q.s0, q.t1);
+    glVertex2f(q.x0, q.y1);
+    glTexCoord2f(q.s1, q.t1);
+    glVertex2f(q.x1, q.y1);
+    glTexCoord2f(q.s1, q.t0);
+    glVertex2f(q.x1, q.y0);
+    glEnd();
+}
+
+}  // namespace
+
+void drawTiledImage(TextureHandle handle) {
+    const TextureSlot* tile = textureSlotByHandle(handle);
+    const bool edgeClamp = edgeClampAvailable();
+    float x = 0.0f;
+    float y = 0.0f;
+    for (int32_t steps = 0; tile && steps < textureSlotCount; steps++) {
+        glBindTexture(GL_TEXTURE_2D, tile->glName);
+        drawQuad(tileQuad(x, y, tile->width, tile->height, edgeClamp));
+        x += float(tile->width);
+        if (tile->endOfRow) {
+            x = 0.0f;
+            y += float(tile->height);
+        }
+        tile = tile->next >= 0 ? textureSlotAt(tile->next) : nullptr;
+    }
+}
+
+TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width,
+                         int32_t height) {
+    if (width < 1 || height < 1) return 0;
+    glReadBuffer(readBuffer);
+    const size_t rowBytes = size_t(width) * 3;
+    // One spare row past the picture for the flip.
+    auto* pixels = static_cast<uint8_t*>(std::malloc(rowBytes * (size_t(height) + 1)));
+    if (!pixels) return 0;
+    clearGLErrors();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width);
+    glReadPixels(x, screenHeight() - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        std::free(pixels);
+        return 0;
+    }
+    flipRows(pixels, rowBytes, height, pixels + rowBytes * size_t(height));
+    TextureHandle handle = uploadTiledImage(pixels, width, height, GL_RGB);
+    std::free(pixels);
+    return handle;
+}

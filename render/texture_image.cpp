@@ -1,0 +1,230 @@
+// Decoding and resampling of pictures: the part of the texture module that needs no OpenGL.
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "render/texture.h"
+#include "render/texture_layout.h"
+
+namespace {
+
+constexpr uint32_t maxImageSide = 65535;  // ImageBuffer sides are 16-bit
+constexpr int splineTaps = 4;             // source pixels per axis for one target pixel
+
+// A PNG states its size in its first chunk, so an oversized picture is refused before the
+// decoder allocates room for it. False when the bytes are not a PNG header.
+bool pngHeaderSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 24 || std::memcmp(bytes, signature, 8) != 0) return false;
+    if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+    auto bigEndian = [](const uint8_t* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    *width = bigEndian(bytes + 16);
+    *height = bigEndian(bytes + 20);
+    return true;
+}
+
+// Peeks at the stream's header (the stream is left where it was).
+bool headerTooLarge(SDL_RWops* source) {
+    uint8_t header[24];
+    int start = SDL_RWtell(source);
+    size_t got = SDL_RWread(source, header, 1, sizeof header);
+    SDL_RWseek(source, start, RW_SEEK_SET);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!pngHeaderSize(header, got, &width, &height)) return false;
+    return width > maxImageSide || height > maxImageSide;
+}
+
+// A surface format with the bytes of each pixel in memory as R, G, B, A.
+SDL_Surface* createRgbaTemplate() {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x000000FF, 0x0000FF00, 0x00FF0000,
+                                0xFF000000);
+#else
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF000000, 0x00FF0000, 0x0000FF00,
+                                0x000000FF);
+#endif
+}
+
+ImageBuffer* allocateImage(uint32_t width, uint32_t height, bool alpha) {
+    auto* image = static_cast<ImageBuffer*>(std::calloc(1, sizeof(ImageBuffer)));
+    if (!image) return nullptr;
+    size_t channels = alpha ? 4 : 3;
+    image->pixels = static_cast<uint8_t*>(std::malloc(size_t(width) * height * channels));
+    if (!image->pixels) {
+        std::free(image);
+        return nullptr;
+    }
+    image->width = uint16_t(width);
+    image->height = uint16_t(height);
+    image->hasAlpha = alpha ? 1 : 0;
+    return image;
+}
+
+// Copies an RGBA surface row by row through its pitch, dropping A unless alpha is kept.
+ImageBuffer* imageFromRgbaSurface(SDL_Surface* rgba, bool alpha) {
+    ImageBuffer* image = allocateImage(uint32_t(rgba->w), uint32_t(rgba->h), alpha);
+    if (!image) return nullptr;
+    if (SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) != 0) {
+        freeImage(image);
+        return nullptr;
+    }
+    const size_t channels = alpha ? 4 : 3;
+    uint8_t* out = image->pixels;
+    for (int y = 0; y < rgba->h; y++) {
+        const uint8_t* in = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; x++, in += 4, out += channels) std::memcpy(out, in, channels);
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    return image;
+}
+
+ImageBuffer* convertSurface(SDL_Surface* decoded, bool alpha) {
+    if (uint32_t(decoded->w) > maxImageSide || uint32_t(decoded->h) > maxImageSide) return nullptr;
+    if (decoded->w < 1 || decoded->h < 1) return nullptr;
+    SDL_Surface* format = createRgbaTemplate();
+    if (!format) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurface(decoded, format->format, 0);
+    SDL_FreeSurface(format);
+    if (!rgba) return nullptr;
+    ImageBuffer* image = imageFromRgbaSurface(rgba, alpha);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+ImageBuffer* fitToOptions(ImageBuffer* image, const ImageLoadOptions& options) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    imageTargetSize(image->width, image->height, options, &width, &height);
+    if (width == image->width && height == image->height) return image;
+    if (!resampleImage(image, uint16_t(width), uint16_t(height))) {
+        freeImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+// Decodes the stream (always closed) into an ImageBuffer of the size the options ask for.
+ImageBuffer* decodeStream(SDL_RWops* source, char* typeHint, const ImageLoadOptions& options) {
+    if (!source) return nullptr;
+    if (headerTooLarge(source)) {
+        SDL_RWclose(source);
+        return nullptr;
+    }
+    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 1, typeHint);
+    if (!decoded) return nullptr;
+    ImageBuffer* image = convertSurface(decoded, options.alpha);
+    SDL_FreeSurface(decoded);
+    if (!image) return nullptr;
+    return fitToOptions(image, options);
+}
+
+float positivePart(float u) { return u > 0.0f ? u : 0.0f; }
+float cube(float u) { return u * u * u; }
+
+// The cubic B-spline weight.
+float splineWeight(float t) {
+    return (cube(positivePart(t + 2)) - 4 * cube(positivePart(t + 1)) + 6 * cube(positivePart(t)) -
+            4 * cube(positivePart(t - 1))) /
+           6;
+}
+
+int32_t clampIndex(int32_t index, int32_t size) {
+    if (index < 0) return 0;
+    if (index >= size) return size - 1;
+    return index;
+}
+
+// The four source indices and weights one target row or column reads from: computed once per
+// row and per column instead of once per pixel.
+struct SplineTaps {
+    int32_t index[splineTaps];
+    float weight[splineTaps];
+};
+
+// Columns weigh R(n - dx), rows R(dy - m), for n and m from -1 to 2.
+void computeTaps(SplineTaps* taps, uint32_t newSize, uint32_t oldSize, bool rows) {
+    for (uint32_t j = 0; j < newSize; j++) {
+        float position = float(j) * float(oldSize) / float(newSize);
+        int32_t whole = int32_t(position);
+        float fraction = position - float(whole);
+        for (int k = 0; k < splineTaps; k++) {
+            int32_t offset = k - 1;
+            taps[j].index[k] = clampIndex(whole + offset, int32_t(oldSize));
+            taps[j].weight[k] = rows ? splineWeight(fraction - float(offset))
+                                     : splineWeight(float(offset) - fraction);
+        }
+    }
+}
+
+void resamplePixel(const ImageBuffer* image, size_t channels, const SplineTaps& row,
+                   const SplineTaps& column, uint8_t* out) {
+    float sums[4] = {0, 0, 0, 0};
+    const size_t rowBytes = size_t(image->width) * channels;
+    for (int m = 0; m < splineTaps; m++) {
+        const uint8_t* sourceRow = image->pixels + size_t(row.index[m]) * rowBytes;
+        for (int n = 0; n < splineTaps; n++) {
+            const uint8_t* source = sourceRow + size_t(column.index[n]) * channels;
+            for (size_t c = 0; c < channels; c++)
+                sums[c] += float(source[c]) * column.weight[n] * row.weight[m];
+        }
+    }
+    for (size_t c = 0; c < channels; c++) {
+        int32_t value = int32_t(sums[c]);
+        out[c] = uint8_t(value > 255 ? 255 : value);
+    }
+}
+
+}  // namespace
+
+ImageBuffer* loadImage(const char* fileName, const ImageLoadOptions& options) {
+    if (!fileName) return nullptr;
+    // The extension only matters to formats without a signature of their own.
+    const char* dot = std::strrchr(fileName, '.');
+    char* typeHint = dot ? const_cast<char*>(dot + 1) : nullptr;
+    return decodeStream(SDL_RWFromFile(fileName, "rb"), typeHint, options);
+}
+
+ImageBuffer* loadImageFromMemory(const void* data, size_t size, const ImageLoadOptions& options) {
+    if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
+    return decodeStream(SDL_RWFromConstMem(data, int(size)), nullptr, options);
+}
+
+bool resampleImage(ImageBuffer* image, uint16_t newWidth, uint16_t newHeight) {
+    if (!image || !image->pixels || newWidth == 0 || newHeight == 0) return false;
+    if (image->width == 0 || image->height == 0) return false;
+    const size_t channels = image->hasAlpha ? 4 : 3;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(newWidth) * newHeight * channels));
+    auto* columns = static_cast<SplineTaps*>(std::malloc(sizeof(SplineTaps) * newWidth));
+    auto* rows = static_cast<SplineTaps*>(std::malloc(sizeof(SplineTaps) * newHeight));
+    if (!pixels || !columns || !rows) {
+        std::free(pixels);
+        std::free(columns);
+        std::free(rows);
+        return false;
+    }
+    computeTaps(columns, newWidth, image->width, false);
+    computeTaps(rows, newHeight, image->height, true);
+    uint8_t* out = pixels;
+    for (uint32_t i = 0; i < newHeight; i++) {
+        for (uint32_t j = 0; j < newWidth; j++, out += channels)
+            resamplePixel(image, channels, rows[i], columns[j], out);
+    }
+    std::free(columns);
+    std::free(rows);
+    std::free(image->pixels);
+    image->pixels = pixels;
+    image->width = newWidth;
+    image->height = newHeight;
+    return true;
+}
+
+void freeImage(ImageBuffer* image) {
+    if (!image) return;
+    std::free(image->pixels);
+    std::free(image);
+}

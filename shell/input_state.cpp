@@ -1,0 +1,49 @@
+#include "shell/input_state.h"
+
+namespace {
+
+uint32_t bitIf(bool held, InputCode code) { return held ? inputBit(code) : 0; }
+
+}  // namespace
+
+uint32_t inputMaskFromDevices(const DeviceSample& s) {
+    // Alt+Return toggles full screen and must not also activate the item under the pointer.
+    if (s.returnKey && s.altKey) return inputBit(InputCode::fullScreenKey);
+    return bitIf(s.upKey, InputCode::up) | bitIf(s.downKey, InputCode::down) |
+           bitIf(s.leftKey, InputCode::left) | bitIf(s.rightKey, InputCode::right) |
+           bitIf(s.escapeKey, InputCode::escape) |
+           bitIf(s.returnKey || s.spaceKey || s.leftButton, InputCode::activate) |
+           bitIf(s.leftButton, InputCode::leftButton) |
+           bitIf(s.rightButton, InputCode::rightButton);
+}
+
+void inputMasksBeginFrame(InputMasks* masks) {
+    masks->previousConsumed = masks->consumed;
+    masks->current = 0;
+}
+
+void inputMasksEndFrame(InputMasks* masks, uint32_t held) {
+    masks->current |= held;
+    masks->consumed &= masks->current;
+}
+
+bool inputMasksWasPressed(InputMasks* masks, InputCode code) {
+    uint32_t bit = inputBit(code);
+    if (!(masks->current & bit) || (masks->previousConsumed & bit)) return false;
+    masks->consumed |= bit;
+    return true;
+}
+
+bool nextBackground(bool background, bool fullScreen, uint8_t appState) {
+    const bool mouseFocus = appState & appMouseFocus;
+    const bool inputFocus = appState & appInputFocus;
+    const bool active = appState & appActive;
+    if (fullScreen) {
+        if (!background) return !mouseFocus || !inputFocus;
+        return !(mouseFocus && inputFocus && active);
+    }
+    // In a window only iconifying sends the game to the background.
+    return !active;
+}
+
+bool shouldWaitForEvent(uint8_t appState) { return appState == 0 || appState == appActive; }

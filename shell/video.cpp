@@ -1,0 +1,168 @@
+// The window is SDL 1.2's single video surface with an OpenGL context; closing the video
+// subsystem destroys both, which is how the full-screen toggle starts over.
+#include "shell/video.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "render/texture.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr const char* windowCaption = "Orbalon by Kelvane";
+constexpr const char* iconCaption = "Orbalon";
+constexpr const char* iconFile = "perle_1a.png";
+// The frustum's half height at the near plane is a quarter of its distance.
+constexpr float frustumSlope = 0.25f;
+
+struct VideoState {
+    int32_t width = 640;
+    int32_t height = 480;
+    bool windowed = true;
+    float nearPlane = 5.0f;
+    float farPlane = 100.0f;
+    float aspect = 640.0f / 480.0f;
+    bool open = false;
+};
+
+VideoState video;
+
+void requestGLAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// A missing icon leaves the system's default one.
+void setWindowIcon() {
+    SDL_Surface* icon = IMG_Load(iconFile);
+    if (!icon) return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
+void loadPerspective() {
+    const double n = video.nearPlane;
+    const double halfWidth = n * video.aspect * frustumSlope;
+    const double halfHeight = n * frustumSlope;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, n, video.farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool openMode() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+        std::printf("Error initializing video: %s\n", SDL_GetError());
+        return false;
+    }
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info || !info->vfmt) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    int bitsPerPixel = info->vfmt->BitsPerPixel;
+    requestGLAttributes();
+    setWindowIcon();
+    setenv("SDL_VIDEO_CENTERED", "1", 1);
+    Uint32 flags = SDL_OPENGL | (video.windowed ? 0 : SDL_FULLSCREEN);
+    if (!SDL_SetVideoMode(video.width, video.height, bitsPerPixel, flags)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_WM_SetCaption(windowCaption, iconCaption);
+    SDL_ShowCursor(SDL_DISABLE);
+    video.open = true;
+    return true;
+}
+
+}  // namespace
+
+void videoConfigure(int32_t width, int32_t height, bool windowed) {
+    video.width = width;
+    video.height = height;
+    video.windowed = windowed;
+}
+
+bool videoOpen() {
+    if (!openMode()) return false;
+    resetGLState();
+    return true;
+}
+
+void videoClose() {
+    video.open = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int toggleFullScreen() {
+    videoClose();
+    video.windowed = !video.windowed;
+    int result = 1;
+    if (!videoOpen()) {
+        video.windowed = !video.windowed;
+        result = -1;
+        if (!videoOpen()) {
+            videoClose();
+            return 0;
+        }
+    }
+    if (!reloadAllTextures()) {
+        videoClose();
+        return 0;
+    }
+    appSettings.fullScreen = video.windowed ? 0 : 1;
+    return result;
+}
+
+void swapBuffers() { SDL_GL_SwapBuffers(); }
+
+void setPerspective(int32_t width, int32_t height) {
+    glViewport(0, 0, width, height);
+    if (height > 0) video.aspect = float(width) / float(height);
+    loadPerspective();
+}
+
+void applyPerspective() { loadPerspective(); }
+
+void set2DProjection(uint16_t width, uint16_t height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool resetGLState() {
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    setPerspective(video.width, video.height);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_TEXTURE_2D);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glDisable(GL_FOG);
+    return true;
+}
+
+bool isVideoOpen() { return video.open; }
+bool isFullScreen() { return !video.windowed; }
+int32_t screenWidth() { return video.width; }
+int32_t screenHeight() { return video.height; }
+float nearPlane() { return video.nearPlane; }
