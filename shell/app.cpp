@@ -3,7 +3,10 @@
 #include "shell/app.h"
 
 #include "foundation/text_table.h"
+#include "render/texture.h"
+#include "shell/frame_loop.h"
 #include "shell/settings.h"
+#include "shell/video.h"
 
 #include <SDL/SDL.h>
 
@@ -25,12 +28,16 @@ ExitState exitState;
 }  // namespace
 
 bool appInit() {
-    bool ok = textTableLoad(appSettings.forcelang);
+    bool ok = textTableLoad(appSettings.forcelang) && videoOpen() && timerInit();
+    if (ok) setDefaultTextureScale(1.0f);
     if (!ok) appShutdown();
     return ok;
 }
 
 void appShutdown() {
+    switchScreen(currentScreen(), ScreenId::none);
+    timerShutdown();
+    videoClose();
     textTableFree();
 }
 
@@ -40,6 +47,7 @@ void exitHandler() {
         appShutdown();
     } else if (!exitState.videoClosedByExit) {
         exitState.videoClosedByExit = true;
+        videoClose();
     }
     savePreferences();
     freeSettingsTexts();
@@ -57,6 +65,7 @@ void appMain() {
         std::printf("Error initializing SDL: %s\n", SDL_GetError());
         std::exit(exitNoSDL);
     }
+    videoConfigure(appSettings.windowWidth, appSettings.windowHeight, !appSettings.fullScreen);
     if (!appInit()) std::exit(exitFailure);
-    std::exit(0);
+    runFrameLoop();
 }
