@@ -1,0 +1,75 @@
+#include "launcher/game_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const char* const testLanguageFile =
+    "[english]\n"
+    "launch_error = Trouble\n"
+    "launch_couldntfind = No game here\n"
+    "launch_couldntrun = Could not run (%d)\n"
+    "[francais]\n"
+    "launch_error = Ennui\n"
+    "launch_couldntfind = Pas de jeu ici\n"
+    "launch_couldntrun = Lancement impossible (%d)\n";
+
+GameFolder::GameFolder() {
+    std::string pattern = (fs::temp_directory_path() / "orbalon-launcher-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = fs::canonical(pattern).string();
+}
+
+GameFolder::~GameFolder() {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+void GameFolder::write(const std::string& name, const std::string& content, bool executable) const {
+    fs::path file = path(name);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    if (executable) fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+}
+
+bool GameFolder::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+std::string GameFolder::read(const std::string& name) const {
+    std::ifstream file(path(name), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> GameFolder::readLines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::istringstream content(read(name));
+    for (std::string line; std::getline(content, line);) lines.push_back(line);
+    return lines;
+}
+
+void GameFolder::addLanguageFile(const char* text) const { write("Data/text", text); }
+
+void GameFolder::addTroubleshootingTexts(std::initializer_list<const char*> languages) const {
+    for (const char* language : languages)
+        write(std::string("Troubleshooting-") + language + ".txt", std::string("help in ") + language);
+}
+
+void GameFolder::addGame() const {
+    fs::copy_file(standInPath(), path("Orbalon_Full"), fs::copy_options::overwrite_existing);
+}
+
+const char* standInPath() { return LAUNCHER_STAND_IN; }
+
+std::string standInCommand(const std::string& arguments) {
+    return std::string("'") + standInPath() + "' " + arguments;
+}
+
+InDirectory::InDirectory(const std::string& directory) : previous_(fs::current_path().string()) {
+    fs::current_path(directory);
+}
+
+InDirectory::~InDirectory() { fs::current_path(previous_); }

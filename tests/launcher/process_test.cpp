@@ -1,0 +1,143 @@
+// Starting programs from a command line: the quoting rules, exit statuses and the errors of
+// programs that cannot start, and handing a document to the viewer.
+#include "launcher/game_folder.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct SplitCase {
+    const char* commandLine;
+    std::vector<std::string> words;
+};
+
+const SplitCase splitCases[] = {
+    {"prog a b", {"prog", "a", "b"}},
+    {"  \tprog \n a  ", {"prog", "a"}},
+    {"'two words' x", {"two words", "x"}},
+    {"'keeps \\ \" $HOME'", {"keeps \\ \" $HOME"}},
+    {"\"say \\\"hi\\\" \\$x \\n\"", {"say \"hi\" $x \\n"}},
+    {"a\\ b c\\\\d", {"a b", "c\\d"}},
+    {"'' \"\" x", {"", "", "x"}},
+    {"x'y'\"z\"w", {"xyzw"}},
+    {"$HOME *.txt ; | > `ls` &", {"$HOME", "*.txt", ";", "|", ">", "`ls`", "&"}},
+    {"line\\\ncontinued", {"linecontinued"}},
+    {"", {}},
+    {"   ", {}},
+    {"ends\\", {"ends\\"}},
+};
+
+constexpr char marker = '\x5a';
+
+TEST(SplitCommandLine, SplitsLikeAShellWithoutRunningOne) {
+    for (const SplitCase& c : splitCases) {
+        SCOPED_TRACE(c.commandLine);
+        // Exactly the room the contract promises, and a marker behind it.
+        size_t room = std::strlen(c.commandLine) + 1;
+        std::vector<char> buffer(room + 1, marker);
+        std::vector<char*> words(16);
+        int count = splitCommandLine(c.commandLine, buffer.data(), room, words.data(), 15);
+        ASSERT_EQ(count, static_cast<int>(c.words.size()));
+        for (int i = 0; i < count; ++i) EXPECT_EQ(words[i], c.words[i]);
+        EXPECT_EQ(words[count], nullptr);
+        EXPECT_EQ(buffer[room], marker);
+    }
+}
+
+TEST(SplitCommandLine, RefusesUnclosedQuotesAndTooLittleRoom) {
+    char buffer[64];
+    char* words[4];
+    EXPECT_EQ(splitCommandLine("'open", buffer, sizeof buffer, words, 3), -1);
+    EXPECT_EQ(splitCommandLine("a \"open", buffer, sizeof buffer, words, 3), -1);
+    EXPECT_EQ(splitCommandLine("a b c d", buffer, sizeof buffer, words, 3), -1);
+    EXPECT_EQ(splitCommandLine("abcdef", buffer, 6, words, 3), -1);  // no room for the NUL
+    EXPECT_EQ(splitCommandLine(nullptr, buffer, sizeof buffer, words, 3), -1);
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    GameFolder folder;
+    InDirectory inFolder{folder.root()};
+};
+
+struct StatusCase {
+    const char* arguments;
+    int status;
+};
+
+TEST_F(ProcessTest, ReadsTheExitStatus) {
+    const StatusCase cases[] = {{"0", 0}, {"10", 10}, {"20", 20}, {"signal", 128 + SIGTERM}};
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int error = -1;
+        int id = processStart(standInCommand(c.arguments).c_str(), &error);
+        ASSERT_GT(id, 0);
+        int status = -1;
+        ASSERT_TRUE(processWait(id, &status));
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST_F(ProcessTest, HandsTheQuotedWordsOverAsArguments) {
+    int error = 0;
+    int id = processStart(standInCommand("0 'two words' \"$HOME\"").c_str(), &error);
+    int status = -1;
+    ASSERT_TRUE(processWait(id, &status));
+    EXPECT_EQ(folder.readLines("started.txt"),
+              (std::vector<std::string>{standInPath(), "0", "two words", "$HOME"}));
+}
+
+struct FailureCase {
+    const char* name;
+    std::string commandLine;
+    int error;
+};
+
+TEST_F(ProcessTest, ReportsTheErrorNumberWhenItCannotStart) {
+    folder.write("plain.txt", "not a program");
+    const FailureCase cases[] = {
+        {"missing program", "/nonexistent/orbalon", ENOENT},
+        {"not on the path", "orbalon-no-such-program-here", ENOENT},
+        {"not executable", folder.path("plain.txt"), EACCES},
+        {"empty command line", "  ", EINVAL},
+        {"unclosed quote", standInCommand("'0"), EINVAL},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        EXPECT_EQ(processStart(c.commandLine.c_str(), &error), 0);
+        EXPECT_EQ(error, c.error);
+    }
+    int status = 0;
+    EXPECT_FALSE(processWait(0, &status));
+}
+
+// The viewer is a script on PATH that notes its arguments, one per line.
+TEST_F(ProcessTest, OpensTheDocumentAsTheViewersOwnArgument) {
+    folder.write("stubs/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + folder.path("opened.txt") + "'\n",
+                 true);
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", folder.path("stubs").c_str(), 1);
+    bool opened = processOpenDocument("/a folder/it's; rm -rf x.txt");
+    bool noDocument = processOpenDocument("");
+    setenv("PATH", "/nonexistent", 1);
+    bool withoutViewer = processOpenDocument("/a.txt");
+    setenv("PATH", savedPath.c_str(), 1);
+
+    ASSERT_TRUE(opened);
+    int status = 0;
+    while (wait(&status) > 0) {}  // the viewer is not waited for by the caller
+    EXPECT_EQ(folder.readLines("opened.txt"), (std::vector<std::string>{"1", "/a folder/it's; rm -rf x.txt"}));
+    EXPECT_FALSE(noDocument);
+    EXPECT_FALSE(withoutViewer);
+}
+
+}  // namespace
