@@ -58,9 +58,13 @@ void GameFolder::addTroubleshootingTexts(std::initializer_list<const char*> lang
         write(std::string("Troubleshooting-") + language + ".txt", std::string("help in ") + language);
 }
 
-void GameFolder::addGame() const {
-    fs::copy_file(standInPath(), path("Orbalon_Full"), fs::copy_options::overwrite_existing);
+void GameFolder::copyIn(const std::string& source, const std::string& name) const {
+    fs::path file = path(name);
+    fs::create_directories(file.parent_path());
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
 }
+
+void GameFolder::addGame() const { copyIn(standInPath(), "Orbalon_Full"); }
 
 const char* standInPath() { return LAUNCHER_STAND_IN; }
 

@@ -24,6 +24,7 @@ public:
     std::string read(const std::string& name) const;  // "" when missing
     std::vector<std::string> readLines(const std::string& name) const;
 
+    void copyIn(const std::string& source, const std::string& name) const;
     void addLanguageFile(const char* text = testLanguageFile) const;
     void addTroubleshootingTexts(std::initializer_list<const char*> languages) const;
     void addGame() const;  // the stand-in as "Orbalon_Full"
