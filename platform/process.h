@@ -23,5 +23,6 @@ int processStart(const char* commandLine, int* error);
 bool processWait(int processId, int* exitStatus);
 
 // Opens a file or web address with the desktop's viewer (xdg-open), the document being its
-// own argument. Does not wait; false when the viewer could not be started.
+// own argument. Does not wait, so the ended viewer stays an unreaped child until this process
+// exits (the launcher ends right after); false when the viewer could not be started.
 bool processOpenDocument(const char* document);
