@@ -1,0 +1,100 @@
+#include "tests/gl/gl_window.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shell/video.h"
+#include "tools/datagen/common/image_file.h"
+
+bool openTestWindow(int32_t width, int32_t height) {
+    if (SDL_WasInit(0) == 0 && SDL_Init(0) < 0) return false;
+    videoConfigure(width, height, true);
+    return videoOpen();
+}
+
+void closeTestWindow() {
+    videoClose();
+    SDL_Quit();
+}
+
+void resetTestWindowState() {
+    resetGLState();
+    glColor4f(1, 1, 1, 1);
+}
+
+void beginPicture2D(uint16_t width, uint16_t height) {
+    set2DProjection(width, height);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
+std::vector<uint8_t> readBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height) {
+    std::vector<uint8_t> bottomUp(size_t(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(x, screenHeight() - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE,
+                 bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t rowBytes = size_t(width) * 3;
+    for (int32_t row = 0; row < height; row++)
+        std::copy_n(&bottomUp[size_t(height - 1 - row) * rowBytes], rowBytes,
+                    &topDown[size_t(row) * rowBytes]);
+    return topDown;
+}
+
+uint32_t backBufferPixel(int32_t x, int32_t y) {
+    std::vector<uint8_t> p = readBackBuffer(x, y, 1, 1);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+TestPicture makePicture(int32_t width, int32_t height, uint32_t (*colourAt)(int32_t, int32_t)) {
+    TestPicture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4)};
+    uint8_t* out = picture.rgba.data();
+    for (int32_t y = 0; y < height; y++) {
+        for (int32_t x = 0; x < width; x++, out += 4) {
+            uint32_t c = colourAt(x, y);
+            out[0] = uint8_t(c >> 24);
+            out[1] = uint8_t(c >> 16);
+            out[2] = uint8_t(c >> 8);
+            out[3] = uint8_t(c);
+        }
+    }
+    return picture;
+}
+
+namespace {
+
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory() {
+        char pattern[] = "/tmp/orbalon_test_XXXXXX";
+        if (mkdtemp(pattern)) path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
+std::string scratchDirectory() {
+    static ScratchDirectory directory;
+    return directory.path;
+}
+
+std::string writeTestPng(const TestPicture& picture, const std::string& fileName) {
+    RgbaImage image(picture.width, picture.height);
+    image.pixels = picture.rgba;
+    std::string path = scratchDirectory() + "/" + fileName;
+    EXPECT_TRUE(writePng(path, image)) << path;
+    return path;
+}
