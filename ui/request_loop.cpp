@@ -1,0 +1,135 @@
+// The modal request's own loop: it freezes the last frame, then reads input and draws the
+// request over the darkened picture until an answer comes.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+
+#include "foundation/memory.h"
+#include "foundation/text_table.h"
+#include "platform/message_box.h"
+#include "render/draw2d.h"
+#include "shell/frame_loop.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/video.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/request.h"
+
+namespace {
+
+constexpr int32_t undecided = -1;
+constexpr uint32_t loopDelayMs = 10;
+constexpr int exitNoWindow = 10;
+constexpr ColourRGBA headingColour = 0xFFFFFFFF;
+constexpr float dimmed = 0.75f;
+
+struct RequestRun {
+    int32_t result = undecided;
+};
+RequestRun run;
+
+void requestHandler(Menu*, int32_t, int32_t userData, MenuEvent event) {
+    if (event == MenuEvent::activate) run.result = userData;
+}
+
+bool addButton(Menu* menu, const char* text, int32_t answer, ColourRGBA colour) {
+    return menuAddItem(menu, {itemText(text), itemHandler(requestHandler), itemUserData(answer),
+                              itemColour(colour)});
+}
+
+Menu* buildRequestMenu(const char** lines, int32_t lineCount, const char* cancel,
+                       std::initializer_list<const char*> options) {
+    Menu* menu = menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(screenWidth()),
+                             menuAreaHeight(screenHeight()), menuPanelColour(requestColour()),
+                             menuPanelShadow(true), menuWobble(1)});
+    if (!menu) return nullptr;
+    bool built = true;
+    for (int32_t i = 0; i < lineCount; i++)
+        built &= menuAddItem(menu, {itemText(lines[i]), itemEnabled(false),
+                                    itemColour(headingColour)});
+    int32_t answer = 1;
+    for (const char* option : options) {
+        if (!option || answer > requestMaxOptions) break;
+        built &= addButton(menu, option, answer++, appSettings.menuColourNormal);
+    }
+    built &= addButton(menu, cancel, 0, appSettings.menuColourCancel);
+    if (built) return menu;
+    menuDestroy(menu);
+    return nullptr;
+}
+
+void drawFrozen(TextureHandle picture, float brightness) {
+    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(brightness, brightness, brightness, 1.0f);
+    drawTiledImage(picture);
+}
+
+// The last frame drawn, without the pointer on it.
+TextureHandle freezeScreen() {
+    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
+    cursorErase();
+    return grabScreen(GL_BACK, 0, 0, screenWidth(), screenHeight());
+}
+
+void toggleOrEnd() {
+    if (toggleFullScreen() == 0) std::exit(exitNoWindow);
+}
+
+void runUntilAnswered(Menu* menu, TextureHandle picture) {
+    while (run.result == undecided) {
+        SDL_Delay(loopDelayMs);
+        updateFrameTime();
+        inputUpdate();
+        if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd();
+        if (wasPressed(InputCode::escape)) {
+            run.result = 0;
+            break;
+        }
+        menuUpdate(menu);
+        cursorUpdate();
+        drawFrozen(picture, dimmed);
+        menuDraw(menu);
+        cursorDraw();
+        swapBuffers();
+    }
+}
+
+}  // namespace
+
+int32_t requestShow(const char* message, const char* cancel,
+                    std::initializer_list<const char*> options) {
+    char* text = message ? memoryCopyText(message) : nullptr;
+    if (!text) return 0;
+    const char* lines[requestMaxLines];
+    const int32_t lineCount = requestSplitLines(text, lines, requestMaxLines);
+    Menu* menu = buildRequestMenu(lines, lineCount, cancel, options);
+    if (!menu) {
+        memoryRelease(text);
+        return 0;
+    }
+    const TextureHandle picture = freezeScreen();
+    wasPressed(InputCode::activate);  // the press that opened the request does not answer it
+    run.result = undecided;
+    runUntilAnswered(menu, picture);
+    drawFrozen(picture, 1.0f);
+    inputUpdate();  // the answering press does not reach the caller
+    releaseTiledImage(picture);
+    memoryRelease(text);
+    menuDestroy(menu);
+    return run.result;
+}
+
+void messageShow(const char* key) {
+    const char* text = getText(key);
+    if (isVideoOpen())
+        requestShow(text, getText("ok"));
+    else
+        showSystemMessage(nullptr, text);
+}

@@ -1,0 +1,36 @@
+// The status banner: the one line of status text at the top left of the game screen (whose
+// turn it is, who won). A new text slides the old one out to the left and then slides in
+// itself; the letters can wave. The game screen creates it on entry, updates and draws it
+// every frame, and destroys it when it leaves. Main thread only.
+#pragma once
+#include <cstdint>
+
+// With the menu font (appSettings.fontFile); false when the font does not load.
+bool statusBannerCreate();
+void statusBannerDestroy();  // the font and both texts; harmless when never created
+void statusBannerSetText(const char* text);  // copied; null (or a failed copy) is no text
+void statusBannerSetWave(bool wave);         // also restarts the wave
+void statusBannerUpdate();
+void statusBannerDraw();
+
+// The slide as plain data, which the functions above run on their one banner.
+// state: 1 sliding in (or shown), -1 sliding out, 0 at rest. progress runs from 0 (hidden)
+// to duration (in place); it keeps its value between texts.
+struct BannerSlide {
+    char* current;  // owned
+    char* next;     // owned; waits for current to slide out
+    int32_t currentWidth, nextWidth;  // in pixels of the banner font
+    int32_t state;
+    float progress;
+    float duration;
+};
+constexpr float bannerSlideSeconds = 1.0f;
+
+// Takes ownership of text (may be null).
+void bannerSlideSetText(BannerSlide* slide, char* text, int32_t width);
+void bannerSlideUpdate(BannerSlide* slide, float seconds);
+// Left edge of the text: -width when hidden, inPlaceX when in place, slowing towards the end.
+int32_t bannerSlideLeft(const BannerSlide* slide, int32_t inPlaceX);
+void bannerSlideFreeTexts(BannerSlide* slide);
+// Height of a waving letter that starts u widths of "M" into the text.
+int32_t bannerWaveY(int32_t baseY, float wavePhase, float u, int32_t lineHeight);

@@ -1,0 +1,95 @@
+// The one status banner of the game screen: its font, its slide and its waving letters.
+#include <GL/gl.h>
+
+#include "foundation/memory.h"
+#include "render/font.h"
+#include "shell/frame_loop.h"
+#include "shell/settings.h"
+#include "shell/video.h"
+#include "ui/status_banner.h"
+
+namespace {
+
+constexpr float fullTurn = 6.28318f;
+
+struct Banner {
+    BitmapFont* font = nullptr;
+    int32_t lineHeight = 0;
+    BannerSlide slide{nullptr, nullptr, 0, 0, 0, 0.0f, bannerSlideSeconds};
+    bool wave = false;
+    float wavePhase = 0.0f;
+};
+Banner banner;
+
+int32_t widthInBannerFont(const char* text) {
+    if (!text || !banner.font) return 0;
+    setTextStyle({textFont(banner.font)});
+    return measureText(text);
+}
+
+void drawWavingLetters(const char* text, int32_t x, int32_t baseY) {
+    const int32_t mWidth = measureText("M");
+    float u = 0.0f;
+    for (const char* c = text; *c; c++) {
+        const char letter[2] = {*c, '\0'};
+        const int32_t width = measureText(letter);
+        drawText(int16_t(x), int16_t(bannerWaveY(baseY, banner.wavePhase, u, banner.lineHeight)),
+                 "%s", letter);
+        x += width;
+        if (mWidth > 0) u += float(width) / float(mWidth);
+    }
+}
+
+}  // namespace
+
+bool statusBannerCreate() {
+    statusBannerDestroy();
+    banner.font = loadFont(appSettings.fontFile);
+    if (!banner.font) return false;
+    setTextStyle({textFont(banner.font)});
+    banner.lineHeight = getLineHeight();
+    banner.slide.state = 0;
+    return true;
+}
+
+void statusBannerDestroy() {
+    bannerSlideFreeTexts(&banner.slide);
+    releaseFont(banner.font);
+    banner.font = nullptr;
+}
+
+void statusBannerSetText(const char* text) {
+    char* copy = text ? memoryCopyText(text) : nullptr;
+    bannerSlideSetText(&banner.slide, copy, widthInBannerFont(copy));
+}
+
+void statusBannerSetWave(bool wave) {
+    banner.wave = wave;
+    banner.wavePhase = 0.0f;
+}
+
+void statusBannerUpdate() {
+    const float seconds = frameTime();
+    banner.wavePhase += seconds;
+    if (banner.wavePhase > fullTurn) banner.wavePhase -= fullTurn;
+    bannerSlideUpdate(&banner.slide, seconds);
+}
+
+void statusBannerDraw() {
+    const BannerSlide& slide = banner.slide;
+    if (!slide.current || !banner.font) return;
+    const int32_t w = screenWidth();
+    const int32_t h = screenHeight();
+    const int32_t inPlaceX = w / 40;
+    const int32_t y = h / 30;
+    const int32_t x = bannerSlideLeft(&slide, inPlaceX);
+    set2DProjection(uint16_t(w), uint16_t(h));
+    glDisable(GL_FOG);
+    glShadeModel(GL_FLAT);
+    setTextStyle({textFont(banner.font), textColour(0xFFFFFFFF), textVAlign(alignTop),
+                  textHAlign(alignLeft)});
+    if (banner.wave)
+        drawWavingLetters(slide.current, x, y);
+    else
+        drawText(int16_t(x), int16_t(y), "%s", slide.current);
+}
