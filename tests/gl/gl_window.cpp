@@ -35,9 +35,12 @@ void beginPicture2D(uint16_t width, uint16_t height) {
     glColor4f(1, 1, 1, 1);
 }
 
-std::vector<uint8_t> readBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height) {
+namespace {
+
+std::vector<uint8_t> readBuffer(GLenum buffer, int32_t x, int32_t y, int32_t width,
+                                int32_t height) {
     std::vector<uint8_t> bottomUp(size_t(width) * height * 3);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(x, screenHeight() - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE,
@@ -47,13 +50,23 @@ std::vector<uint8_t> readBackBuffer(int32_t x, int32_t y, int32_t width, int32_t
     for (int32_t row = 0; row < height; row++)
         std::copy_n(&bottomUp[size_t(height - 1 - row) * rowBytes], rowBytes,
                     &topDown[size_t(row) * rowBytes]);
+    glReadBuffer(GL_BACK);
     return topDown;
 }
 
-uint32_t backBufferPixel(int32_t x, int32_t y) {
-    std::vector<uint8_t> p = readBackBuffer(x, y, 1, 1);
+uint32_t bufferPixel(GLenum buffer, int32_t x, int32_t y) {
+    std::vector<uint8_t> p = readBuffer(buffer, x, y, 1, 1);
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
+
+}  // namespace
+
+std::vector<uint8_t> readBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return readBuffer(GL_BACK, x, y, width, height);
+}
+
+uint32_t backBufferPixel(int32_t x, int32_t y) { return bufferPixel(GL_BACK, x, y); }
+uint32_t frontBufferPixel(int32_t x, int32_t y) { return bufferPixel(GL_FRONT, x, y); }
 
 TestPicture makePicture(int32_t width, int32_t height, uint32_t (*colourAt)(int32_t, int32_t)) {
     TestPicture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4)};

@@ -30,8 +30,9 @@ void beginPicture2D(uint16_t width, uint16_t height);
 
 // The back buffer's pixels in window coordinates (y downwards), top row first, 3 bytes each.
 std::vector<uint8_t> readBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height);
-// One pixel of the back buffer as 0xRRGGBB.
+// One pixel of the back buffer, or of the front buffer (the frame last shown), as 0xRRGGBB.
 uint32_t backBufferPixel(int32_t x, int32_t y);
+uint32_t frontBufferPixel(int32_t x, int32_t y);
 
 // A picture of width x height whose RGBA bytes come from colourAt(x, y) (0xRRGGBBAA).
 struct TestPicture {
