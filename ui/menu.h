@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "render/texture.h"  // TextureHandle
+#include "shell/input.h"     // InputCode
 #include "shell/settings.h"  // ColourRGBA
 
 struct DynArray;
@@ -222,13 +223,19 @@ Menu* menuNew(std::initializer_list<MenuOption> options);
 void menuDelete(Menu* menu);
 
 // One frame of the player's input as a menu sees it, so that the update can run on input
-// from anywhere. menuReadInput takes it from the input module, consuming the presses asked.
+// from anywhere.
 struct MenuInput {
     bool pointerMode;  // the mouse moved or the left button was pressed
     int32_t pointerX, pointerY;
     bool up, down, left, right;
     bool activate;  // Return, Space or left button; the left button alone without keyboard
 };
+// The input a menu takes: the presses it asks about (a menu without keyboard asks
+// only about the left button) and the pointer. menuReadInput is this on the input module,
+// whose wasPressed marks the presses taken.
+using MenuPressQuery = bool (*)(InputCode code);
+MenuInput menuGatherInput(const Menu* menu, MenuPressQuery pressed, bool mouseMoved,
+                          int32_t pointerX, int32_t pointerY);
 MenuInput menuReadInput(const Menu* menu);
 // What one frame decided: the item that lost the selection (-1: none) and the single event
 // for the selected item (activate beats left and right, which beat hover).

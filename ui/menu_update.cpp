@@ -52,24 +52,26 @@ void callFrameCallbacks(Menu* menu) {
 
 }  // namespace
 
-MenuInput menuReadInput(const Menu* menu) {
+MenuInput menuGatherInput(const Menu* menu, MenuPressQuery pressed, bool mouseMoved,
+                          int32_t pointerX, int32_t pointerY) {
     MenuInput input{};
-    input.pointerMode = mouseMoved() || wasPressed(InputCode::leftButton);
-    uint32_t x = 0;
-    uint32_t y = 0;
-    mousePosition(&x, &y);
-    input.pointerX = int32_t(x);
-    input.pointerY = int32_t(y);
+    input.pointerMode = mouseMoved || pressed(InputCode::leftButton);
+    input.pointerX = pointerX;
+    input.pointerY = pointerY;
     if (menu && menu->keyboard) {
-        input.up = wasPressed(InputCode::up);
-        input.down = wasPressed(InputCode::down);
-        input.left = wasPressed(InputCode::left);
-        input.right = wasPressed(InputCode::right);
-        input.activate = wasPressed(InputCode::activate);
+        input.up = pressed(InputCode::up);
+        input.down = pressed(InputCode::down);
+        input.left = pressed(InputCode::left);
+        input.right = pressed(InputCode::right);
+        input.activate = pressed(InputCode::activate);
     } else {
-        input.activate = wasPressed(InputCode::leftButton);
+        input.activate = pressed(InputCode::leftButton);
     }
     return input;
+}
+
+MenuInput menuReadInput(const Menu* menu) {
+    return menuGatherInput(menu, wasPressed, mouseMoved(), int32_t(mouseX()), int32_t(mouseY()));
 }
 
 MenuStep menuStep(Menu* menu, const MenuInput& input, float frameSeconds) {

@@ -1,0 +1,31 @@
+#include "tests/ui/language_fixture.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+#include "foundation/text_table.h"
+
+LanguageFixture::LanguageFixture(const std::string& textFile) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) previousDirectory_ = cwd;
+    char pattern[] = "/tmp/orbalon_ui_text_XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    directory_ = pattern;
+    FILE* file = std::fopen((directory_ + "/text").c_str(), "wb");
+    if (!file) return;
+    std::fwrite(textFile.data(), 1, textFile.size(), file);
+    std::fclose(file);
+    if (chdir(directory_.c_str()) != 0) return;
+    loaded_ = textTableLoad("english");
+}
+
+LanguageFixture::~LanguageFixture() {
+    textTableFree();
+    if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) return;
+    std::error_code ignored;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+}
