@@ -9,13 +9,13 @@
 
 #include <cstdlib>
 
-#include "foundation/text_table.h"
-#include "platform/message_box.h"
 #include "shell/frame_loop_draw.h"
 #include "shell/frame_loop_timing.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "ui/cursor.h"
+#include "ui/request.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void drawScreen(ScreenId id) {
 
 // The text is a language key whose English text is the key itself.
 [[noreturn]] void failCritically() {
-    showSystemMessage(nullptr, getText(criticalFailureText));
+    messageShow(criticalFailureText);
     loop.current = ScreenId::none;
     std::exit(exitFailure);
 }
@@ -100,7 +100,7 @@ void drawCurrentScreen() {
         drawScreen(loop.current);
     } else if (fadesBetween(loop.current)) {
         drawScreen(loop.current);
-        // The cursor is drawn here (cursorDraw) once the cursor module exists.
+        cursorDraw();
         drawFade();
     }
 }
@@ -153,7 +153,7 @@ void runOneFrame() {
     SDL_Delay(appSettings.delayms);
     updateFrameTime();
     inputUpdate();
-    // The cursor follows the mouse here (cursorUpdate) once the cursor module exists.
+    cursorUpdate();
     updateCurrentScreen();
     if (wasPressed(InputCode::closeRequest)) loop.next = ScreenId::quit;
     drawCurrentScreen();
