@@ -161,21 +161,35 @@ void computeTaps(SplineTaps* taps, uint32_t newSize, uint32_t oldSize, bool rows
     }
 }
 
-void resamplePixel(const ImageBuffer* image, size_t channels, const SplineTaps& row,
+// One target pixel: the sum over the 4 x 4 source pixels of value x column weight x row
+// weight, truncated. Channels is a constant so that the inner loops unroll.
+template <size_t Channels>
+void resamplePixel(const uint8_t* pixels, size_t rowBytes, const SplineTaps& row,
                    const SplineTaps& column, uint8_t* out) {
-    float sums[4] = {0, 0, 0, 0};
-    const size_t rowBytes = size_t(image->width) * channels;
+    float sums[Channels] = {};
     for (int m = 0; m < splineTaps; m++) {
-        const uint8_t* sourceRow = image->pixels + size_t(row.index[m]) * rowBytes;
+        const uint8_t* sourceRow = pixels + size_t(row.index[m]) * rowBytes;
+        const float rowWeight = row.weight[m];
         for (int n = 0; n < splineTaps; n++) {
-            const uint8_t* source = sourceRow + size_t(column.index[n]) * channels;
-            for (size_t c = 0; c < channels; c++)
-                sums[c] += float(source[c]) * column.weight[n] * row.weight[m];
+            const uint8_t* source = sourceRow + size_t(column.index[n]) * Channels;
+            const float columnWeight = column.weight[n];
+            for (size_t c = 0; c < Channels; c++)
+                sums[c] += float(source[c]) * columnWeight * rowWeight;
         }
     }
-    for (size_t c = 0; c < channels; c++) {
+    for (size_t c = 0; c < Channels; c++) {
         int32_t value = int32_t(sums[c]);
         out[c] = uint8_t(value > 255 ? 255 : value);
+    }
+}
+
+template <size_t Channels>
+void resampleRows(const ImageBuffer* image, const SplineTaps* rows, const SplineTaps* columns,
+                  uint32_t newWidth, uint32_t newHeight, uint8_t* out) {
+    const size_t rowBytes = size_t(image->width) * Channels;
+    for (uint32_t i = 0; i < newHeight; i++) {
+        for (uint32_t j = 0; j < newWidth; j++, out += Channels)
+            resamplePixel<Channels>(image->pixels, rowBytes, rows[i], columns[j], out);
     }
 }
 
@@ -209,11 +223,10 @@ bool resampleImage(ImageBuffer* image, uint16_t newWidth, uint16_t newHeight) {
     }
     computeTaps(columns, newWidth, image->width, false);
     computeTaps(rows, newHeight, image->height, true);
-    uint8_t* out = pixels;
-    for (uint32_t i = 0; i < newHeight; i++) {
-        for (uint32_t j = 0; j < newWidth; j++, out += channels)
-            resamplePixel(image, channels, rows[i], columns[j], out);
-    }
+    if (channels == 4)
+        resampleRows<4>(image, rows, columns, newWidth, newHeight, pixels);
+    else
+        resampleRows<3>(image, rows, columns, newWidth, newHeight, pixels);
     std::free(columns);
     std::free(rows);
     std::free(image->pixels);
