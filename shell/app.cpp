@@ -2,7 +2,9 @@
 // runs in the reverse order.
 #include "shell/app.h"
 
+#include "audio/audio.h"
 #include "foundation/text_table.h"
+#include "game/skins.h"
 #include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
@@ -28,7 +30,8 @@ ExitState exitState;
 }  // namespace
 
 bool appInit() {
-    bool ok = textTableLoad(appSettings.forcelang) && videoOpen() && timerInit();
+    bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() && timerInit() &&
+              audioOpen();
     if (ok) setDefaultTextureScale(1.0f);
     if (!ok) appShutdown();
     return ok;
@@ -36,8 +39,10 @@ bool appInit() {
 
 void appShutdown() {
     switchScreen(currentScreen(), ScreenId::none);
+    audioClose();
     timerShutdown();
     videoClose();
+    skinsFree();
     textTableFree();
 }
 

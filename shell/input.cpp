@@ -5,6 +5,7 @@
 
 #include <SDL/SDL.h>
 
+#include "audio/audio.h"
 #include "shell/input_state.h"
 #include "shell/video.h"
 
@@ -24,7 +25,7 @@ InputState input;
 void setBackground(bool background) {
     if (background == input.background) return;
     input.background = background;
-    // The audio is silenced here (silenceAudio(background)) once the audio module exists.
+    silenceAudio(background);
 }
 
 // Focus changes send the game to the background or bring it back; without focus it stands
