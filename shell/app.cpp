@@ -6,6 +6,7 @@
 #include "foundation/text_table.h"
 #include "game/skins.h"
 #include "render/texture.h"
+#include "scene/mesh.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/video.h"
@@ -30,8 +31,8 @@ ExitState exitState;
 }  // namespace
 
 bool appInit() {
-    bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() && timerInit() &&
-              audioOpen();
+    bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() && initMeshList() &&
+              timerInit() && audioOpen();
     if (ok) setDefaultTextureScale(1.0f);
     if (!ok) appShutdown();
     return ok;
@@ -41,6 +42,7 @@ void appShutdown() {
     switchScreen(currentScreen(), ScreenId::none);
     audioClose();
     timerShutdown();
+    releaseAllMeshes();
     videoClose();
     skinsFree();
     textTableFree();
