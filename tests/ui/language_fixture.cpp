@@ -10,8 +10,6 @@
 #include "foundation/text_table.h"
 
 LanguageFixture::LanguageFixture(const std::string& textFile) {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd)) previousDirectory_ = cwd;
     char pattern[] = "/tmp/orbalon_ui_text_XXXXXX";
     if (!mkdtemp(pattern)) return;
     directory_ = pattern;
@@ -19,13 +17,15 @@ LanguageFixture::LanguageFixture(const std::string& textFile) {
     if (!file) return;
     std::fwrite(textFile.data(), 1, textFile.size(), file);
     std::fclose(file);
-    if (chdir(directory_.c_str()) != 0) return;
+    // The table reads "text" from the current directory, whole, at load time.
+    char previous[PATH_MAX];
+    if (!getcwd(previous, sizeof previous) || chdir(directory_.c_str()) != 0) return;
     loaded_ = textTableLoad("english");
+    if (chdir(previous) != 0) loaded_ = false;
 }
 
 LanguageFixture::~LanguageFixture() {
     textTableFree();
-    if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) return;
     std::error_code ignored;
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }

@@ -1,5 +1,5 @@
-// A language table for one test: the given "text" file written into a scratch directory that
-// becomes the current directory while the table is loaded.
+// A language table for one test, loaded from the given "text" file written into a scratch
+// directory; the current directory is unchanged afterwards. Freed when the fixture ends.
 #pragma once
 #include <string>
 
@@ -10,7 +10,6 @@ public:
     bool loaded() const { return loaded_; }
 
 private:
-    std::string previousDirectory_;
     std::string directory_;
     bool loaded_ = false;
 };
