@@ -13,30 +13,55 @@ namespace {
 constexpr uint32_t maxImageSide = 65535;  // ImageBuffer sides are 16-bit
 constexpr int splineTaps = 4;             // source pixels per axis for one target pixel
 
-// A PNG states its size in its first chunk, so an oversized picture is refused before the
-// decoder allocates room for it. False when the bytes are not a PNG header.
-bool pngHeaderSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 24 || std::memcmp(bytes, signature, 8) != 0) return false;
-    if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
-    auto bigEndian = [](const uint8_t* p) {
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    };
-    *width = bigEndian(bytes + 16);
-    *height = bigEndian(bytes + 20);
-    return true;
+const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint32_t pngMaxChunkLength = 0x7FFFFFFF;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Peeks at the stream's header (the stream is left where it was).
-bool headerTooLarge(SDL_RWops* source) {
-    uint8_t header[24];
-    int start = SDL_RWtell(source);
-    size_t got = SDL_RWread(source, header, 1, sizeof header);
-    SDL_RWseek(source, start, RW_SEEK_SET);
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (!pngHeaderSize(header, got, &width, &height)) return false;
-    return width > maxImageSide || height > maxImageSide;
+bool isPng(const uint8_t* bytes, size_t size) {
+    return size >= sizeof pngSignature && std::memcmp(bytes, pngSignature, 8) == 0;
+}
+
+// The PNG decoder takes a short read for a full one, so a chunk running past the end of the
+// file would have it skip up to two gigabytes of nothing. A PNG is only decoded when every
+// chunk up to IEND lies within the bytes, and when its first chunk, IHDR, states sides the
+// ImageBuffer can hold (before the decoder sets aside room for them).
+bool isDecodablePng(const uint8_t* bytes, size_t size) {
+    size_t at = sizeof pngSignature;
+    bool first = true;
+    while (at + 8 <= size) {
+        uint32_t length = bigEndian32(bytes + at);
+        const uint8_t* type = bytes + at + 4;
+        if (length > pngMaxChunkLength || length + size_t(12) > size - at) return false;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return false;
+            if (bigEndian32(type + 4) > maxImageSide || bigEndian32(type + 8) > maxImageSide)
+                return false;
+            first = false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += length + size_t(12);
+    }
+    return false;
+}
+
+// The whole file in memory (malloc), so that it can be checked before it is decoded.
+uint8_t* readWholeFile(const char* fileName, size_t* size) {
+    SDL_RWops* file = SDL_RWFromFile(fileName, "rb");
+    if (!file) return nullptr;
+    int length = SDL_RWseek(file, 0, RW_SEEK_END);
+    uint8_t* bytes = nullptr;
+    if (length > 0 && SDL_RWseek(file, 0, RW_SEEK_SET) == 0)
+        bytes = static_cast<uint8_t*>(std::malloc(size_t(length)));
+    if (bytes && SDL_RWread(file, bytes, 1, length) != length) {
+        std::free(bytes);
+        bytes = nullptr;
+    }
+    SDL_RWclose(file);
+    *size = bytes ? size_t(length) : 0;
+    return bytes;
 }
 
 // A surface format with the bytes of each pixel in memory as R, G, B, A.
@@ -108,14 +133,15 @@ ImageBuffer* fitToOptions(ImageBuffer* image, const ImageLoadOptions& options) {
     return image;
 }
 
-// Decodes the stream (always closed) into an ImageBuffer of the size the options ask for.
-ImageBuffer* decodeStream(SDL_RWops* source, char* typeHint, const ImageLoadOptions& options) {
+// Decodes a file's bytes into an ImageBuffer of the size the options ask for. typeHint is the
+// file's extension, which only matters to formats without a signature of their own.
+ImageBuffer* decodeBytes(const uint8_t* bytes, size_t size, const char* typeHint,
+                         const ImageLoadOptions& options) {
+    if (size == 0 || size > size_t(INT32_MAX)) return nullptr;
+    if (isPng(bytes, size) && !isDecodablePng(bytes, size)) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, int(size));
     if (!source) return nullptr;
-    if (headerTooLarge(source)) {
-        SDL_RWclose(source);
-        return nullptr;
-    }
-    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 1, typeHint);
+    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 1, const_cast<char*>(typeHint));
     if (!decoded) return nullptr;
     ImageBuffer* image = convertSurface(decoded, options.alpha);
     SDL_FreeSurface(decoded);
@@ -197,15 +223,18 @@ void resampleRows(const ImageBuffer* image, const SplineTaps* rows, const Spline
 
 ImageBuffer* loadImage(const char* fileName, const ImageLoadOptions& options) {
     if (!fileName) return nullptr;
-    // The extension only matters to formats without a signature of their own.
+    size_t size = 0;
+    uint8_t* bytes = readWholeFile(fileName, &size);
+    if (!bytes) return nullptr;
     const char* dot = std::strrchr(fileName, '.');
-    char* typeHint = dot ? const_cast<char*>(dot + 1) : nullptr;
-    return decodeStream(SDL_RWFromFile(fileName, "rb"), typeHint, options);
+    ImageBuffer* image = decodeBytes(bytes, size, dot ? dot + 1 : nullptr, options);
+    std::free(bytes);
+    return image;
 }
 
 ImageBuffer* loadImageFromMemory(const void* data, size_t size, const ImageLoadOptions& options) {
-    if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
-    return decodeStream(SDL_RWFromConstMem(data, int(size)), nullptr, options);
+    if (!data) return nullptr;
+    return decodeBytes(static_cast<const uint8_t*>(data), size, nullptr, options);
 }
 
 bool resampleImage(ImageBuffer* image, uint16_t newWidth, uint16_t newHeight) {

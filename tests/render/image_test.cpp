@@ -95,8 +95,14 @@ TEST(LoadImage, RefusesWhatIsNotAPicture) {
     for (size_t i = 40; i < corrupt.size(); i++) corrupt[i] ^= 0x5A;
     // The header claims 70000 pixels across: refused before anything is decoded.
     std::vector<uint8_t> tooWide = withStatedWidth(png, 70000);
+    // A chunk said to run far past the end of the file: the decoder would read on through
+    // a gigabyte of nothing.
+    std::vector<uint8_t> overlong = png;
+    const uint8_t gigabyte[4] = {0x40, 0x00, 0x00, 0x00};
+    std::memcpy(&overlong[33], gigabyte, 4);  // the length of the chunk after IHDR
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"truncated.png", truncated},
+        {"overlong.png", overlong},
         {"corrupt.png", corrupt},
         {"too_wide.png", tooWide},
         {"empty.png", {}},
