@@ -299,28 +299,17 @@ BoardLook plainLook() {
 
 // ---- small textures ---------------------------------------------------------------------
 
-// The marker ring's glow across its width (s); LWO2 textures load without alpha.
-RgbaImage markerTexture() {
-    RgbaImage image(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            float s = (x + 0.5f) / 64;
-            float glow = gaussian(s - 0.5f, 0.28f);
-            putPixel(&image, x, y, mixColour(rgb(214, 128, 22), rgb(255, 248, 196), glow));
-        }
-    return image;
+// The marker ring's glow across its width (u runs from the inner to the outer edge); LWO2
+// textures load without alpha.
+void paintMarker(float u, float, Colour* colour, float* alpha) {
+    *colour = mixColour(rgb(214, 128, 22), rgb(255, 248, 196), gaussian(u, 0.56f));
+    *alpha = 1;
 }
 
 // Black is painted by the scene (it colours the shadow (0, 0, 0, 0.85)): only alpha matters.
-RgbaImage shadowTexture() {
-    RgbaImage image(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            float r = std::hypot(centred(x, 64), centred(y, 64));
-            float alpha = 0.85f * gaussian(r, 0.62f) * (1 - smoothStep(0.8f, 1.0f, r));
-            putPixel(&image, x, y, Colour{1, 1, 1}, alpha);
-        }
-    return image;
+void paintShadow(float u, float v, Colour*, float* alpha) {
+    float r = std::hypot(u, v);
+    *alpha = 0.85f * gaussian(r, 0.62f) * (1 - smoothStep(0.8f, 1.0f, r));
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -368,7 +357,7 @@ int main(int argc, char** argv) {
               report(writePng(folder + "/board_garden.png", boardTexture(garden, gardenLook())), "board_garden.png") &&
               report(writePng(folder + "/board_winter.png", boardTexture(winter, winterLook())), "board_winter.png") &&
               report(writePng(folder + "/board_plain.png", boardTexture(plain, plainLook())), "board_plain.png") &&
-              report(writePng(folder + "/marker.png", markerTexture()), "marker.png") &&
-              report(writePng(folder + "/shadow.png", shadowTexture()), "shadow.png");
+              report(writePng(folder + "/marker.png", paintPicture(64, paintMarker)), "marker.png") &&
+              report(writePng(folder + "/shadow.png", paintPicture(64, paintShadow)), "shadow.png");
     return ok ? 0 : 1;
 }

@@ -13,20 +13,6 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 
-using Painter = void (*)(float u, float v, Colour* colour, float* alpha);
-
-RgbaImage paint(int size, Painter painter) {
-    RgbaImage image(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Colour colour{1, 1, 1};
-            float alpha = 0;
-            painter(centred(x, size), centred(y, size), &colour, &alpha);
-            putPixel(&image, x, y, colour, clamp01(alpha));
-        }
-    return image;
-}
-
 // Fades everything out before the picture's edge, so no billboard shows a square rim.
 float edgeFade(float r) { return 1 - smoothStep(0.9f, 1.0f, r); }
 
@@ -70,8 +56,8 @@ void paintWinterSpeck(float u, float v, Colour* colour, float* alpha) {
     *alpha = std::fmax(0.8f * gaussian(r, 0.32f) + 0.2f * gaussian(r, 0.7f), points) * edgeFade(r);
 }
 
-bool writePicture(const std::string& folder, const char* name, int size, Painter painter) {
-    if (writePng(folder + "/" + name, paint(size, painter))) return true;
+bool writePicture(const std::string& folder, const char* name, int size, PixelPainter painter) {
+    if (writePng(folder + "/" + name, paintPicture(size, painter))) return true;
     std::fprintf(stderr, "make_pictures: cannot write %s\n", name);
     return false;
 }

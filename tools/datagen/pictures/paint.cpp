@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "tools/datagen/common/image_file.h"
 
 float clamp01(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
 
@@ -68,3 +67,15 @@ void putPixel(RgbaImage* image, int x, int y, const Colour& c, float alpha) {
 }
 
 float centred(int pixel, int size) { return (pixel + 0.5f) / size * 2 - 1; }
+
+RgbaImage paintPicture(int size, PixelPainter painter) {
+    RgbaImage image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Colour colour{1, 1, 1};
+            float alpha = 0;
+            painter(centred(x, size), centred(y, size), &colour, &alpha);
+            putPixel(&image, x, y, colour, clamp01(alpha));
+        }
+    return image;
+}

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tools/datagen/common/image_file.h"
+
 struct Colour {
     float r, g, b;  // 0..1
 };
@@ -24,8 +26,12 @@ float valueNoise(float x, float y, uint32_t seed);
 float fractalNoise(float x, float y, int octaves, uint32_t seed);
 
 // Writes one pixel of an RGBA picture from a colour and an alpha in 0..1.
-struct RgbaImage;
 void putPixel(RgbaImage* image, int x, int y, const Colour& c, float alpha = 1.0f);
 
 // Pixel (x, y) of a size x size picture as coordinates in -1..1, the picture's centre at 0.
 float centred(int pixel, int size);
+
+// A size x size picture painted pixel by pixel: the painter gets the pixel's centred
+// coordinates (u, v) and sets its colour (white to start with) and alpha (0 to start with).
+using PixelPainter = void (*)(float u, float v, Colour* colour, float* alpha);
+RgbaImage paintPicture(int size, PixelPainter painter);
