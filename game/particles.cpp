@@ -2,6 +2,7 @@
 // scene object there, moved and recoloured here each frame.
 #include "game/particles.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -192,8 +193,10 @@ ParticleEmitter* emitterCreate(std::initializer_list<EmitterOption> options) {
     return emitter;
 }
 
+// A lifetime of zero or less would leave the emitter "emitting" for ever: it then goes at the
+// next update instead.
 void emitterStop(ParticleEmitter* emitter) {
-    if (emitter) emitter->remaining = emitter->lifetime;
+    if (emitter) emitter->remaining = std::fmax(emitter->lifetime, FLT_MIN);
 }
 
 void emitterMove(ParticleEmitter* emitter, const Vec3* position) {

@@ -112,8 +112,8 @@ void particlesShutdown();
 // A new emitter, or null when the system is not started, memory runs out or the image does
 // not load. The emitter belongs to the system: stop it (it then dies by itself) or destroy it.
 ParticleEmitter* emitterCreate(std::initializer_list<EmitterOption> options);
-// No more births; the emitter lingers one lifetime, so its last particles can finish, then
-// destroys itself. Null is ignored.
+// No more births; the emitter lingers one lifetime (at least until the next update), so its
+// last particles can finish, then destroys itself. Null is ignored.
 void emitterStop(ParticleEmitter* emitter);
 void emitterMove(ParticleEmitter* emitter, const Vec3* position);
 // Removes it at once with its billboard and any particle still showing it.

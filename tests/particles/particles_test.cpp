@@ -110,6 +110,15 @@ TEST_F(Particles, AStoppedEmitterLingersOneLifetime) {
     emitterStop(nullptr);
 }
 
+TEST_F(Particles, AnEmitterWithoutLifetimeStillEndsWhenStopped) {
+    ParticleEmitter* e = emitterCreate({emitterImage("speck.png"), emitterLifetime(0)});
+    step(0.1f, 3);
+    EXPECT_EQ(particleCount(), 0u);  // each died at its first update
+    emitterStop(e);
+    step(0.1f);
+    EXPECT_EQ(emitterCount(), 0u);
+}
+
 TEST_F(Particles, DestroyingAnEmitterTakesItsParticlesAlong) {
     ParticleEmitter* kept = emitterCreate({emitterImage("a.png")});
     ParticleEmitter* gone = emitterCreate({emitterImage("b.png")});
