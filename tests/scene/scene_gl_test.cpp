@@ -139,6 +139,7 @@ TEST_P(SkinBoards, StandsLitUnderTheBoardCamera) {
             EXPECT_NE(backBufferPixel(int32_t(px), int32_t(py)), 0u) << x << ", " << z;
         }
     EXPECT_GT(pegsAboveThePlate, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     destroySceneObject(board);
     releaseMesh(mesh);
@@ -216,6 +217,7 @@ TEST_F(SceneDrawing, TheDepthListDrawsFarBeforeNear) {
     EXPECT_EQ(centre & 0xFF0000, 0u) << std::hex << centre;
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     removeDepthSorted(nearObject);
     removeDepthSorted(farObject);
     destroySceneObject(nearObject);
