@@ -13,6 +13,10 @@
 
 namespace {
 
+// Windows come and go while the tree is walked (the game re-creates its window when it
+// switches to full screen): a request about a window that just vanished is not an error.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
 bool hasTitle(Display* display, Window window, const char* title) {
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || !name) return false;
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
+    XSetErrorHandler(ignoreErrors);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(long(seconds * 1000));
     Window window = 0;
