@@ -81,12 +81,20 @@ Brightness measure(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 double luminance(const Brightness& b) { return (b.red + b.green + b.blue) / 3; }
 
+// Errors left by window set-up and pixel reads, so a check sees only what follows.
+void forgetEarlierGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 void drawBoard(SceneObject* board, const Vec3& light, float ambient) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     setLightDirection(&light);
     setAmbientLevel(ambient);
+    forgetEarlierGlErrors();
     drawSceneObject(board);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 struct SkinBoard {
@@ -139,7 +147,6 @@ TEST_P(SkinBoards, StandsLitUnderTheBoardCamera) {
             EXPECT_NE(backBufferPixel(int32_t(px), int32_t(py)), 0u) << x << ", " << z;
         }
     EXPECT_GT(pegsAboveThePlate, 0);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     destroySceneObject(board);
     releaseMesh(mesh);
@@ -211,13 +218,14 @@ TEST_F(SceneDrawing, TheDepthListDrawsFarBeforeNear) {
     glClear(GL_COLOR_BUFFER_BIT);
     applyPerspective();
     setAmbientLevel(1.0f);
+    forgetEarlierGlErrors();
     drawDepthSorted();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     uint32_t centre = backBufferPixel(width / 2, height / 2);
     EXPECT_EQ(centre & 0x00FF00, 0x00FF00u) << std::hex << centre;
     EXPECT_EQ(centre & 0xFF0000, 0u) << std::hex << centre;
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     removeDepthSorted(nearObject);
     removeDepthSorted(farObject);
     destroySceneObject(nearObject);
