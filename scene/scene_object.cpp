@@ -78,7 +78,8 @@ const LitColour* lightMeshVertices(const Mesh* mesh, const Vec3* lightDirection)
     const float diffuse = (1.0f - ambient) * 0.99f;  // never quite full white
     Vec3 towardsLight = *lightDirection;
     vec3Negate(&towardsLight);
-    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+    const uint32_t count = mesh->vertexCount < meshMaxVertices ? mesh->vertexCount : meshMaxVertices;
+    for (uint32_t i = 0; i < count; ++i) {
         float d = std::fmax(vec3Dot(&towardsLight, &mesh->vertexNormals[i]) * diffuse, 0.0f);
         float shade = ambient + d;
         state.litColours[i] = LitColour{shade * state.lightColour[0], shade * state.lightColour[1],
@@ -170,6 +171,7 @@ void lightDirectionInObject(const SceneObject* object, Vec3* direction) {
 }
 
 bool addDepthSorted(SceneObject* object, uint32_t sourceFactor, uint32_t destinationFactor) {
+    if (!object) return false;
     if (!state.depthList) state.depthList = dynArrayCreate(sizeof(DepthEntry), firstDepthListCapacity);
     auto* entry = state.depthList ? static_cast<DepthEntry*>(dynArrayAppend(state.depthList)) : nullptr;
     if (!entry) {

@@ -48,7 +48,8 @@ void setSceneObjectAxes(SceneObject* object, const Vec3* x, const Vec3* y, const
 // Draws it now, on top of the caller's camera, with the caller's blend and depth state.
 void drawSceneObject(SceneObject* object);
 
-// The depth list. Blend factors are OpenGL's (see above). False when the list cannot grow.
+// The depth list. Blend factors are OpenGL's (see above). False for a null object or when
+// the list cannot grow.
 bool addDepthSorted(SceneObject* object, uint32_t sourceFactor, uint32_t destinationFactor);
 void removeDepthSorted(SceneObject* object);  // an object not in the list is ignored
 // Sorts by eye depth under the current model-view and draws every entry far to near, lit
