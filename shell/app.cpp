@@ -10,6 +10,7 @@
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "ui/cursor.h"
 
 #include <SDL/SDL.h>
 
@@ -34,12 +35,14 @@ bool appInit() {
     bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() && initMeshList() &&
               timerInit() && audioOpen();
     if (ok) setDefaultTextureScale(1.0f);
+    ok = ok && cursorLoad();
     if (!ok) appShutdown();
     return ok;
 }
 
 void appShutdown() {
     switchScreen(currentScreen(), ScreenId::none);
+    cursorFree();
     audioClose();
     timerShutdown();
     releaseAllMeshes();
