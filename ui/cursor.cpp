@@ -8,6 +8,7 @@
 #include "render/texture.h"
 #include "shell/input.h"
 #include "shell/video.h"
+#include "ui/quad.h"
 
 namespace {
 
@@ -43,16 +44,7 @@ void drawPointer(int32_t x0, int32_t y0, int32_t w, int32_t h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(x0, y0);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2i(x0, y0 + h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2i(x0 + w, y0 + h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2i(x0 + w, y0);
-    glEnd();
+    drawTexturedQuad({float(x0), float(y0), float(x0 + w), float(y0 + h), 0, 0, 1, 1});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "render/texture.h"
 #include "shell/settings.h"
+#include "ui/quad.h"
 #include "ui/slider.h"
 
 namespace {
@@ -18,24 +19,6 @@ struct SliderGraphics {
     TextureHandle knob = 0;
 };
 SliderGraphics graphics;
-
-struct TexturedQuad {
-    float x0, y0, x1, y1;
-    float s0, t0, s1, t1;
-};
-
-void drawQuad(const TexturedQuad& q) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(q.s0, q.t0);
-    glVertex2f(q.x0, q.y0);
-    glTexCoord2f(q.s0, q.t1);
-    glVertex2f(q.x0, q.y1);
-    glTexCoord2f(q.s1, q.t1);
-    glVertex2f(q.x1, q.y1);
-    glTexCoord2f(q.s1, q.t0);
-    glVertex2f(q.x1, q.y0);
-    glEnd();
-}
 
 }  // namespace
 
@@ -63,11 +46,13 @@ void sliderDraw(int32_t userData) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, graphics.atlas);
-    drawQuad({0, 0, float(sliderWidth), float(sliderHeight), 0, barTop, 1, barTop + barRows});
-    if (muted) drawQuad({4, 4, 25, 28, 0, 70 * atlasRow, 21 * atlasRow, 94 * atlasRow});
+    const float w = float(sliderWidth);
+    const float h = float(sliderHeight);
+    drawTexturedQuad({0, 0, w, h, 0, barTop, 1, barTop + barRows});
+    if (muted) drawTexturedQuad({4, 4, 25, 28, 0, 70 * atlasRow, 21 * atlasRow, 94 * atlasRow});
     glBindTexture(GL_TEXTURE_2D, graphics.knob);
     glPushMatrix();
     glTranslatef(volume * knobScale + 32.0f - 6.0f, 9.5f, 0.0f);
-    drawQuad({0, 0, 12, 12, 0, 0, 1, 1});
+    drawTexturedQuad({0, 0, 12, 12, 0, 0, 1, 1});
     glPopMatrix();
 }

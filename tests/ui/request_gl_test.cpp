@@ -13,12 +13,11 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
-#include "tests/gl/gl_window.h"
+#include "tests/ui/ui_window.h"
 #include "ui/request.h"
 
 namespace {
 
-char menuFontName[] = "font640.fnt";
 constexpr unsigned hungRequestSeconds = 30;  // a request nobody answers ends the test program
 
 // Runs xdotool with these arguments in the background after a short pause, so that the keys
@@ -36,19 +35,17 @@ std::string keys(std::initializer_list<const char*> names) {
     return arguments;
 }
 
-class RequestWindowTest : public GlWindowTest<640, 480> {
+class RequestWindowTest : public UiWindowTest {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(chdir(ORBALON_DATA_DIR), 0);
-        appSettings.fontFile = menuFontName;
-        GlWindowTest::SetUpTestSuite();
+        UiWindowTest::SetUpTestSuite();
         // Keys go to the window under the pointer: there is no window manager to focus it.
         SDL_WarpMouse(320, 20);
         SDL_Delay(100);
         inputUpdate();
     }
     void SetUp() override {
-        GlWindowTest::SetUp();
+        UiWindowTest::SetUp();
         alarm(hungRequestSeconds);
     }
     void TearDown() override { alarm(0); }

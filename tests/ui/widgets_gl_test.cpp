@@ -14,8 +14,8 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
-#include "tests/gl/gl_window.h"
 #include "tests/ui/language_fixture.h"
+#include "tests/ui/ui_window.h"
 #include "ui/credits.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
@@ -23,8 +23,6 @@
 #include "ui/status_banner.h"
 
 namespace {
-
-char menuFontName[] = "font640.fnt";
 
 struct Rgb {
     int r, g, b;
@@ -59,30 +57,6 @@ void clearTo(float grey) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0, 0, 0, 1);
 }
-
-// Frames measured as 0.2 s each (the longest a frame counts), so widgets advance by known
-// steps without the test waiting for them.
-void setFrameTimeToItsLimit() {
-    for (int i = 0; i < 3; i++) {
-        SDL_Delay(210);
-        updateFrameTime();
-    }
-}
-
-class UiWindowTest : public GlWindowTest<640, 480> {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(chdir(ORBALON_DATA_DIR), 0);
-        appSettings.fontFile = menuFontName;
-        GlWindowTest::SetUpTestSuite();
-        ASSERT_TRUE(timerInit());
-        setFrameTimeToItsLimit();
-    }
-    static void TearDownTestSuite() {
-        timerShutdown();
-        GlWindowTest::TearDownTestSuite();
-    }
-};
 
 struct MenuDestroyer {
     void operator()(Menu* m) const { menuDestroy(m); }
@@ -132,7 +106,7 @@ TEST_F(UiWindowTest, WithoutAPanelTheCallersProjectionStays) {
     float before[16];
     float after[16];
     glGetFloatv(GL_PROJECTION_MATRIX, before);
-    MenuPtr m(menuCreate({menuFont(menuFontName), menuAreaWidth(640), menuAreaHeight(480),
+    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
                           menuPanelColour(0x00FF0000)}));
     ASSERT_TRUE(menuAddItem(m.get(), {itemText("Options")}));
     menuDraw(m.get());
@@ -147,7 +121,7 @@ TEST_F(UiWindowTest, WithoutAPanelTheCallersProjectionStays) {
 // ---- items ----
 
 TEST_F(UiWindowTest, TheSelectedItemTakesItsHighlightColour) {
-    MenuPtr m(menuCreate({menuFont(menuFontName), menuAreaWidth(640), menuAreaHeight(480),
+    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
                           menuPanelColour(0)}));
     for (int i = 0; i < 2; i++) ASSERT_TRUE(menuAddItem(m.get(), {itemText("MMMM"), itemColour(0xFF0000FF)}));
     ASSERT_EQ(m->selected, 0);
@@ -166,7 +140,7 @@ TEST_F(UiWindowTest, TheSelectedItemTakesItsHighlightColour) {
 
 TEST_F(UiWindowTest, ItemTextsAreDrawnAsTheyStandPercentSignsAndAll) {
     const char* text = "100%d %s%%";
-    MenuPtr m(menuCreate({menuFont(menuFontName), menuAreaWidth(640), menuAreaHeight(480),
+    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
                           menuPanelColour(0), menuKeyboard(false)}));
     ASSERT_TRUE(menuAddItem(m.get(), {itemText(text), itemColour(0xFFFFFFFF)}));
     const MenuItem* item = menuItemAt(m.get(), 0);
@@ -288,7 +262,7 @@ TEST_F(UiWindowTest, TheBannerRestsAtTheTopLeftAndWavesItsLetters) {
     statusBannerDraw();
     const InkBox waving = inkIn(0, 0, 640, 120);
     int32_t lineHeight = 0;
-    setTextStyle({textFont(loadFont(menuFontName))});
+    setTextStyle({textFont(loadFont(uiTestFontName))});
     lineHeight = getLineHeight();
     releaseFont(getTextStyle().font);
     // Letters bob by up to half a line on either side of the still line.
@@ -298,6 +272,31 @@ TEST_F(UiWindowTest, TheBannerRestsAtTheTopLeftAndWavesItsLetters) {
 
 // ---- the credits ----
 
+// Draws lineCount copies of line through "%s" where the scroller's own arithmetic puts them
+// after frames updates, in its style, on a cleared screen; scissored to the band or not.
+// Returns the row height.
+int32_t drawCreditsThroughPercentS(const char* line, int32_t lineCount, int frames,
+                                   bool scissored) {
+    BitmapFont* font = loadFont(uiTestFontName);
+    int32_t row = 0;
+    setTextStyle({textFont(font), textColour(0xFFFFFFFF), textVAlign(alignTop),
+                  textHAlign(alignCentre)});
+    getFontMetrics({{FontMetricCode::metric6, &row}});
+    CreditsScroll s = creditsScrollStart(lineCount, row, 480);
+    for (int i = 0; i < frames; i++) creditsScrollAdvance(&s, frameTime());
+    clearTo(0.0f);
+    if (scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 3 * row - 1, 640, s.bandHeight);
+    }
+    int32_t y = int32_t(s.offset + float(3 * row));
+    for (int32_t i = s.first; i < lineCount && y <= s.bandBottom; i++, y += row)
+        drawText(480, int16_t(y), "%s", line);
+    glDisable(GL_SCISSOR_TEST);
+    releaseFont(font);
+    return row;
+}
+
 TEST_F(UiWindowTest, CreditsDrawPercentSignsAsTheyStand) {
     LanguageFixture language("[english]\ncredits1 = \"50% off %s %d\"\n");
     ASSERT_TRUE(language.loaded());
@@ -306,23 +305,10 @@ TEST_F(UiWindowTest, CreditsDrawPercentSignsAsTheyStand) {
     creditsDraw();
     const std::vector<uint8_t> drawn = readBackBuffer(0, 0, 640, 480);
 
-    // The same line through "%s" where the scroller's own arithmetic puts it.
-    BitmapFont* font = loadFont(menuFontName);
-    int32_t row = 0;
-    setTextStyle({textFont(font), textColour(0xFFFFFFFF), textVAlign(alignTop),
-                  textHAlign(alignCentre)});
-    getFontMetrics({{FontMetricCode::metric6, &row}});
-    CreditsScroll s = creditsScrollStart(1, row, 480);
-    for (int i = 0; i < 10; i++) creditsScrollAdvance(&s, frameTime());
-    clearTo(0.0f);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 3 * row - 1, 640, s.bandHeight);
-    drawText(480, int16_t(s.offset + float(3 * row)), "%s", "50% off %s %d");
-    glDisable(GL_SCISSOR_TEST);
+    creditsDestroy();
+    drawCreditsThroughPercentS("50% off %s %d", 1, 10, true);
     EXPECT_EQ(readBackBuffer(0, 0, 640, 480), drawn);
     EXPECT_FALSE(inkIn(320, 0, 320, 480).empty());
-    releaseFont(font);
-    creditsDestroy();
 }
 
 TEST_F(UiWindowTest, CreditsAreClippedExactlyAtTheBandsEdges) {
@@ -336,20 +322,9 @@ TEST_F(UiWindowTest, CreditsAreClippedExactlyAtTheBandsEdges) {
     creditsDraw();
     const std::vector<uint8_t> clipped = readBackBuffer(0, 0, 640, 480);
 
-    // The same lines without the scissor.
-    BitmapFont* font = loadFont(menuFontName);
-    int32_t row = 0;
-    setTextStyle({textFont(font), textColour(0xFFFFFFFF), textVAlign(alignTop),
-                  textHAlign(alignCentre)});
-    getFontMetrics({{FontMetricCode::metric6, &row}});
-    CreditsScroll s = creditsScrollStart(40, row, 480);
-    for (int i = 0; i < frames; i++) creditsScrollAdvance(&s, frameTime());
-    clearTo(0.0f);
-    for (int32_t y = int32_t(s.offset + float(3 * row)); y <= s.bandBottom; y += row)
-        drawText(480, int16_t(y), "%s", line);
-    const std::vector<uint8_t> whole = readBackBuffer(0, 0, 640, 480);
-    releaseFont(font);
     creditsDestroy();
+    const int32_t row = drawCreditsThroughPercentS(line, 40, frames, false);
+    const std::vector<uint8_t> whole = readBackBuffer(0, 0, 640, 480);
 
     // The scissor box spans OpenGL rows 3 * row - 1 up to 480 - 3 * row - 1 from the bottom.
     const int32_t firstRow = 3 * row + 1;
