@@ -58,10 +58,15 @@ void drawItem(const Menu* menu, const MenuItem& item) {
     glPushMatrix();
     glTranslatef(float(item.x), float(item.y), 0.0f);
     setColour(colour);
-    if (item.drawCallback)
+    if (item.drawCallback) {
         item.drawCallback(item.userData);
-    else
+    } else {
+        // Pictures with alpha need the blending that text and the panel would have set.
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawTiledImage(item.image);
+    }
     glPopMatrix();
 }
 

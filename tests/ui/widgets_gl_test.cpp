@@ -155,6 +155,25 @@ TEST_F(UiWindowTest, ItemTextsAreDrawnAsTheyStandPercentSignsAndAll) {
     EXPECT_EQ(item->width, measureText(text));
 }
 
+TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeButNeverWidensThePanel) {
+    TestPicture red = makePicture(300, 20, [](int32_t, int32_t) { return 0xFF0000FFu; });
+    const std::string path = writeTestPng(red, "wide.png");
+    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
+                          menuPanelColour(0)}));
+    ASSERT_TRUE(menuAddItem(m.get(), {itemText("Play")}));
+    ASSERT_TRUE(menuAddItem(m.get(), {itemColour(0x00FF00FF), itemImageRGB(path.c_str())}));
+    const MenuItem* image = menuItemAt(m.get(), 1);
+    EXPECT_EQ(image->width, 300);
+    EXPECT_EQ(image->height, 20);
+    EXPECT_EQ(image->colour, 0xFFFFFFFFu) << "the image replaces an earlier colour with opaque white";
+    EXPECT_EQ(m->width, menuItemAt(m.get(), 0)->width + 2 * (8 + 16));
+    set2DProjection(640, 480);
+    menuDraw(m.get());
+    const Rgb middle = pixel(image->x + 150, image->y + 10);
+    EXPECT_EQ(middle.r, 255);
+    EXPECT_EQ(middle.g + middle.b, 0);
+}
+
 // ---- sliders ----
 
 class SliderWindowTest : public UiWindowTest {
