@@ -147,7 +147,7 @@ struct Composer {
         }
         highPass(track.samples, 25.0);
         addRoom(track, piece.roomWet, 1.3f);
-        normalizePeak(track.samples, 0.7f);
+        normalizePeak(track.samples, 0.5f);  // room for sound effects on top
         return track.samples;
     }
 };

@@ -27,13 +27,14 @@ Samples tuned(const Palette& p, double midiNote, double seconds) {
     return p.bells ? bellTone(hz, seconds, 0.8f) : woodBar(hz, seconds);
 }
 
+// Peaks stay low enough that a sound over the loudest music does not clip the mixer.
 Samples finish(Samples samples, float peak) {
     normalizePeak(samples, peak);
     return samples;
 }
 
 Samples hover(const Palette& p) {
-    return finish(sineBlip(900.0 * p.pitch, 1250.0 * p.pitch, 0.06, 0.035), 0.3f);
+    return finish(sineBlip(900.0 * p.pitch, 1250.0 * p.pitch, 0.06, 0.035), 0.25f);
 }
 
 Samples click(const Palette& p) {
@@ -41,7 +42,7 @@ Samples click(const Palette& p) {
     Track track(secondsToSamples(0.08), false);
     track.mix(noiseBurst(noise, 0.03, 2500.0 * p.pitch, 0.008), 0, 0.6f);
     track.mix(tuned(p, 86.0, 0.07), 0, 0.5f);
-    return finish(track.samples, 0.5f);
+    return finish(track.samples, 0.4f);
 }
 
 // A sphere knocking on wood: a few inharmonic plate modes and the thud of the contact.
@@ -53,7 +54,7 @@ Samples knock(const Palette& p, double lowestHz, const double* ratios, int count
     Track track(secondsToSamples(p.knockDecay * 1.6), false);
     track.mix(struckBody(modes, count, p.knockDecay * 1.6, 0.0008), 0, 1.0f);
     track.mix(noiseBurst(noise, 0.04, 1800.0 * p.pitch, 0.012), 0, 0.7f);
-    return finish(track.samples, 0.7f);
+    return finish(track.samples, 0.55f);
 }
 
 Samples outerRingKnock(const Palette& p) {
@@ -78,7 +79,7 @@ Samples sphereClick(const Palette& p) {
     Track track(secondsToSamples(p.glassRing * 1.2), false);
     track.mix(struckBody(modes, int(std::size(modes)), p.glassRing * 1.2, 0.0003), 0, 1.0f);
     track.mix(noiseBurst(noise, 0.01, 8000.0, 0.003), 0, 0.4f);
-    return finish(track.samples, 0.6f);
+    return finish(track.samples, 0.45f);
 }
 
 // Notes of a phrase: MIDI note, start in seconds, length in seconds.
@@ -92,7 +93,7 @@ Samples phrase(const Palette& p, const Note* notes, int count, double seconds) {
         track.mix(tuned(p, notes[i].midi, notes[i].seconds), secondsToSamples(notes[i].start), 1.0f);
     addRoom(track, p.roomWet, 1.0f);
     fadeEdges(track.samples, 0.0, 0.3);
-    return finish(track.samples, 0.7f);
+    return finish(track.samples, 0.5f);
 }
 
 Samples newGameChime(const Palette& p) {
