@@ -4,6 +4,8 @@
 
 #include "game/skins.h"
 #include "shell/settings.h"
+#include "tests/skins/scratch_directory.h"
+#include "tools/datagen/sounds/synth.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
@@ -18,52 +20,21 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-
-void putLittle(FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(int((value >> (8 * i)) & 0xFF), file);
-}
-
-void writeMonoWav(const char* name, const std::vector<int16_t>& samples) {
-    FILE* file = std::fopen(name, "wb");
-    ASSERT_NE(file, nullptr);
-    const uint32_t bytes = uint32_t(samples.size() * 2);
-    std::fputs("RIFF", file);
-    putLittle(file, 36 + bytes, 4);
-    std::fputs("WAVEfmt ", file);
-    putLittle(file, 16, 4);  // format chunk size
-    putLittle(file, 1, 2);   // PCM
-    putLittle(file, 1, 2);   // mono
-    putLittle(file, kRate, 4);
-    putLittle(file, kRate * 2, 4);
-    putLittle(file, 2, 2);
-    putLittle(file, 16, 2);
-    std::fputs("data", file);
-    putLittle(file, bytes, 4);
-    for (int16_t s : samples) putLittle(file, uint16_t(s), 2);
-    std::fclose(file);
-}
+constexpr int kRate = kSampleRate;
 
 // A 0.2 s tone at half of full scale.
-std::vector<int16_t> tone() {
-    std::vector<int16_t> samples(kRate / 5);
+Samples tone() {
+    Samples samples(kRate / 5);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(16000 * std::sin(2 * M_PI * 1000.0 * double(i) / kRate));
+        samples[i] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * double(i) / kRate));
     return samples;
 }
 
 // Ten seconds that climb steadily: the level tells how far the music has played.
-std::vector<int16_t> ramp() {
-    std::vector<int16_t> samples(kRate * 10);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(100 + i * 30000 / samples.size());
+Samples ramp() {
+    Samples samples(kRate * 10);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.003f + 0.9f * float(i) / float(samples.size());
     return samples;
-}
-
-void writeFile(const char* name, const char* text) {
-    FILE* file = std::fopen(name, "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text, file);
-    std::fclose(file);
 }
 
 // Skin 0 has a tone for clicks and hover and the ramp as menu music; skin 1 has nothing
@@ -72,19 +43,15 @@ const char* const kSkins =
     "[full]\nclickSound = tone.wav\nmouseOverSound = tone.wav\nmenuMusic = ramp.wav\n"
     "[broken]\nclickSound = missing.wav\nwonSound = corrupt.wav\nmenuMusic = corrupt.ogg\n";
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public InScratchDirectory {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/orbalon_audio_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-        writeMonoWav("tone.wav", tone());
-        writeMonoWav("ramp.wav", ramp());
-        writeFile("corrupt.wav", "RIFF\x10\0\0\0WAVEfmt garbage garbage");
-        writeFile("corrupt.ogg", "OggS but nothing of a stream");
-        writeFile("skins", kSkins);
+        InScratchDirectory::SetUp();
+        ASSERT_TRUE(writeWav("tone.wav", tone()));
+        ASSERT_TRUE(writeWav("ramp.wav", ramp()));
+        writeText("corrupt.wav", "RIFF\x10\0\0\0WAVEfmt garbage garbage");
+        writeText("corrupt.ogg", "OggS but nothing of a stream");
+        writeText("skins", kSkins);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (directory + "/out.raw").c_str(), 1);
         appSettings = AppSettings{};
@@ -94,10 +61,7 @@ protected:
     void TearDown() override {
         audioClose();
         skinsFree();
-        for (const char* name : {"tone.wav", "ramp.wav", "corrupt.wav", "corrupt.ogg", "skins", "out.raw"})
-            std::remove(name);
-        EXPECT_EQ(chdir(previous), 0);
-        rmdir(directory.c_str());
+        InScratchDirectory::TearDown();
     }
     // The left channel of everything played so far; closes the audio to flush it.
     std::vector<int16_t> capturedLeft() {
@@ -115,8 +79,6 @@ protected:
         for (int16_t s : samples) highest = std::max(highest, std::abs(int(s)));
         return highest;
     }
-    std::string directory;
-    char previous[4096] = {};
 };
 
 TEST_F(AudioTest, MixBufferSizeIsClampedAndWrittenBack) {

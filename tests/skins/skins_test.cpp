@@ -3,48 +3,32 @@
 
 #include "foundation/text_table.h"
 #include "shell/settings.h"
+#include "tests/skins/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// Runs each test inside a fresh directory, where it writes its own "skins" and "text".
-class SkinsTest : public ::testing::Test {
+class SkinsTest : public InScratchDirectory {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/orbalon_skins_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
+        InScratchDirectory::SetUp();
         appSettings.skin = 0;
     }
     void TearDown() override {
         skinsFree();
         textTableFree();
-        std::remove("skins");
-        std::remove("text");
-        EXPECT_EQ(chdir(previous), 0);
-        rmdir(directory.c_str());
-    }
-    static void write(const char* name, const char* text) {
-        FILE* file = std::fopen(name, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs(text, file);
-        std::fclose(file);
+        InScratchDirectory::TearDown();
     }
     static int countSkins() {
         int n = 0;
         for (const char* const* names = skinDisplayNames(); names && names[n];) ++n;
         return n;
     }
-    std::string directory;
-    char previous[4096] = {};
 };
 
 const char* const kTwoSections =
@@ -57,7 +41,7 @@ const char* const kCommonFirst =
     "[b]\nnameid = skinB\n";
 
 TEST_F(SkinsTest, WithoutLeadingLinesThereIsNoCommonSection) {
-    write("skins", kTwoSections);
+    writeText("skins", kTwoSections);
     ASSERT_TRUE(skinsLoad());
     EXPECT_EQ(countSkins(), 2);
     EXPECT_STREQ(skinResource("gamebg"), "a.png");
@@ -66,7 +50,7 @@ TEST_F(SkinsTest, WithoutLeadingLinesThereIsNoCommonSection) {
 }
 
 TEST_F(SkinsTest, LeadingLinesFormSkinZeroAndTheCommonSection) {
-    write("skins", kCommonFirst);
+    writeText("skins", kCommonFirst);
     ASSERT_TRUE(skinsLoad());
     EXPECT_EQ(countSkins(), 3);
     const struct {
@@ -81,7 +65,7 @@ TEST_F(SkinsTest, LeadingLinesFormSkinZeroAndTheCommonSection) {
 }
 
 TEST_F(SkinsTest, StartsWithThePreferredSkinOnlyWhenItExists) {
-    write("skins", kCommonFirst);
+    writeText("skins", kCommonFirst);
     const struct {
         int32_t preference, current;
     } cases[] = {{0, 0}, {2, 2}, {3, 0}, {7, 0}, {-1, 0}};
@@ -94,7 +78,7 @@ TEST_F(SkinsTest, StartsWithThePreferredSkinOnlyWhenItExists) {
 }
 
 TEST_F(SkinsTest, ChoosingASkinStoresThePreference) {
-    write("skins", kCommonFirst);
+    writeText("skins", kCommonFirst);
     ASSERT_TRUE(skinsLoad());
     setCurrentSkin(2);
     EXPECT_EQ(getCurrentSkin(), 2);
@@ -106,9 +90,9 @@ TEST_F(SkinsTest, ChoosingASkinStoresThePreference) {
 }
 
 TEST_F(SkinsTest, DisplayNamesComeFromTheLanguageTable) {
-    write("text", "[english]\nskinA = \"Alpha\"\n");
+    writeText("text", "[english]\nskinA = \"Alpha\"\n");
     ASSERT_TRUE(textTableLoad("english"));
-    write("skins", "[a]\nnameid = skinA\n[b]\nnameid = skinB\n[c]\n");
+    writeText("skins", "[a]\nnameid = skinA\n[b]\nnameid = skinB\n[c]\n");
     ASSERT_TRUE(skinsLoad());
     const char* const* names = skinDisplayNames();
     ASSERT_NE(names, nullptr);
@@ -121,7 +105,7 @@ TEST_F(SkinsTest, DisplayNamesComeFromTheLanguageTable) {
 TEST_F(SkinsTest, AFileWithoutSectionsIsRefused) {
     const char* const files[] = {nullptr, ""};
     for (const char* contents : files) {
-        if (contents) write("skins", contents);
+        if (contents) writeText("skins", contents);
         EXPECT_FALSE(skinsLoad()) << (contents ? "empty file" : "missing file");
         EXPECT_EQ(skinDisplayNames(), nullptr);
         EXPECT_EQ(skinResource("gamebg"), nullptr);
