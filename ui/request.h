@@ -21,8 +21,9 @@ int32_t requestShow(const char* message, const char* cancel,
 // The panel colour of later requests; opaque mid grey until a screen sets one.
 void requestSetColour(ColourRGBA colour);
 ColourRGBA requestColour();
-// The text of key with an "ok" button: in the window when it is open, else in the system's
-// message box. A key the language table lacks is shown as it stands.
+// The text of key with an "ok" button: in the window when it is open, else (or when the
+// window cannot show it) in the system's message box. A key the language table lacks is
+// shown as it stands.
 void messageShow(const char* key);
 
 // Cuts text in place at each line break into at most maxLines lines; the rest is left out.

@@ -101,18 +101,17 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
     }
 }
 
-}  // namespace
-
-int32_t requestShow(const char* message, const char* cancel,
-                    std::initializer_list<const char*> options) {
+// False, showing nothing, when the request cannot be built.
+bool runRequest(const char* message, const char* cancel,
+                std::initializer_list<const char*> options, int32_t* answer) {
     char* text = message ? memoryCopyText(message) : nullptr;
-    if (!text) return 0;
+    if (!text) return false;
     const char* lines[requestMaxLines];
     const int32_t lineCount = requestSplitLines(text, lines, requestMaxLines);
     Menu* menu = buildRequestMenu(lines, lineCount, cancel, options);
     if (!menu) {
         memoryRelease(text);
-        return 0;
+        return false;
     }
     const TextureHandle picture = freezeScreen();
     wasPressed(InputCode::activate);  // the press that opened the request does not answer it
@@ -123,13 +122,23 @@ int32_t requestShow(const char* message, const char* cancel,
     releaseTiledImage(picture);
     memoryRelease(text);
     menuDestroy(menu);
-    return run.result;
+    *answer = run.result;
+    return true;
+}
+
+}  // namespace
+
+int32_t requestShow(const char* message, const char* cancel,
+                    std::initializer_list<const char*> options) {
+    int32_t answer = 0;
+    return runRequest(message, cancel, options, &answer) ? answer : 0;
 }
 
 void messageShow(const char* key) {
     const char* text = getText(key);
-    if (isVideoOpen())
-        requestShow(text, getText("ok"));
-    else
-        showSystemMessage(nullptr, text);
+    int32_t answer = 0;
+    // A window that cannot show the request (its font or panel missing) must not swallow the
+    // message: the system's box shows it instead.
+    if (isVideoOpen() && runRequest(text, getText("ok"), {}, &answer)) return;
+    showSystemMessage(nullptr, text);
 }

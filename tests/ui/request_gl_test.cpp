@@ -109,6 +109,18 @@ TEST_F(RequestWindowTest, AfterTheAnswerTheBackBufferHoldsTheFrameAsItWas) {
     releaseTiledImage(background);
 }
 
+TEST_F(RequestWindowTest, AMessageShowsInTheWindowWhileItIsOpen) {
+    xdotoolLater(keys({"Return"}));
+    // Without a dialog program the system's box would write to standard error.
+    const std::string path = getenv("PATH");
+    setenv("PATH", "/nonexistent", 1);
+    testing::internal::CaptureStderr();
+    messageShow("The computer is thinking.");
+    const std::string systemBox = testing::internal::GetCapturedStderr();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(systemBox, "");
+}
+
 TEST_F(RequestWindowTest, NothingToShowAnswersAtOnce) {
     EXPECT_EQ(requestShow(nullptr, "Cancel", {"Yes"}), 0);
 }
