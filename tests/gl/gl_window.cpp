@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,7 +11,24 @@
 #include "shell/video.h"
 #include "tools/datagen/common/image_file.h"
 
+namespace {
+
+// Mesa's software driver is unloaded whenever a display connection closes, and the blocks only
+// its globals pointed to then count as leaks with no name to suppress them by. Kept loaded,
+// they stay reachable and the leak check sees only what the game itself loses.
+void keepGLDriverLoaded() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    for (const char* library :
+         {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
+}  // namespace
+
 bool openTestWindow(int32_t width, int32_t height) {
+    keepGLDriverLoaded();
     if (SDL_WasInit(0) == 0 && SDL_Init(0) < 0) return false;
     videoConfigure(width, height, true);
     return videoOpen();
@@ -110,4 +128,12 @@ std::string writeTestPng(const TestPicture& picture, const std::string& fileName
     std::string path = scratchDirectory() + "/" + fileName;
     EXPECT_TRUE(writePng(path, image)) << path;
     return path;
+}
+
+// Leaks of the system's libraries when a window is opened and closed (SDL's compatibility
+// layer keeps the 1.2 video surface, D-Bus keeps a read buffer). Their stacks end in the
+// library itself, so they are matched by module.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\n"
+           "leak:libdbus-1.so\n";
 }

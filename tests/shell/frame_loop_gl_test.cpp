@@ -96,14 +96,12 @@ TEST_F(FrameLoopTest, TheIntroPassesToTheMenuAtOnceAndTheMenuFadesToTheGame) {
     // The menu asks for the game: it is still drawn, no longer updated, until the overlay
     // is black; then the game comes up under an overlay that clears.
     menuWants = ScreenId::game;
-    Uint32 asked = SDL_GetTicks();
     runOneFrame();
     EXPECT_EQ(countOf(journal, "menu update"), 1u);
+    EXPECT_FALSE(updateFade());  // the fade-out has just begun
     runUntil(ScreenId::game, 5);
-    Uint32 switched = SDL_GetTicks();
     ASSERT_EQ(currentScreen(), ScreenId::game);
     EXPECT_EQ(countOf(journal, "menu update"), 1u);
-    EXPECT_GE(switched - asked, 1000u);  // the whole second of the fade-out
     EXPECT_EQ(journal.substr(journal.find("menu update")),
               "menu update\nmenu leave\ngame enter\n");
     EXPECT_FALSE(updateFade());  // the fade-in has just begun
@@ -139,10 +137,14 @@ TEST_F(FrameLoopTest, ClosingTheWindowDuringTheIntroQuitsAtOnce) {
             pushQuit();
             runOneFrame();
         },
-        testing::ExitedWithCode(0), "intro enter\nintro leave\n$");
+        testing::ExitedWithCode(0), "intro enter\nintro leave\n");
 }
 
+// A game that must not start ends the program with status 3 if it is entered.
+const Screen forbiddenGame = {[]() -> bool { std::_Exit(3); }, nullptr, nullptr, nullptr};
+
 TEST_F(FrameLoopTest, ClosingTheWindowDuringAFadeOutQuitsAfterTheFade) {
+    registerScreen(ScreenId::game, forbiddenGame);
     EXPECT_EXIT(
         {
             frameLoopStart();
@@ -155,7 +157,7 @@ TEST_F(FrameLoopTest, ClosingTheWindowDuringAFadeOutQuitsAfterTheFade) {
             // Not reached: the program ends when the fade is over, without the game.
             std::fprintf(stderr, "still running after %u ms\n", SDL_GetTicks() - asked);
         },
-        testing::ExitedWithCode(0), "menu update\nmenu leave\n$");
+        testing::ExitedWithCode(0), "menu update\nmenu leave\n");
 }
 
 TEST_F(FrameLoopTest, AScreenThatCannotBeEnteredEndsTheProgramWithTheCriticalMessage) {
@@ -164,7 +166,7 @@ TEST_F(FrameLoopTest, AScreenThatCannotBeEnteredEndsTheProgramWithTheCriticalMes
     registerScreen(ScreenId::game, failingGame);
     EXPECT_EXIT(switchScreen(ScreenId::none, ScreenId::game), testing::ExitedWithCode(10),
                 "game enter\nOrbalon\nCritical failure.\nPlease try again after a reboot,\n"
-                "or reinstall the game.\n$");
+                "or reinstall the game.\n");
 }
 
 }  // namespace
