@@ -116,8 +116,12 @@ bool applyDrawCallback(MenuItem* i, const MenuItemOption& o) {
     i->drawCallback = o.drawCallback;
     return true;
 }
-bool applyImageRGB(MenuItem* i, const MenuItemOption& o) { return applyImage(i, o.text, formatRGB); }
-bool applyImageRGBA(MenuItem* i, const MenuItemOption& o) { return applyImage(i, o.text, formatRGBA); }
+bool applyImageRGB(MenuItem* i, const MenuItemOption& o) {
+    return applyImage(i, o.text, formatRGB);
+}
+bool applyImageRGBA(MenuItem* i, const MenuItemOption& o) {
+    return applyImage(i, o.text, formatRGBA);
+}
 bool applyFrameCallback(MenuItem* i, const MenuItemOption& o) {
     i->frameCallback = o.frameCallback;
     return true;

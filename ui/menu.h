@@ -38,19 +38,19 @@ using MenuDrawCallback = void (*)(int32_t userData);
 using MenuFrameCallback = void (*)(int32_t userData, int32_t x, int32_t y);
 using MenuHandler = void (*)(Menu* menu, int32_t index, int32_t userData, MenuEvent event);
 // pointerX and pointerY are relative to the item's top-left corner.
-using MenuPointerHandler = void (*)(Menu* menu, int32_t index, int32_t userData,
-                                    MenuEvent event, int32_t pointerX, int32_t pointerY);
+using MenuPointerHandler = void (*)(Menu* menu, int32_t index, int32_t userData, MenuEvent event,
+                                    int32_t pointerX, int32_t pointerY);
 
 struct MenuItem {
-    char* text;             // owned copy, or null
-    TextureHandle image;    // tiled image shown instead of text, or 0
+    char* text;           // owned copy, or null
+    TextureHandle image;  // tiled image shown instead of text, or 0
     MenuDrawCallback drawCallback;
     MenuFrameCallback frameCallback;
     MenuHandler handler;
     MenuPointerHandler pointerHandler;
     int32_t userData;
     int32_t index;
-    int32_t x, y;           // top-left corner in area coordinates, set by layout
+    int32_t x, y;  // top-left corner in area coordinates, set by layout
     int32_t width, height;
     ColourRGBA highlightColour;
     ColourRGBA colour;
@@ -60,7 +60,7 @@ struct MenuItem {
 struct Menu {
     DynArray* items;  // of MenuItem, in display order
     BitmapFont* font;
-    int32_t areaWidth, areaHeight;  // also the 2D projection the panel is drawn in
+    int32_t areaWidth, areaHeight;      // also the 2D projection the panel is drawn in
     int32_t hAlign, vAlign, itemAlign;  // MenuAlign codes
     int32_t wobble;
     int32_t margin;
@@ -69,8 +69,8 @@ struct Menu {
     int16_t panelShadow;
     int16_t keyboard;
     int32_t top, left, width, height;  // the panel, set by layout
-    int32_t selected;  // -1: none
-    float phase;       // wobble phase in radians
+    int32_t selected;                  // -1: none
+    float phase;                       // wobble phase in radians
 };
 
 // Menu options, applied in the order given (a later one overrides an earlier one).
@@ -81,7 +81,7 @@ enum class MenuOptionCode : uint8_t {
     font,  // file name; the font is loaded at once
     hAlign,
     vAlign,
-    top,   // sets vAlign to menuAlignExplicit and the top edge
+    top,  // sets vAlign to menuAlignExplicit and the top edge
     itemAlign,
     wobble,
     margin,
@@ -98,22 +98,24 @@ struct MenuOption {
         const char* text;
     };
 };
-constexpr MenuOption menuIntegerOption(MenuOptionCode code, int32_t value) {
+constexpr MenuOption menuInt(MenuOptionCode code, int32_t value) {
     MenuOption o{code, {}};
     o.integer = value;
     return o;
 }
-constexpr MenuOption menuAreaWidth(int32_t w) { return menuIntegerOption(MenuOptionCode::areaWidth, w); }
-constexpr MenuOption menuAreaHeight(int32_t h) { return menuIntegerOption(MenuOptionCode::areaHeight, h); }
-constexpr MenuOption menuHAlign(MenuAlign a) { return menuIntegerOption(MenuOptionCode::hAlign, a); }
-constexpr MenuOption menuVAlign(MenuAlign a) { return menuIntegerOption(MenuOptionCode::vAlign, a); }
-constexpr MenuOption menuTop(int32_t top) { return menuIntegerOption(MenuOptionCode::top, top); }
-constexpr MenuOption menuItemAlign(MenuAlign a) { return menuIntegerOption(MenuOptionCode::itemAlign, a); }
-constexpr MenuOption menuWobble(int32_t w) { return menuIntegerOption(MenuOptionCode::wobble, w); }
-constexpr MenuOption menuMargin(int32_t m) { return menuIntegerOption(MenuOptionCode::margin, m); }
-constexpr MenuOption menuCornerRadius(int32_t r) { return menuIntegerOption(MenuOptionCode::cornerRadius, r); }
-constexpr MenuOption menuPanelShadow(bool on) { return menuIntegerOption(MenuOptionCode::panelShadow, on); }
-constexpr MenuOption menuKeyboard(bool on) { return menuIntegerOption(MenuOptionCode::keyboard, on); }
+constexpr MenuOption menuAreaWidth(int32_t w) { return menuInt(MenuOptionCode::areaWidth, w); }
+constexpr MenuOption menuAreaHeight(int32_t h) { return menuInt(MenuOptionCode::areaHeight, h); }
+constexpr MenuOption menuHAlign(MenuAlign a) { return menuInt(MenuOptionCode::hAlign, a); }
+constexpr MenuOption menuVAlign(MenuAlign a) { return menuInt(MenuOptionCode::vAlign, a); }
+constexpr MenuOption menuTop(int32_t top) { return menuInt(MenuOptionCode::top, top); }
+constexpr MenuOption menuItemAlign(MenuAlign a) { return menuInt(MenuOptionCode::itemAlign, a); }
+constexpr MenuOption menuWobble(int32_t w) { return menuInt(MenuOptionCode::wobble, w); }
+constexpr MenuOption menuMargin(int32_t m) { return menuInt(MenuOptionCode::margin, m); }
+constexpr MenuOption menuCornerRadius(int32_t r) {
+    return menuInt(MenuOptionCode::cornerRadius, r);
+}
+constexpr MenuOption menuPanelShadow(bool on) { return menuInt(MenuOptionCode::panelShadow, on); }
+constexpr MenuOption menuKeyboard(bool on) { return menuInt(MenuOptionCode::keyboard, on); }
 constexpr MenuOption menuPanelColour(ColourRGBA c) {
     MenuOption o{MenuOptionCode::panelColour, {}};
     o.colour = c;
@@ -128,9 +130,9 @@ constexpr MenuOption menuFont(const char* fileName) {
 // Item options, applied in the order given.
 enum class MenuItemOptionCode : uint8_t {
     end = 0,
-    text,           // copied; a failed copy leaves the item without text
+    text,  // copied; a failed copy leaves the item without text
     drawCallback,
-    imageRGB,       // file name of a tiled image; sets the size and an opaque white colour
+    imageRGB,  // file name of a tiled image; sets the size and an opaque white colour
     imageRGBA,
     frameCallback,
     handler,
@@ -153,23 +155,31 @@ struct MenuItemOption {
         MenuPointerHandler pointerHandler;
     };
 };
-constexpr MenuItemOption itemIntegerOption(MenuItemOptionCode code, int32_t value) {
+constexpr MenuItemOption itemInt(MenuItemOptionCode code, int32_t value) {
     MenuItemOption o{code, {}};
     o.integer = value;
     return o;
 }
-constexpr MenuItemOption itemTextOption(MenuItemOptionCode code, const char* text) {
+constexpr MenuItemOption itemString(MenuItemOptionCode code, const char* text) {
     MenuItemOption o{code, {}};
     o.text = text;
     return o;
 }
-constexpr MenuItemOption itemText(const char* text) { return itemTextOption(MenuItemOptionCode::text, text); }
-constexpr MenuItemOption itemImageRGB(const char* file) { return itemTextOption(MenuItemOptionCode::imageRGB, file); }
-constexpr MenuItemOption itemImageRGBA(const char* file) { return itemTextOption(MenuItemOptionCode::imageRGBA, file); }
-constexpr MenuItemOption itemUserData(int32_t value) { return itemIntegerOption(MenuItemOptionCode::userData, value); }
-constexpr MenuItemOption itemEnabled(bool on) { return itemIntegerOption(MenuItemOptionCode::enabled, on); }
-constexpr MenuItemOption itemWidth(int32_t w) { return itemIntegerOption(MenuItemOptionCode::width, w); }
-constexpr MenuItemOption itemHeight(int32_t h) { return itemIntegerOption(MenuItemOptionCode::height, h); }
+constexpr MenuItemOption itemText(const char* text) {
+    return itemString(MenuItemOptionCode::text, text);
+}
+constexpr MenuItemOption itemImageRGB(const char* file) {
+    return itemString(MenuItemOptionCode::imageRGB, file);
+}
+constexpr MenuItemOption itemImageRGBA(const char* file) {
+    return itemString(MenuItemOptionCode::imageRGBA, file);
+}
+constexpr MenuItemOption itemUserData(int32_t value) {
+    return itemInt(MenuItemOptionCode::userData, value);
+}
+constexpr MenuItemOption itemEnabled(bool on) { return itemInt(MenuItemOptionCode::enabled, on); }
+constexpr MenuItemOption itemWidth(int32_t w) { return itemInt(MenuItemOptionCode::width, w); }
+constexpr MenuItemOption itemHeight(int32_t h) { return itemInt(MenuItemOptionCode::height, h); }
 constexpr MenuItemOption itemColour(ColourRGBA c) {
     MenuItemOption o{MenuItemOptionCode::colour, {}};
     o.colour = c;

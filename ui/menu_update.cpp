@@ -80,7 +80,8 @@ MenuStep menuStep(Menu* menu, const MenuInput& input, float frameSeconds) {
     const int32_t previous = menu->selected;
     menu->phase += phasePerSecond * frameSeconds;
     // Over empty space the selection clears; while the mouse rests the keys keep theirs.
-    if (input.pointerMode) menu->selected = firstEnabledItemAt(menu, input.pointerX, input.pointerY);
+    if (input.pointerMode)
+        menu->selected = firstEnabledItemAt(menu, input.pointerX, input.pointerY);
     if (input.up) moveSelection(menu, true);
     if (input.down) moveSelection(menu, false);
     if (menu->selected != previous) {

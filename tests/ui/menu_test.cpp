@@ -66,7 +66,8 @@ struct PlacementCase {
 
 // The panel is 40 + 48 = 88 wide and 20 + 10 + 48 = 78 high.
 const PlacementCase placementCases[] = {
-    {"centred", 640, 480, menuAlignCentre, menuAlignCentre, menuAlignCentre, 10, 276, 201, 276 + 39},
+    {"centred", 640, 480, menuAlignCentre, menuAlignCentre, menuAlignCentre, 10, 276, 201,
+     276 + 39},
     {"left top, items left", 640, 480, menuAlignLeft, menuAlignTop, menuAlignLeft, 10, 0, 0, 24},
     {"right bottom, items right", 640, 480, menuAlignRight, menuAlignBottom, menuAlignRight, 10,
      552, 402, 552 + 88 - 10 - 24},
@@ -201,7 +202,8 @@ const KeyCase keyCases[] = {
 
 TEST(MenuSelection, ArrowKeysWrapAndSkipDisabledItems) {
     for (const KeyCase& c : keyCases) {
-        SCOPED_TRACE(testing::Message() << c.items << " from " << c.start << (c.up ? " up" : " down"));
+        SCOPED_TRACE(testing::Message()
+                     << c.items << " from " << c.start << (c.up ? " up" : " down"));
         MenuPtr m = menuOf(c.items);
         m->selected = c.start;
         menuStep(m.get(), keys(c.up, !c.up), 0.0f);
@@ -355,7 +357,8 @@ TEST(MenuDelivery, InPointerModeThePointerHandlerGetsTheEventRelativeToTheItem) 
     deliveries.clear();
     MenuPtr m = newMenu({});
     ASSERT_TRUE(menuAddItem(m.get(), {itemWidth(128), itemHeight(35), itemUserData(7),
-                                      itemHandler(recordHandler), itemPointerHandler(recordPointer)}));
+                                      itemHandler(recordHandler),
+                                      itemPointerHandler(recordPointer)}));
     menuArrange(m.get(), lineHeight, tenPerCharacter);
     const MenuItem* item = menuItemAt(m.get(), 0);
     MenuInput click = pointerAt(item->x + 30, item->y + 12);

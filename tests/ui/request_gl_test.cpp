@@ -72,7 +72,9 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
         int32_t answer = -1;
         switch (c.options.size()) {
             case 0: answer = requestShow("Are you sure?\nReally?", "Cancel"); break;
-            case 2: answer = requestShow("Are you sure?", "Cancel", {c.options[0], c.options[1]}); break;
+            case 2:
+                answer = requestShow("Are you sure?", "Cancel", {c.options[0], c.options[1]});
+                break;
             default:
                 answer = requestShow("Pick one", "Cancel",
                                      {c.options[0], c.options[1], c.options[2], c.options[3],

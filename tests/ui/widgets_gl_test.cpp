@@ -123,7 +123,8 @@ TEST_F(UiWindowTest, WithoutAPanelTheCallersProjectionStays) {
 TEST_F(UiWindowTest, TheSelectedItemTakesItsHighlightColour) {
     MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
                           menuPanelColour(0)}));
-    for (int i = 0; i < 2; i++) ASSERT_TRUE(menuAddItem(m.get(), {itemText("MMMM"), itemColour(0xFF0000FF)}));
+    for (int i = 0; i < 2; i++)
+        ASSERT_TRUE(menuAddItem(m.get(), {itemText("MMMM"), itemColour(0xFF0000FF)}));
     ASSERT_EQ(m->selected, 0);
     set2DProjection(640, 480);
     menuDraw(m.get());
@@ -165,7 +166,7 @@ TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeButNeverWidensThePanel) {
     const MenuItem* image = menuItemAt(m.get(), 1);
     EXPECT_EQ(image->width, 300);
     EXPECT_EQ(image->height, 20);
-    EXPECT_EQ(image->colour, 0xFFFFFFFFu) << "the image replaces an earlier colour with opaque white";
+    EXPECT_EQ(image->colour, 0xFFFFFFFFu) << "the image replaces an earlier colour with white";
     EXPECT_EQ(m->width, menuItemAt(m.get(), 0)->width + 2 * (8 + 16));
     set2DProjection(640, 480);
     menuDraw(m.get());
@@ -183,9 +184,9 @@ protected:
         ASSERT_TRUE(sliderLoadGraphics());
         menu.reset(menuCreate({menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0),
                                menuKeyboard(false)}));
-        ASSERT_TRUE(menuAddItem(menu.get(), {itemDrawCallback(sliderDraw), itemUserData(musicSlider),
-                                             itemWidth(sliderWidth), itemHeight(sliderHeight),
-                                             itemColour(0xFFFFFFFF)}));
+        ASSERT_TRUE(menuAddItem(menu.get(), {itemDrawCallback(sliderDraw),
+                                             itemUserData(musicSlider), itemWidth(sliderWidth),
+                                             itemHeight(sliderHeight), itemColour(0xFFFFFFFF)}));
         item = menuItemAt(menu.get(), 0);
         appSettings.musicmute = 0;
     }

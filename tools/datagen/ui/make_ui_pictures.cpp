@@ -42,9 +42,11 @@ void paint(RgbaImage& image, const Shape& inside, Colour c, int x0, int y0, int 
     for (int y = std::max(0, y0); y < std::min(image.height, y1); y++) {
         for (int x = std::max(0, x0); x < std::min(image.width, x1); x++) {
             int hits = 0;
-            for (int sy = 0; sy < samplesPerSide; sy++)
+            for (int sy = 0; sy < samplesPerSide; sy++) {
+                const float sampleY = y + (sy + 0.5f) / samplesPerSide;
                 for (int sx = 0; sx < samplesPerSide; sx++)
-                    hits += inside(x + (sx + 0.5f) / samplesPerSide, y + (sy + 0.5f) / samplesPerSide);
+                    hits += inside(x + (sx + 0.5f) / samplesPerSide, sampleY);
+            }
             if (hits) blend(image, x, y, c, float(hits) / (samplesPerSide * samplesPerSide));
         }
     }
@@ -185,14 +187,16 @@ bool insideRoundedBox(float x, float y, float x0, float y0, float x1, float y1, 
 
 void muteBox(RgbaImage& image, int top) {
     const float y0 = top + 3.0f, y1 = top + 29.0f;
-    paint(image, [&](float x, float y) { return insideRoundedBox(x, y, 2.5f, y0 - 0.5f, 26.5f, y1 + 0.5f, 5.0f); },
-          rimShade, 0, top, 32, top + sliderRows);
+    paint(image, [&](float x, float y) {
+        return insideRoundedBox(x, y, 2.5f, y0 - 0.5f, 26.5f, y1 + 0.5f, 5.0f);
+    }, rimShade, 0, top, 32, top + sliderRows);
     paint(image, [&](float x, float y) {
         return insideRoundedBox(x, y, 3, y0, 26, y1, 4.5f) &&
                !insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
     }, ink, 0, top, 32, top + sliderRows);
-    paint(image, [&](float x, float y) { return insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f); },
-          {1, 1, 1, 0.15f}, 0, top, 32, top + sliderRows);
+    paint(image, [&](float x, float y) {
+        return insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
+    }, {1, 1, 1, 0.15f}, 0, top, 32, top + sliderRows);
 }
 
 void musicNote(RgbaImage& image, int top) {
