@@ -5,13 +5,10 @@
 
 #include <cstdlib>
 
-#include "render/draw2d_layout.h"
 #include "render/texture_table.h"
 #include "shell/video.h"
 
-namespace {
-
-void drawQuad(const TileQuad& q) {
+void drawTileQuad(const TileQuad& q) {
     glBegin(GL_QUADS);
     glTexCoord2f(q.s0, q.t0);
     glVertex2f(q.x0, q.y0);
@@ -24,8 +21,6 @@ void drawQuad(const TileQuad& q) {
     glEnd();
 }
 
-}  // namespace
-
 void drawTiledImage(TextureHandle handle) {
     const TextureSlot* tile = textureSlotByHandle(handle);
     const bool edgeClamp = edgeClampAvailable();
@@ -33,7 +28,7 @@ void drawTiledImage(TextureHandle handle) {
     float y = 0.0f;
     for (int32_t steps = 0; tile && steps < textureSlotCount; steps++) {
         glBindTexture(GL_TEXTURE_2D, tile->glName);
-        drawQuad(tileQuad(x, y, tile->width, tile->height, edgeClamp));
+        drawTileQuad(tileQuad(x, y, tile->width, tile->height, edgeClamp));
         x += float(tile->width);
         if (tile->endOfRow) {
             x = 0.0f;

@@ -3,12 +3,16 @@
 // under the cursor). The thread owning the OpenGL context only.
 #pragma once
 #include <cstdint>
+#include "render/draw2d_layout.h"
 #include "render/texture.h"
 
 // Draws the picture with its top-left corner at the model-view origin, one unit per pixel.
 // Changes no state but the bound texture: the caller enables texturing, chooses blending and
 // sets the colour that modulates the picture. Unknown handles draw nothing.
 void drawTiledImage(TextureHandle handle);
+
+// One textured quad as laid out by tileQuad, in the current texture, colour and projection.
+void drawTileQuad(const TileQuad& quad);
 
 // Copies width x height pixels at (x, y) (top-left corner, y downwards) of readBuffer
 // (GL_BACK) into a new unnamed tiled image, top row first. The caller releases it with

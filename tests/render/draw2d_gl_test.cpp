@@ -38,24 +38,27 @@ long firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
     return -1;
 }
 
+// Loads the picture as a tiled image and draws it at the origin under a projection of its size.
+TextureHandle drawBackground(const TestPicture& picture) {
+    TextureHandle background = loadTiledImage(writeTestPng(picture, "bg.png").c_str(), GL_RGB);
+    beginPicture2D(uint16_t(picture.width), uint16_t(picture.height));
+    drawTiledImage(background);
+    return background;
+}
+
 using FullWindowDrawTest = GlWindowTest<800, 600>;
 
 TEST_F(FullWindowDrawTest, ABackgroundOfTheWindowSizeCoversItPixelForPixel) {
     TestPicture picture = makePicture(800, 600, gradient);
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "bg.png").c_str(), GL_RGB);
+    TextureHandle background = drawBackground(picture);
     ASSERT_NE(background, 0u);
-    beginPicture2D(800, 600);
-    drawTiledImage(background);
     long difference = firstDifference(readBackBuffer(0, 0, 800, 600), rgbOf(picture));
     EXPECT_EQ(difference, -1) << "at pixel " << difference / 3;
     releaseTiledImage(background);
 }
 
 TEST_F(FullWindowDrawTest, AGrabDrawnBackAtTheOriginReproducesTheScreen) {
-    TestPicture picture = makePicture(800, 600, gradient);
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "bg.png").c_str(), GL_RGB);
-    beginPicture2D(800, 600);
-    drawTiledImage(background);
+    TextureHandle background = drawBackground(makePicture(800, 600, gradient));
     std::vector<uint8_t> screen = readBackBuffer(0, 0, 800, 600);
     TextureHandle grab = grabScreen(GL_BACK, 0, 0, 800, 600);
     ASSERT_NE(grab, 0u);
@@ -71,10 +74,7 @@ TEST_F(FullWindowDrawTest, AGrabDrawnBackAtTheOriginReproducesTheScreen) {
 }
 
 TEST_F(FullWindowDrawTest, GrabsOfPartsOfTheScreenKeepTheirRows) {
-    TestPicture picture = makePicture(800, 600, gradient);
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "bg.png").c_str(), GL_RGB);
-    beginPicture2D(800, 600);
-    drawTiledImage(background);
+    TextureHandle background = drawBackground(makePicture(800, 600, gradient));
     struct Rect {
         int32_t x, y, width, height;
     };
@@ -98,8 +98,8 @@ TEST_F(FullWindowDrawTest, GrabsOfPartsOfTheScreenKeepTheirRows) {
 }
 
 TEST_F(FullWindowDrawTest, TheCurrentColourModulatesAndUnknownHandlesDrawNothing) {
-    TestPicture picture = makePicture(800, 600, quadrantColour);
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "q.png").c_str(), GL_RGB);
+    TextureHandle background = loadTiledImage(
+        writeTestPng(makePicture(800, 600, quadrantColour), "q.png").c_str(), GL_RGB);
     beginPicture2D(800, 600);
     drawTiledImage(background + 1000);
     EXPECT_EQ(backBufferPixel(10, 10), 0x000000u);
@@ -114,12 +114,11 @@ TEST_F(FullWindowDrawTest, TheCurrentColourModulatesAndUnknownHandlesDrawNothing
 using LargerDisplayDrawTest = GlWindowTest<1024, 768>;
 
 TEST_F(LargerDisplayDrawTest, ABackgroundUnderItsOwnProjectionFillsALargerDisplay) {
-    TestPicture picture = makePicture(800, 600, quadrantColour);
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "q.png").c_str(), GL_RGB);
+    TextureHandle background = drawBackground(makePicture(800, 600, quadrantColour));
     int32_t w = 0, h = 0;
     ASSERT_TRUE(getTiledImageSize(background, &w, &h));
-    beginPicture2D(uint16_t(w), uint16_t(h));
-    drawTiledImage(background);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
     const struct {
         int32_t x, y;
         uint32_t colour;

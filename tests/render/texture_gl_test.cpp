@@ -96,16 +96,7 @@ TEST_F(TextureTableTest, APictureOfTheRightSizeIsUploadedUnchanged) {
     ASSERT_NE(handle, 0u);
     beginPicture2D(640, 480);
     glBindTexture(GL_TEXTURE_2D, handle);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
-    glTexCoord2f(0, 1);
-    glVertex2i(0, 64);
-    glTexCoord2f(1, 1);
-    glVertex2i(64, 64);
-    glTexCoord2f(1, 0);
-    glVertex2i(64, 0);
-    glEnd();
+    drawTileQuad(tileQuad(0, 0, 64, 64, true));
     std::vector<uint8_t> drawn = readBackBuffer(0, 0, 64, 64);
     for (size_t i = 0; i < 64 * 64; i++) {
         for (size_t c = 0; c < 3; c++)

@@ -154,16 +154,7 @@ std::vector<uint8_t> drawAll(const DrawnHandles& h) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     beginPicture2D(640, 480);
     glBindTexture(GL_TEXTURE_2D, h.single);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
-    glTexCoord2f(0, 1);
-    glVertex2i(0, 64);
-    glTexCoord2f(1, 1);
-    glVertex2i(64, 64);
-    glTexCoord2f(1, 0);
-    glVertex2i(64, 0);
-    glEnd();
+    drawTileQuad(tileQuad(0, 0, 64, 64, true));
     glTranslatef(100, 0, 0);
     drawTiledImage(h.tiled);
     glTranslatef(0, 200, 0);
