@@ -28,7 +28,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,und
       -DORBALON_BENCH=OFF >/dev/null
 # The data generator runs during the build; its leaks at exit do not matter to the game.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
+# The system's SDL, Mesa and D-Bus keep some allocations until exit; tests/lsan.supp lists them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
   in_x ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE no_sanitizer
 
 stage "worker tests with ThreadSanitizer"
@@ -40,7 +42,7 @@ if command -v clang++ >/dev/null; then
   stage "fuzz targets, ${fuzz_seconds} s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
-  for fuzzer in build-fuzz/fuzz/*/fuzz_*; do
+  for fuzzer in build-fuzz/fuzzers/fuzz_*; do
     [[ -x "$fuzzer" ]] || continue
     name=$(basename "$fuzzer")
     corpus=$(mktemp -d)
