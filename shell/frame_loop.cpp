@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "audio/audio.h"
 #include "shell/frame_loop_draw.h"
 #include "shell/frame_loop_timing.h"
 #include "shell/input.h"
@@ -59,8 +60,7 @@ bool enterScreen(ScreenId id) {
     bool entered = !screen.enter || screen.enter();
     if (fadesBetween(id)) {
         startFade(opaqueBlack, transparentBlack, switchFadeSeconds);
-        // The screen's music starts here (main menu: music 1, game: music 2) once the audio
-        // module exists.
+        playMusic(id == ScreenId::mainMenu ? musicMenu : musicGame);
     }
     return entered;
 }
@@ -115,7 +115,7 @@ void followRequestedScreen() {
     }
     if (!loop.fading) {
         startFade(transparentBlack, opaqueBlack, switchFadeSeconds);
-        // The music fades out here (fadeOutMusic) once the audio module exists.
+        fadeOutMusic();
         loop.fading = true;
     } else if (loop.fadeDone) {
         loop.fading = false;
