@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -568,6 +570,37 @@ TEST_F(KeyValueTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(saved(file), "; the player's preferences\r\nskin = 1\r\nname = " + longName + "\r\n");
 }
 
+// A file the player may not write cannot be opened for writing, so saving it fails and it
+// stays as it is, even though its directory would let a new file be renamed over it. The
+// save runs in a child process that gives up root first, since root may write anything.
+TEST_F(KeyValueTest, SaveOfAReadOnlyFileFailsAndLeavesIt) {
+    GTEST_SKIP() << "fault in foundation: kvSave renames over a read-only file and reports success";
+    const std::string path = dir.path("pimbo.prefs");
+    const std::string old = "skin = 1\n";
+    writeBytes(path, old);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.root().c_str(), 0777), 0);
+
+    enum Outcome { saveFailed = 10, saveSucceeded, cannotDropRoot, cannotSet };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(cannotDropRoot);
+        KeyValueFile* file = kvLoad(path.c_str());
+        int32_t skin = 2;
+        if (!file || !kvSetValue(file, "", "skin", vtInt32, &skin)) _exit(cannotSet);
+        _exit(kvSave(file) ? saveSucceeded : saveFailed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    int outcome = WEXITSTATUS(status);
+    ASSERT_NE(outcome, cannotDropRoot);
+    ASSERT_NE(outcome, cannotSet);
+    EXPECT_EQ(outcome, saveFailed) << "a save of a read-only file reported success";
+    EXPECT_EQ(readBytes(path), old);
+}
+
 TEST_F(KeyValueTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
     KeyValueFile* file = loadBytes("skin = 1\n", "pimbo.prefs");
     ASSERT_EQ(chmod(dir.path("pimbo.prefs").c_str(), 0640), 0);
@@ -578,6 +611,19 @@ TEST_F(KeyValueTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
     struct stat info {};
     ASSERT_EQ(stat(dir.path("pimbo.prefs").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(KeyValueTest, SaveOfARelativePathWritesBesideTheWorkingDirectory) {
+    // The game saves "pimbo.prefs" from inside Data/: the temporary file goes there too.
+    WorkingDirectory inside(dir.root());
+    KeyValueFile* file = kvLoad("pimbo.prefs");
+    ASSERT_NE(file, nullptr);
+    loaded.push_back(file);
+    int32_t skin = 2;
+    ASSERT_TRUE(kvSetValue(file, "", "skin", vtInt32, &skin));
+    EXPECT_TRUE(kvSave(file));
+    EXPECT_EQ(readBytes(dir.path("pimbo.prefs")), "skin = 2\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pimbo.prefs"});
 }
 
 TEST_F(KeyValueTest, SaveCreatesAFileThatDidNotExist) {

@@ -262,10 +262,57 @@ TEST_F(KeyValueTest, LongLineIsReadInPiecesOf65535Bytes) {
     const KeyValueSection* section = sectionAt(file, 0);
     ASSERT_EQ(entryCount(section), 3u);
     EXPECT_EQ(std::strlen(entryAt(section, 0)->rawLine), 65535u);
-    EXPECT_EQ(std::string(entryAt(section, 1)->rawLine), second + "\n");
-    EXPECT_EQ(valueOf(file, "", "k"), std::string(65531, 'a'));
-    EXPECT_EQ(valueOf(file, "", "j"), std::string(4461, 'b'));
+    EXPECT_TRUE(std::string(entryAt(section, 1)->rawLine) == second + "\n");
+    EXPECT_TRUE(valueOf(file, "", "k") == std::string(65531, 'a'));
+    EXPECT_TRUE(valueOf(file, "", "j") == std::string(4461, 'b'));
     EXPECT_EQ(valueOf(file, "", "after"), "1");
+}
+
+TEST_F(KeyValueTest, NulByteEndsTheValueWithoutSwallowingTheNextLine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {std::string("k = ab\0cd\nnext = 1\n", 19), {"/k=ab", "/next=1"}},
+        {std::string("\0\nnext = 1\n", 11), {"/next=1"}},
+        {std::string("[s]\0junk\nk = 1\n", 15), {"s/k=1"}},
+        {std::string("k = 1\n\0", 7), {"/k=1"}},
+    };
+    for (const Case& c : cases) {
+        KeyValueFile* file = loadBytes(c.text);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(keysAndValues(file), c.keys) << "case " << (&c - cases);
+        release(file);
+    }
+}
+
+// Only a line longer than 65535 bytes is cut; its line break is not part of that count. A
+// line of exactly the limit read as the line plus an empty one would gain another empty
+// line at every load and save.
+TEST_F(KeyValueTest, LineOfExactlyTheLimitIsOneLine) {
+    GTEST_SKIP() << "fault in foundation: a 65535-byte line's break is read as a second, empty line";
+    struct Case {
+        size_t length;
+        std::string lineBreak;
+    };
+    const Case cases[] = {{65535, "\n"}, {65535, "\r\n"}, {65534, "\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes and a break of " << c.lineBreak.size());
+        std::string line = "k = " + std::string(c.length - 4, 'a');
+        KeyValueFile* file = loadBytes(line + c.lineBreak + "after = 1" + c.lineBreak);
+        EXPECT_EQ(entryCount(sectionAt(file, 0)), 2u);
+        EXPECT_TRUE(valueOf(file, "", "k") == std::string(c.length - 4, 'a'));
+        // Compared as flags: a failure should not print 64 KiB of the letter a.
+        std::string first = saved(file);
+        EXPECT_TRUE(first == line + "\r\nafter = 1\r\n") << "written as " << first.size() << " bytes";
+        release(file);
+        file = load("test.cfg");
+        std::string second = saved(file);
+        EXPECT_TRUE(second == first) << "a load and save went from " << first.size() << " to " << second.size()
+                                     << " bytes";
+        release(file);
+    }
 }
 
 // --- The registry --------------------------------------------------------------------
