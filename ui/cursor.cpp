@@ -8,7 +8,6 @@
 #include "render/texture.h"
 #include "shell/input.h"
 #include "shell/video.h"
-#include "ui/quad.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ void drawPointer(int32_t x0, int32_t y0, int32_t w, int32_t h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    drawTexturedQuad({float(x0), float(y0), float(x0 + w), float(y0 + h), 0, 0, 1, 1});
+    drawTileQuad({float(x0), float(y0), float(x0 + w), float(y0 + h), 0, 0, 1, 1});
 }
 
 }  // namespace
