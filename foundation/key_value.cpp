@@ -5,6 +5,7 @@
 #include "foundation/dyn_array.h"
 #include "foundation/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -213,18 +214,52 @@ bool readLine(KeyValueFile* file, const char* line, char** currentSection) {
     return false;
 }
 
-// Reads the next piece of a line: up to and including its line feed, at most
-// kvMaxLinePiece bytes. False at the end of the file or on a read error.
-bool readPiece(FILE* stream, char* buffer) {
-    return std::fgets(buffer, int(kvMaxLinePiece) + 1, stream) != nullptr;
+// The whole file in memory; the files are small. Null (and *size 0) when memory runs out.
+char* readWholeFile(FILE* stream, size_t* size) {
+    size_t capacity = 1 << 16;
+    size_t length = 0;
+    auto* bytes = static_cast<char*>(memoryAllocate(capacity));
+    while (bytes) {
+        length += std::fread(bytes + length, 1, capacity - length, stream);
+        if (length < capacity) break;  // the end of the file, or a read error, which ends it too
+        auto* larger = static_cast<char*>(memoryAllocate(capacity * 2));
+        if (larger) std::memcpy(larger, bytes, length);
+        memoryRelease(bytes);
+        bytes = larger;
+        capacity *= 2;
+    }
+    *size = bytes ? length : 0;
+    return bytes;
+}
+
+// The length of the line piece starting at p: at most kvMaxLinePiece bytes, with the line
+// break that ends it (LF, or a CR LF or LF right after the limit) included, so that a line
+// of exactly the limit stays one line.
+size_t pieceLength(const char* p, const char* end) {
+    size_t limit = std::min(size_t(end - p), size_t(kvMaxLinePiece));
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', limit));
+    if (lf) return size_t(lf - p) + 1;
+    const char* after = p + limit;
+    if (after < end && *after == '\n') return limit + 1;
+    if (after + 1 < end && after[0] == '\r' && after[1] == '\n') return limit + 2;
+    return limit;
 }
 
 bool readAllLines(KeyValueFile* file, FILE* stream) {
-    auto* buffer = static_cast<char*>(memoryAllocate(kvMaxLinePiece + 1));
+    size_t size = 0;
+    char* bytes = readWholeFile(stream, &size);
+    auto* piece = static_cast<char*>(memoryAllocate(kvMaxLinePiece + 3));
     char* currentSection = memoryCopyText("");
-    bool ok = buffer && currentSection;
-    while (ok && readPiece(stream, buffer)) ok = readLine(file, buffer, &currentSection);
-    memoryRelease(buffer);
+    bool ok = bytes && piece && currentSection;
+    for (const char* p = bytes; ok && p < bytes + size;) {
+        size_t length = pieceLength(p, bytes + size);
+        std::memcpy(piece, p, length);
+        piece[length] = '\0';
+        ok = readLine(file, piece, &currentSection);
+        p += length;
+    }
+    memoryRelease(bytes);
+    memoryRelease(piece);
     memoryRelease(currentSection);
     return ok;
 }

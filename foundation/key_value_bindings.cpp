@@ -24,7 +24,7 @@ uint32_t toUInt32(const char* text) {
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    if (*p == '-' || *p == '+') return 0;  // a second sign is no number
+    if (*p < '0' || *p > '9') return 0;  // digits must follow the sign at once
     errno = 0;
     unsigned long long magnitude = std::strtoull(p, nullptr, 0);
     if (errno == ERANGE || magnitude > UINT32_MAX) return UINT32_MAX;
@@ -195,9 +195,17 @@ bool renderFile(KeyValueFile* file, std::string& out) {
     return true;
 }
 
+// What a file created with fopen would get: read and write for all, less the umask.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 // Writes bytes to path through a temporary file in the same directory, flushed to disk and
 // then renamed over the target: a failure at any point leaves the old file untouched.
 bool replaceFileContents(const char* path, const std::string& bytes) {
+    if (access(path, F_OK) == 0 && access(path, W_OK) != 0) return false;  // a read-only file stays
     std::string temporary = std::string(path) + ".XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
@@ -214,7 +222,7 @@ bool replaceFileContents(const char* path, const std::string& bytes) {
     ok = fsync(fileno(stream)) == 0 && ok;
     ok = std::fclose(stream) == 0 && ok;
     struct stat old {};  // the new file keeps the old one's permissions
-    if (ok) chmod(name.data(), stat(path, &old) == 0 ? old.st_mode & 07777 : 0644);
+    if (ok) chmod(name.data(), stat(path, &old) == 0 ? old.st_mode & 07777 : newFileMode());
     if (ok) ok = std::rename(name.data(), path) == 0;
     if (!ok) unlink(name.data());
     return ok;

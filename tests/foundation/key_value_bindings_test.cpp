@@ -114,7 +114,6 @@ TEST_F(KeyValueTest, IntegersConvertWithAutomaticBaseAndSaturate) {
 
 // strtoul takes white space only before the sign: "- 5" holds no number and converts to 0.
 TEST_F(KeyValueTest, UnsignedSignFollowedByBlankIsNoNumber) {
-    GTEST_SKIP() << "fault in foundation: vtUInt8/16/32 skip blanks after the sign ('- 5' reads 4294967291)";
     const std::vector<ConversionCase> cases = {
         {vtUInt32, "- 5", "0"},
         {vtUInt32, "+ 5", "0"},
@@ -574,7 +573,6 @@ TEST_F(KeyValueTest, FailedWriteLeavesTheOldFileIntact) {
 // stays as it is, even though its directory would let a new file be renamed over it. The
 // save runs in a child process that gives up root first, since root may write anything.
 TEST_F(KeyValueTest, SaveOfAReadOnlyFileFailsAndLeavesIt) {
-    GTEST_SKIP() << "fault in foundation: kvSave renames over a read-only file and reports success";
     const std::string path = dir.path("pimbo.prefs");
     const std::string old = "skin = 1\n";
     writeBytes(path, old);

@@ -291,7 +291,6 @@ TEST_F(KeyValueTest, NulByteEndsTheValueWithoutSwallowingTheNextLine) {
 // line of exactly the limit read as the line plus an empty one would gain another empty
 // line at every load and save.
 TEST_F(KeyValueTest, LineOfExactlyTheLimitIsOneLine) {
-    GTEST_SKIP() << "fault in foundation: a 65535-byte line's break is read as a second, empty line";
     struct Case {
         size_t length;
         std::string lineBreak;
