@@ -122,6 +122,10 @@ bool playPeg(BoardState* board, int32_t* winner, int32_t peg, const char** reaso
     *reason = "game over";
     return false;
   }
+  if (peg < 0 || peg >= kPegCount) {
+    *reason = "bad move digit";
+    return false;
+  }
   const int32_t player = playerToMove(*board);
   if (!dropSphere(board, player, peg & 3, peg >> 2, nullptr)) {
     *reason = "peg full";
@@ -132,13 +136,7 @@ bool playPeg(BoardState* board, int32_t* winner, int32_t peg, const char** reaso
 }
 
 bool replayPosition(EngineSession* session, const EngineCommand& command, const char** reason) {
-  BoardState board{};
-  int32_t winner = 0;
-  for (int32_t i = 0; i < command.pegCount; ++i)
-    if (!playPeg(&board, &winner, command.pegs[i], reason)) return false;
-  session->board = board;
-  session->winner = winner;
-  return true;
+  return replayGame(command.pegs, command.pegCount, &session->board, &session->winner, reason);
 }
 
 const char* resultText(const EngineSession& session) {
@@ -269,6 +267,26 @@ bool answerEngineLine(EngineSession* session, const char* line, size_t length, c
     return true;
   }
   return runEngineCommand(session, command, answer);
+}
+
+bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner, const char** reason) {
+  if (!pegs || count < 0 || !board || !winner) return false;
+  BoardState replayed{};
+  int32_t replayedWinner = 0;
+  const char* unused = nullptr;
+  for (int32_t i = 0; i < count; ++i)
+    if (!playPeg(&replayed, &replayedWinner, pegs[i], reason ? reason : &unused)) return false;
+  *board = replayed;
+  *winner = replayedWinner;
+  return true;
+}
+
+bool replayGameText(const char* moves, BoardState* board, int32_t* winner) {
+  if (!moves) return false;
+  EngineCommand command{};
+  const char* reason = nullptr;
+  Token token{moves, std::strlen(moves)};
+  return parsePegList(token, &command, &reason) && replayGame(command.pegs, command.pegCount, board, winner, nullptr);
 }
 
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {

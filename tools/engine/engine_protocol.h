@@ -40,6 +40,12 @@ bool runEngineCommand(EngineSession* session, const EngineCommand& command, char
 // Parses and runs one line: an unparsable line gets "error <reason>" and the session goes on.
 bool answerEngineLine(EngineSession* session, const char* line, size_t length, char* answer);
 
+// Replays a game from the empty board: pegs in the order played, player 1 first. On a full
+// peg or a move after a completed line returns false with a reason and leaves board alone.
+bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner, const char** reason);
+// The same from hex digits ("0".."f"), as the position command takes them.
+bool replayGameText(const char* moves, BoardState* board, int32_t* winner);
+
 // The peg the computer at level chooses for the side to move, exactly as in the game; false
 // when the game is over or the worker could not be started.
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg);

@@ -1,0 +1,62 @@
+// Time of one computer move at each level, from the start of the search to the dropped sphere,
+// over fixed positions from the opening, the middle game and the end game. Prints the median
+// and worst move time per level and the positions the search visits per second. Every level
+// runs the same 30 rounds over the positions, so the worst is the worst of the same moves.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "game/board.h"
+#include "game/opponent.h"
+#include "tools/engine/engine_protocol.h"
+
+namespace {
+
+// Games in progress, as the pegs played in order (hex digits, player 1 first).
+constexpr const char* kPositions[] = {
+    // opening
+    "2929", "858597", "8180a9", "c9c981", "6d6d2e3d",
+    // middle game
+    "292931fd5995220a1b8a", "cdc99d815080cc883fd935", "2521a66749d5a55a22c9e0",
+    "c50431d469fed556944db7c", "61652a2f09db8966a995eea5",
+    // end game
+    "cdc99d815080cc883fd935dbbfff00554a", "2521a66749d5a55a22c9e00001d113333fd",
+    "6d6d2e3dd1759cfb76595efeebb177981b9144688a44",
+    "6d6d2e3dd1759cfb76595efeebb177981b9144688a44000022233",
+};
+constexpr int kPositionCount = sizeof kPositions / sizeof kPositions[0];
+
+void oneComputerMove(benchmark::State& state) {
+  const int32_t level = static_cast<int32_t>(state.range(0));
+  BoardState boards[kPositionCount];
+  int32_t winner = 0;
+  for (int i = 0; i < kPositionCount; ++i)
+    if (!replayGameText(kPositions[i], &boards[i], &winner) || winner != 0) return state.SkipWithError("bad position");
+  setGameRandomState(12345);
+  std::vector<double> seconds;
+  int64_t positions = 0;
+  int i = 0;
+  for (auto _ : state) {
+    int32_t peg = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool moved = chooseComputerPeg(&boards[i], level, &peg);
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!moved) state.SkipWithError("no move");
+    positions += searchedPositions();
+    benchmark::DoNotOptimize(peg);
+    i = (i + 1) % kPositionCount;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  double total = 0;
+  for (double s : seconds) total += s;
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+  state.counters["worst_ms"] = seconds.back() * 1e3;
+  state.counters["positions_per_s"] = total > 0 ? static_cast<double>(positions) / total : 0;
+}
+
+}  // namespace
+
+BENCHMARK(oneComputerMove)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMicrosecond)->Iterations(kPositionCount * 30);
+BENCHMARK_MAIN();
