@@ -11,9 +11,9 @@ namespace {
 constexpr int32_t kNoPeg = -1;
 constexpr int32_t kDecidedScore = 10000;
 constexpr int32_t kBelowAnyValue = -10001;
-// Plies searched per level. Levels 0 and 1 are the classic shallow opponents; the levels
-// above look further ahead and notice more (see the level rows of the board module).
-constexpr int32_t kLevelDepth[kLevelCount] = {1, 2, 3, 3, 4};
+// Plies searched per level. Level 2 differs from level 1 in what it notices (see the level rows
+// of the board module); levels 3 and 4 see the same and differ in how far they look ahead.
+constexpr int32_t kLevelDepth[kLevelCount] = {1, 2, 2, 3, 4};
 
 // The worker owns the SearchBoard, gameRandom, bestPeg and positions from its start until it
 // is joined; the main thread sees only resultPeg until then.
