@@ -116,9 +116,11 @@ const CommandName* findCommand(const Token& token) {
 
 int32_t playerToMove(const BoardState& board) { return board.moveCount % 2 == 0 ? 1 : 2; }
 
+bool isGameOver(const BoardState* board, int32_t winner) { return winner != 0 || isBoardFull(board); }
+
 // Drops on peg and records a completed line; false when the peg is full or the game is over.
 bool playPeg(BoardState* board, int32_t* winner, int32_t peg, const char** reason) {
-  if (*winner != 0 || isBoardFull(board)) {
+  if (isGameOver(board, *winner)) {
     *reason = "game over";
     return false;
   }
@@ -151,7 +153,7 @@ void writeError(char* answer, const char* reason) {
 }
 
 void answerGo(EngineSession* session, char* answer) {
-  if (session->winner != 0 || isBoardFull(&session->board)) return writeError(answer, "game over");
+  if (isGameOver(&session->board, session->winner)) return writeError(answer, "game over");
   int32_t peg = 0;
   if (!chooseComputerPeg(&session->board, session->level, &peg)) return writeError(answer, "no move");
   std::snprintf(answer, kEngineAnswerCapacity, "bestmove %x", static_cast<unsigned>(peg));
@@ -173,7 +175,7 @@ bool dropAndRecord(void* context, int32_t player, int32_t x, int32_t y) {
 int32_t playGame(const int32_t levelOfPlayer[2]) {
   BoardState board{};
   int32_t winner = 0;
-  while (winner == 0 && !isBoardFull(&board)) {
+  while (!isGameOver(&board, winner)) {
     int32_t peg = 0;
     const char* reason = nullptr;
     if (!chooseComputerPeg(&board, levelOfPlayer[playerToMove(board) - 1], &peg)) return -1;
@@ -197,8 +199,8 @@ bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value
 }
 
 bool parseEngineCommand(const char* line, size_t length, EngineCommand* command, const char** reason) {
-  static const char* unused = nullptr;
-  if (!reason) reason = &unused;
+  const char* ignored = nullptr;
+  if (!reason) reason = &ignored;
   if (!line || !command) {
     *reason = "no line";
     return false;
