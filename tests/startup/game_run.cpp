@@ -88,14 +88,25 @@ void GameDirectory::writeData(const std::string& name, const std::string& bytes)
 
 void GameDirectory::removeData(const std::string& name) const { unlink(dataPath(name).c_str()); }
 
-std::string GameDirectory::readData(const std::string& name) const { return readFile(dataPath(name)); }
+std::string GameDirectory::readData(const std::string& name) const { return read("Data/" + name); }
 
-GameRun GameDirectory::run(double timeoutSeconds) const {
+std::string GameDirectory::read(const std::string& pathInRoot) const { return readFile(root + "/" + pathInRoot); }
+
+GameRun GameDirectory::run(const std::vector<std::string>& environment, double timeoutSeconds) const {
     GameRun result;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(root.c_str()) != 0) _exit(127);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In the sanitizer build the whole game runs checked, but not for leaks at exit:
+        // Mesa's driver is unloaded by then and the few bytes it keeps cannot be told apart
+        // from ours. The window tests check the game's own code for leaks.
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        for (const std::string& setting : environment) {
+            size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
         execl(ORBALON_FULL_PATH, ORBALON_FULL_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }

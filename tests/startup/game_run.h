@@ -26,7 +26,9 @@ public:
 
     // Starts the game in this directory and waits for its end. The window is asked to
     // close as a player would close it once the game is up.
-    GameRun run(double timeoutSeconds = 60.0) const;
+    // `environment` holds NAME=value settings for the game's process.
+    GameRun run(const std::vector<std::string>& environment = {}, double timeoutSeconds = 60.0) const;
+    std::string read(const std::string& pathInRoot) const;  // "" when missing
 
 private:
     std::string root;

@@ -61,6 +61,16 @@ TEST(Startup, FailuresBeforeTheExitHandlerEndWithStatus10AndWriteNothing) {
     }
 }
 
+TEST(Startup, ASubsystemThatCannotStartEndsWithStatus10AndStillSavesThePreferences) {
+    // No video driver: the window cannot open. The exit handler is registered by then.
+    GameDirectory game;
+    GameRun run = game.run({"SDL_VIDEODRIVER=no-such-driver"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 10);
+    EXPECT_EQ(game.readData("pimbo.prefs"), defaultPreferences);
+    EXPECT_NE(game.read("stdout.txt"), "");  // the reason stays for the player to read
+}
+
 TEST(Startup, FontKeyFollowsTheWindowWidth) {
     // Only the expected key is present: the game starts when it picks that one, and
     // stops with status 10 when it would pick another.
