@@ -9,21 +9,28 @@
 
 namespace {
 
-const char* const defaultPreferences =
-    "windowWidth = 640\r\n"
-    "windowHeight = 480\r\n"
-    "windowLeft = 0\r\n"
-    "windowTop = 16\r\n"
-    "screenDepth = 16\r\n"
-    "buffers = 3\r\n"
-    "fullScreen = NO\r\n"
-    "musicmute = NO\r\n"
-    "noisemute = NO\r\n"
-    "musicvolume = 0.600000\r\n"
-    "noisevolume = 1.000000\r\n"
-    "autohelp = 0\r\n"
-    "skin = 0\r\n"
-    "force800x600 = done\r\n";
+// The lines a first run writes, in order.
+const std::vector<std::string> firstRunLines = {
+    "windowWidth = 640", "windowHeight = 480", "windowLeft = 0",       "windowTop = 16",
+    "screenDepth = 16",  "buffers = 3",        "fullScreen = NO",      "musicmute = NO",
+    "noisemute = NO",    "musicvolume = 0.600000", "noisevolume = 1.000000", "autohelp = 0",
+    "skin = 0",          "force800x600 = done",
+};
+
+// The lines as the file holds them: each ends in CR LF. Lines starting with a key named
+// in `except` are left out.
+std::string preferencesFile(const std::vector<std::string>& lines,
+                            const std::vector<std::string>& except = {}) {
+    std::string file;
+    for (const std::string& line : lines) {
+        bool left = false;
+        for (const std::string& key : except) left = left || line.rfind(key + " ", 0) == 0;
+        if (!left) file += line + "\r\n";
+    }
+    return file;
+}
+
+const std::string defaultPreferences = preferencesFile(firstRunLines);
 
 TEST(Startup, FirstRunWritesTheFourteenPreferenceLines) {
     GameDirectory game;
@@ -122,24 +129,11 @@ TEST(Startup, PreferencesKeepCommentsAndUnknownKeysInPlace) {
     GameRun run = game.run();
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitStatus, 0);
+    // Keys the player's file already had are rewritten in place; the rest follow in order.
     EXPECT_EQ(game.readData("pimbo.prefs"),
-              "; my own notes\r\n"
-              "skin = 2\r\n"
-              "favouriteColour = teal\r\n"
-              "forcelang = english\r\n"
-              "windowWidth = 640\r\n"
-              "windowHeight = 480\r\n"
-              "windowLeft = 0\r\n"
-              "windowTop = 16\r\n"
-              "screenDepth = 16\r\n"
-              "buffers = 3\r\n"
-              "fullScreen = NO\r\n"
-              "musicmute = NO\r\n"
-              "noisemute = NO\r\n"
-              "musicvolume = 0.600000\r\n"
-              "noisevolume = 1.000000\r\n"
-              "autohelp = 0\r\n"
-              "force800x600 = done\r\n");
+              preferencesFile({"; my own notes", "skin = 2", "favouriteColour = teal",
+                               "forcelang = english"}) +
+                  preferencesFile(firstRunLines, {"skin"}));
 }
 
 TEST(Startup, KeptSettingsReachThePreferences) {
