@@ -2,53 +2,7 @@
 
 #include "foundation/memory.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "orbalon-foundation-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch directory");
-    rootPath = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(rootPath, ignored);
-}
-
-std::vector<std::string> ScratchDir::entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(rootPath)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-WorkingDirectory::WorkingDirectory(const std::string& path) : previous(fs::current_path().string()) {
-    fs::current_path(path);
-}
-
-WorkingDirectory::~WorkingDirectory() {
-    std::error_code ignored;
-    fs::current_path(previous, ignored);
-}
 
 void EnvironmentOverride::set(const char* name, std::optional<std::string> value) {
     const char* old = std::getenv(name);

@@ -2,41 +2,14 @@
 // variables put back after a test, scripted allocation failures through the foundation's
 // allocator hook, and a leak check on the spot to show that a failure left nothing behind.
 #pragma once
+#include "tests/support/scratch_dir.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A fresh directory under the system's temporary directory, removed with all it holds.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& root() const { return rootPath; }
-    std::string path(std::string_view name) const { return rootPath + "/" + std::string(name); }
-    std::vector<std::string> entries() const;  // names in the directory, sorted
-
-private:
-    std::string rootPath;
-};
-
-void writeBytes(const std::string& path, std::string_view bytes);
-std::string readBytes(const std::string& path);  // "" when the file cannot be read
-
-// Enters a directory for the lifetime of the object and returns to the previous one.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& path);
-    ~WorkingDirectory();
-
-private:
-    std::string previous;
-};
 
 // Sets (a value) or unsets (nullopt) environment variables and restores them afterwards.
 class EnvironmentOverride {

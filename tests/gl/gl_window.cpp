@@ -1,4 +1,5 @@
 #include "tests/gl/gl_window.h"
+#include "tests/support/scratch_dir.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -101,25 +102,9 @@ TestPicture makePicture(int32_t width, int32_t height, uint32_t (*colourAt)(int3
     return picture;
 }
 
-namespace {
-
-struct ScratchDirectory {
-    std::string path;
-    ScratchDirectory() {
-        char pattern[] = "/tmp/orbalon_test_XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
-}  // namespace
-
 std::string scratchDirectory() {
-    static ScratchDirectory directory;
-    return directory.path;
+    static ScratchDir directory("orbalon-gl");
+    return directory.root();
 }
 
 std::string writeTestPng(const TestPicture& picture, const std::string& fileName) {

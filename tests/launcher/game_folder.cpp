@@ -18,31 +18,14 @@ const char* const testLanguageFile =
     "launch_couldntfind = Pas de jeu ici\n"
     "launch_couldntrun = Lancement impossible (%d)\n";
 
-GameFolder::GameFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orbalon-launcher-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = fs::canonical(pattern).string();
-}
-
-GameFolder::~GameFolder() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-}
-
 void GameFolder::write(const std::string& name, const std::string& content, bool executable) const {
-    fs::path file = path(name);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-    if (executable) fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    writeBytes(path(name), content);
+    if (executable) fs::permissions(path(name), fs::perms::owner_all, fs::perm_options::add);
 }
 
 bool GameFolder::exists(const std::string& name) const { return fs::exists(path(name)); }
 
-std::string GameFolder::read(const std::string& name) const {
-    std::ifstream file(path(name), std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
+std::string GameFolder::read(const std::string& name) const { return readBytes(path(name)); }
 
 std::vector<std::string> GameFolder::readLines(const std::string& name) const {
     std::vector<std::string> lines;

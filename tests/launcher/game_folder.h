@@ -2,6 +2,8 @@
 // folder with a language file, the troubleshooting texts, and the stand-in program that
 // plays the game. Removed with everything in it when the object goes.
 #pragma once
+#include "tests/support/scratch_dir.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,14 +13,13 @@ extern const char* const testLanguageFile;
 
 class GameFolder {
 public:
-    GameFolder();
-    ~GameFolder();
+    GameFolder() = default;
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
     // The folder's real path (links resolved), as the launcher's getcwd sees it.
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    const std::string& root() const { return dir.root(); }
+    std::string path(const std::string& name) const { return dir.path(name); }
     void write(const std::string& name, const std::string& content, bool executable = false) const;
     bool exists(const std::string& name) const;
     std::string read(const std::string& name) const;  // "" when missing
@@ -30,7 +31,7 @@ public:
     void addGame() const;  // the stand-in as "Orbalon_Full"
 
 private:
-    std::string root_;
+    ScratchDir dir{"orbalon-launcher"};
 };
 
 // The stand-in program's path, and a command line that starts it with the given arguments.

@@ -9,30 +9,22 @@
 
 #include "scene/mesh.h"
 #include "tests/scene/fake_texture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 class MeshList : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/orbalon_meshes_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_TRUE(initMeshList());
-    }
+    void SetUp() override { ASSERT_TRUE(initMeshList()); }
     void TearDown() override {
         releaseAllMeshes();
         EXPECT_EQ(fakeTextureReferences(), 0);
-        std::filesystem::remove_all(folder);
     }
     std::string write(const char* name, const std::string& text) {
-        std::string path = folder + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-        return path;
+        writeBytes(folder.path(name), text);
+        return folder.path(name);
     }
-    std::string folder;
+    ScratchDir folder{"orbalon-meshes"};
 };
 
 std::string triangleWithTexture(const std::string& textureLine) {
@@ -80,7 +72,7 @@ TEST_F(MeshList, RefusedMeshesLeaveNothingBehind) {
         EXPECT_EQ(loadMesh(write("bad", c.text).c_str()), nullptr) << c.why;
         EXPECT_EQ(fakeTextureReferences(), 0) << c.why;
     }
-    EXPECT_EQ(loadMesh((folder + "/absent.pouet").c_str()), nullptr);
+    EXPECT_EQ(loadMesh(folder.path("absent.pouet").c_str()), nullptr);
     EXPECT_EQ(loadMesh(nullptr), nullptr);
 }
 

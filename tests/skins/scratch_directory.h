@@ -4,31 +4,26 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
+
+#include "tests/support/scratch_dir.h"
 
 class InScratchDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/orbalon_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
+        scratch = std::make_unique<ScratchDir>("orbalon-data");
+        directory = scratch->root();
+        inside = std::make_unique<WorkingDirectory>(directory);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(previous), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
+        inside.reset();
+        scratch.reset();
     }
-    static void writeText(const char* name, const char* text) {
-        FILE* file = std::fopen(name, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs(text, file);
-        std::fclose(file);
-    }
+    static void writeText(const char* name, const char* text) { writeBytes(name, text); }
     std::string directory;
-    char previous[4096] = {};
+
+private:
+    std::unique_ptr<ScratchDir> scratch;
+    std::unique_ptr<WorkingDirectory> inside;
 };

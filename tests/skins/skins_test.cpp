@@ -127,9 +127,7 @@ bool isGeneratedAudio(const char* entry) {
 }
 
 TEST(ShippedSkins, EverySkinNamesEveryEntryAndItsAudioExists) {
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ORBALON_DATA_DIR), 0);
+    WorkingDirectory inData(ORBALON_DATA_DIR);
     appSettings.skin = 0;
     ASSERT_TRUE(skinsLoad());
     int skinCount = 0;
@@ -146,7 +144,6 @@ TEST(ShippedSkins, EverySkinNamesEveryEntryAndItsAudioExists) {
         }
     }
     skinsFree();
-    EXPECT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

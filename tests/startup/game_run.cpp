@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,31 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void removeTree(const std::string& path) {
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "/" + name;
-            struct stat info {};
-            if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                removeTree(child);
-            else
-                unlink(child.c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(path.c_str());
-}
 
 std::string keyOf(const std::string& line) {
     size_t equals = line.find('=');
@@ -60,9 +34,7 @@ void askWindowToClose() {
 }  // namespace
 
 GameDirectory::GameDirectory() {
-    char pattern[] = "/tmp/orbalon-run-XXXXXX";
-    root = mkdtemp(pattern);
-    mkdir((root + "/Data").c_str(), 0755);
+    mkdir(dir.path("Data").c_str(), 0755);
     if (DIR* dir = opendir(ORBALON_DATA_DIR)) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
@@ -74,29 +46,27 @@ GameDirectory::GameDirectory() {
     }
 }
 
-GameDirectory::~GameDirectory() { removeTree(root); }
-
 bool GameDirectory::exists(const std::string& pathInRoot) const {
     struct stat info {};
-    return lstat((root + "/" + pathInRoot).c_str(), &info) == 0;
+    return lstat(dir.path(pathInRoot).c_str(), &info) == 0;
 }
 
 void GameDirectory::writeData(const std::string& name, const std::string& bytes) const {
     unlink(dataPath(name).c_str());
-    std::ofstream(dataPath(name), std::ios::binary) << bytes;
+    writeBytes(dataPath(name), bytes);
 }
 
 void GameDirectory::removeData(const std::string& name) const { unlink(dataPath(name).c_str()); }
 
 std::string GameDirectory::readData(const std::string& name) const { return read("Data/" + name); }
 
-std::string GameDirectory::read(const std::string& pathInRoot) const { return readFile(root + "/" + pathInRoot); }
+std::string GameDirectory::read(const std::string& pathInRoot) const { return readBytes(dir.path(pathInRoot)); }
 
 GameRun GameDirectory::run(const std::vector<std::string>& environment, double timeoutSeconds) const {
     GameRun result;
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(root.c_str()) != 0) _exit(127);
+        if (chdir(dir.root().c_str()) != 0) _exit(127);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // In the sanitizer build the whole game runs checked, but not for leaks at exit:
         // Mesa's driver is unloaded by then and the few bytes it keeps cannot be told apart
@@ -135,7 +105,7 @@ GameRun GameDirectory::run(const std::vector<std::string>& environment, double t
 }
 
 std::string settingsText(const std::vector<std::string>& changes) {
-    std::istringstream shipped(readFile(std::string(ORBALON_DATA_DIR) + "/settings.cfg"));
+    std::istringstream shipped(readBytes(std::string(ORBALON_DATA_DIR) + "/settings.cfg"));
     std::vector<std::string> dropped;
     std::vector<std::string> added;
     for (const std::string& change : changes) {

@@ -3,6 +3,8 @@
 // test), the exit status, and the files left behind.
 #pragma once
 #include <string>
+
+#include "tests/support/scratch_dir.h"
 #include <vector>
 
 struct GameRun {
@@ -12,11 +14,10 @@ struct GameRun {
 
 class GameDirectory {
 public:
-    GameDirectory();   // a new scratch directory with Data/ linked to the built data
-    ~GameDirectory();  // removes the directory
+    GameDirectory();  // a new scratch directory with Data/ linked to the built data
 
-    const std::string& path() const { return root; }
-    std::string dataPath(const std::string& name) const { return root + "/Data/" + name; }
+    const std::string& path() const { return dir.root(); }
+    std::string dataPath(const std::string& name) const { return dir.path("Data/" + name); }
     bool exists(const std::string& pathInRoot) const;
 
     // Writes a file in Data/ (replacing a link to the built data of that name).
@@ -31,7 +32,7 @@ public:
     std::string read(const std::string& pathInRoot) const;  // "" when missing
 
 private:
-    std::string root;
+    ScratchDir dir{"orbalon-run"};
 };
 
 // The shipped settings.cfg with changes: "key = value" replaces (or adds) a key's line,

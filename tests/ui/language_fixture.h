@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 class LanguageFixture {
 public:
     explicit LanguageFixture(const std::string& textFile);
@@ -10,6 +12,6 @@ public:
     bool loaded() const { return loaded_; }
 
 private:
-    std::string directory_;
+    ScratchDir directory_{"orbalon-ui-text"};
     bool loaded_ = false;
 };
