@@ -29,10 +29,16 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,und
 # The data generator runs during the build; its leaks at exit do not matter to the game.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
 # The system's SDL, Mesa and D-Bus keep some allocations until exit; tests/lsan.supp lists them.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+# Suites named ...ExitTest end their program inside the test (death tests); the leak checker
+# breaks down in those children, so they run checked for everything else.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   in_x ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE no_sanitizer \
-             --repeat until-pass:2  # the leak checker itself now and then fails to stop Mesa's threads
+             -E 'ExitTest\.' --repeat until-pass:2  # the leak checker itself now and then breaks down
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  in_x ctest --test-dir build-asan --output-on-failure --timeout 900 -LE no_sanitizer -R 'ExitTest\.'
+unset UBSAN_OPTIONS LSAN_OPTIONS
 
 stage "worker tests with ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=thread -DORBALON_BENCH=OFF >/dev/null

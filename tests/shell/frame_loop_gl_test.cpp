@@ -51,6 +51,16 @@ const Screen failingGame = {
     [] { note("game leave"); },
 };
 
+// The game's exit handler stops the timer and closes the window before the process ends. The
+// tests whose program ends inside the frame loop do the same, so the process does not end with
+// the timer's and the OpenGL driver's threads still running.
+void closeWindowAtExit() {
+    std::atexit([] {
+        timerShutdown();
+        closeTestWindow();
+    });
+}
+
 class FrameLoopTest : public GlWindowTest<640, 480> {
 protected:
     void SetUp() override {
@@ -130,9 +140,14 @@ void pushQuit() {
     SDL_PushEvent(&quit);
 }
 
-TEST_F(FrameLoopTest, ClosingTheWindowDuringTheIntroQuitsAtOnce) {
+// Tests whose program ends inside the frame loop (a suite name ending in ExitTest: the test
+// command runs these without the leak check at exit, which breaks down in such children).
+using FrameLoopExitTest = FrameLoopTest;
+
+TEST_F(FrameLoopExitTest, ClosingTheWindowDuringTheIntroQuitsAtOnce) {
     EXPECT_EXIT(
         {
+            closeWindowAtExit();
             frameLoopStart();
             pushQuit();
             runOneFrame();
@@ -143,10 +158,11 @@ TEST_F(FrameLoopTest, ClosingTheWindowDuringTheIntroQuitsAtOnce) {
 // A game that must not start ends the program with status 3 if it is entered.
 const Screen forbiddenGame = {[]() -> bool { std::_Exit(3); }, nullptr, nullptr, nullptr};
 
-TEST_F(FrameLoopTest, ClosingTheWindowDuringAFadeOutQuitsAfterTheFade) {
+TEST_F(FrameLoopExitTest, ClosingTheWindowDuringAFadeOutQuitsAfterTheFade) {
     registerScreen(ScreenId::game, forbiddenGame);
     EXPECT_EXIT(
         {
+            closeWindowAtExit();
             frameLoopStart();
             runUntil(ScreenId::mainMenu, 5);
             menuWants = ScreenId::game;
@@ -160,11 +176,16 @@ TEST_F(FrameLoopTest, ClosingTheWindowDuringAFadeOutQuitsAfterTheFade) {
         testing::ExitedWithCode(0), "menu update\nmenu leave\n");
 }
 
-TEST_F(FrameLoopTest, AScreenThatCannotBeEnteredEndsTheProgramWithTheCriticalMessage) {
+TEST_F(FrameLoopExitTest, AScreenThatCannotBeEnteredEndsTheProgramWithTheCriticalMessage) {
     // No dialog program can be found: the message goes to standard error.
     setenv("PATH", "/nonexistent", 1);
     registerScreen(ScreenId::game, failingGame);
-    EXPECT_EXIT(switchScreen(ScreenId::none, ScreenId::game), testing::ExitedWithCode(10),
+    EXPECT_EXIT(
+        {
+            closeWindowAtExit();
+            switchScreen(ScreenId::none, ScreenId::game);
+        },
+        testing::ExitedWithCode(10),
                 "game enter\nOrbalon\nCritical failure.\nPlease try again after a reboot,\n"
                 "or reinstall the game.\n");
 }
