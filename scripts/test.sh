@@ -64,4 +64,6 @@ if command -v clang++ >/dev/null; then
 fi
 
 stage "summary"
-tail -n 3 build/ctest.log
+# ctest's own count of the main run, as one plain line.
+read -r failed total < <(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' build/ctest.log)
+echo "tests: $((total - failed)) passed, $failed failed"
