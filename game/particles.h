@@ -4,6 +4,7 @@
 // additive billboard in the scene's depth list. The system lives from particlesInit to
 // particlesShutdown (the board scene's enter and leave) and owns every emitter and particle.
 #pragma once
+#include "foundation/option_list.h"
 #include <cstdint>
 #include <initializer_list>
 
@@ -60,14 +61,10 @@ struct EmitterOption {
     };
 };
 constexpr EmitterOption emitterVectorOption(EmitterOptionCode code, const Vec3* v) {
-    EmitterOption o{code, {}};
-    o.vector = v;
-    return o;
+    return optionWith(code, &EmitterOption::vector, v);
 }
 constexpr EmitterOption emitterNumberOption(EmitterOptionCode code, float number) {
-    EmitterOption o{code, {}};
-    o.number = number;
-    return o;
+    return optionWith(code, &EmitterOption::number, number);
 }
 constexpr EmitterOption emitterPosition(const Vec3* p) {
     return emitterVectorOption(EmitterOptionCode::position, p);
@@ -94,14 +91,10 @@ constexpr EmitterOption emitterLifetime(float seconds) {
     return emitterNumberOption(EmitterOptionCode::lifetime, seconds);
 }
 constexpr EmitterOption emitterColour(ColourRGBA colour) {
-    EmitterOption o{EmitterOptionCode::colour, {}};
-    o.colour = colour;
-    return o;
+    return optionWith(EmitterOptionCode::colour, &EmitterOption::colour, colour);
 }
 constexpr EmitterOption emitterImage(const char* fileName) {
-    EmitterOption o{EmitterOptionCode::image, {}};
-    o.text = fileName;
-    return o;
+    return optionWith(EmitterOptionCode::image, &EmitterOption::text, fileName);
 }
 
 // True when the emitter and particle lists exist; false after destroying what was made.

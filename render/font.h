@@ -4,6 +4,7 @@
 // (font, alignment, colour) applies to measuring and drawing. Drawing needs the OpenGL
 // context; the thread owning it only.
 #pragma once
+#include "foundation/option_list.h"
 #include "render/font_layout.h"
 #include "render/texture.h"
 
@@ -45,24 +46,16 @@ struct TextStyleOption {
     };
 };
 constexpr TextStyleOption textHAlign(int16_t align) {
-    TextStyleOption o{TextStyleCode::hAlign, {}};
-    o.align = align;
-    return o;
+    return optionWith(TextStyleCode::hAlign, &TextStyleOption::align, align);
 }
 constexpr TextStyleOption textVAlign(int16_t align) {
-    TextStyleOption o{TextStyleCode::vAlign, {}};
-    o.align = align;
-    return o;
+    return optionWith(TextStyleCode::vAlign, &TextStyleOption::align, align);
 }
 constexpr TextStyleOption textColour(uint32_t colour) {
-    TextStyleOption o{TextStyleCode::colour, {}};
-    o.colour = colour;
-    return o;
+    return optionWith(TextStyleCode::colour, &TextStyleOption::colour, colour);
 }
 constexpr TextStyleOption textFont(BitmapFont* font) {
-    TextStyleOption o{TextStyleCode::font, {}};
-    o.font = font;
-    return o;
+    return optionWith(TextStyleCode::font, &TextStyleOption::font, font);
 }
 void setTextStyle(std::initializer_list<TextStyleOption> options);
 

@@ -6,6 +6,7 @@
 // toggle, which re-uploads every named picture. The thread owning the OpenGL context only;
 // loadImage, resampleImage and freeImage need no context.
 #pragma once
+#include "foundation/option_list.h"
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -55,19 +56,13 @@ struct TextureOption {
     };
 };
 constexpr TextureOption textureScale(float scale) {
-    TextureOption o{TextureOptionCode::scale, {}};
-    o.number = scale;
-    return o;
+    return optionWith(TextureOptionCode::scale, &TextureOption::number, scale);
 }
 constexpr TextureOption textureMaxSize(uint16_t maxSize) {
-    TextureOption o{TextureOptionCode::maxSize, {}};
-    o.integer = maxSize;
-    return o;
+    return optionWith(TextureOptionCode::maxSize, &TextureOption::integer, maxSize);
 }
 constexpr TextureOption textureAlpha(bool alpha = true) {
-    TextureOption o{TextureOptionCode::alpha, {}};
-    o.integer = alpha ? 1u : 0u;
-    return o;
+    return optionWith(TextureOptionCode::alpha, &TextureOption::integer, alpha ? 1u : 0u);
 }
 
 // A single texture with power-of-two sides, resampled when needed. A second load of the same

@@ -3,6 +3,7 @@
 // and the events sent to each item's handler. A screen creates its menus on entry, updates and
 // draws the one it shows every frame, and destroys them when it leaves. Main thread only.
 #pragma once
+#include "foundation/option_list.h"
 #include <cstdint>
 #include <initializer_list>
 
@@ -99,9 +100,7 @@ struct MenuOption {
     };
 };
 constexpr MenuOption menuInt(MenuOptionCode code, int32_t value) {
-    MenuOption o{code, {}};
-    o.integer = value;
-    return o;
+    return optionWith(code, &MenuOption::integer, value);
 }
 constexpr MenuOption menuAreaWidth(int32_t w) { return menuInt(MenuOptionCode::areaWidth, w); }
 constexpr MenuOption menuAreaHeight(int32_t h) { return menuInt(MenuOptionCode::areaHeight, h); }
@@ -117,14 +116,10 @@ constexpr MenuOption menuCornerRadius(int32_t r) {
 constexpr MenuOption menuPanelShadow(bool on) { return menuInt(MenuOptionCode::panelShadow, on); }
 constexpr MenuOption menuKeyboard(bool on) { return menuInt(MenuOptionCode::keyboard, on); }
 constexpr MenuOption menuPanelColour(ColourRGBA c) {
-    MenuOption o{MenuOptionCode::panelColour, {}};
-    o.colour = c;
-    return o;
+    return optionWith(MenuOptionCode::panelColour, &MenuOption::colour, c);
 }
 constexpr MenuOption menuFont(const char* fileName) {
-    MenuOption o{MenuOptionCode::font, {}};
-    o.text = fileName;
-    return o;
+    return optionWith(MenuOptionCode::font, &MenuOption::text, fileName);
 }
 
 // Item options, applied in the order given.
@@ -156,14 +151,10 @@ struct MenuItemOption {
     };
 };
 constexpr MenuItemOption itemInt(MenuItemOptionCode code, int32_t value) {
-    MenuItemOption o{code, {}};
-    o.integer = value;
-    return o;
+    return optionWith(code, &MenuItemOption::integer, value);
 }
 constexpr MenuItemOption itemString(MenuItemOptionCode code, const char* text) {
-    MenuItemOption o{code, {}};
-    o.text = text;
-    return o;
+    return optionWith(code, &MenuItemOption::text, text);
 }
 constexpr MenuItemOption itemText(const char* text) {
     return itemString(MenuItemOptionCode::text, text);
@@ -181,29 +172,19 @@ constexpr MenuItemOption itemEnabled(bool on) { return itemInt(MenuItemOptionCod
 constexpr MenuItemOption itemWidth(int32_t w) { return itemInt(MenuItemOptionCode::width, w); }
 constexpr MenuItemOption itemHeight(int32_t h) { return itemInt(MenuItemOptionCode::height, h); }
 constexpr MenuItemOption itemColour(ColourRGBA c) {
-    MenuItemOption o{MenuItemOptionCode::colour, {}};
-    o.colour = c;
-    return o;
+    return optionWith(MenuItemOptionCode::colour, &MenuItemOption::colour, c);
 }
 constexpr MenuItemOption itemDrawCallback(MenuDrawCallback f) {
-    MenuItemOption o{MenuItemOptionCode::drawCallback, {}};
-    o.drawCallback = f;
-    return o;
+    return optionWith(MenuItemOptionCode::drawCallback, &MenuItemOption::drawCallback, f);
 }
 constexpr MenuItemOption itemFrameCallback(MenuFrameCallback f) {
-    MenuItemOption o{MenuItemOptionCode::frameCallback, {}};
-    o.frameCallback = f;
-    return o;
+    return optionWith(MenuItemOptionCode::frameCallback, &MenuItemOption::frameCallback, f);
 }
 constexpr MenuItemOption itemHandler(MenuHandler f) {
-    MenuItemOption o{MenuItemOptionCode::handler, {}};
-    o.handler = f;
-    return o;
+    return optionWith(MenuItemOptionCode::handler, &MenuItemOption::handler, f);
 }
 constexpr MenuItemOption itemPointerHandler(MenuPointerHandler f) {
-    MenuItemOption o{MenuItemOptionCode::pointerHandler, {}};
-    o.pointerHandler = f;
-    return o;
+    return optionWith(MenuItemOptionCode::pointerHandler, &MenuItemOption::pointerHandler, f);
 }
 
 // A new menu with the shared panel texture ("square_white.png") held; null when the item
