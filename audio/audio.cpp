@@ -19,9 +19,14 @@ constexpr int kFadeInMs = 50000;
 constexpr int kFadeOutMs = 1000;
 
 // Resource entries of the skins, in SoundId and MusicId order.
-const char* const kSoundEntries[soundCount] = {
-    "mouseOverSound", "clickSound",   "sphereOuterBoardSound", "sphereInnerBoardSound",
-    "sphereSphereSound", "newGameSound", "wonSound",           "lostSound"};
+const char* const kSoundEntries[soundCount] = {"mouseOverSound",
+                                               "clickSound",
+                                               "sphereOuterBoardSound",
+                                               "sphereInnerBoardSound",
+                                               "sphereSphereSound",
+                                               "newGameSound",
+                                               "wonSound",
+                                               "lostSound"};
 const char* const kMusicEntries[musicCount] = {"logoMusic", "menuMusic", "gameMusic"};
 
 struct AudioState {

@@ -17,12 +17,7 @@ enum SoundId : int32_t {
     soundCount
 };
 
-enum MusicId : int32_t {
-    musicLogo = 0,
-    musicMenu,
-    musicGame,
-    musicCount
-};
+enum MusicId : int32_t { musicLogo = 0, musicMenu, musicGame, musicCount };
 
 // Opens the mixer (44100 Hz, 16-bit stereo) with "mixBufferSize" clamped to 32..8192 and
 // written back, and loads the current skin's audio. Always true: a missing device or file
@@ -31,9 +26,9 @@ bool audioOpen();
 void audioClose();  // frees everything, closes the mixer; safe when never opened
 
 void playSound(SoundId id);
-void setSoundVolume(float volume);                      // 0..1, every channel
-void setSoundEffectVolume(SoundId id, float volume);    // 0..1, that one sample
-void setMusicVolume(float volume);                      // 0..1; 0 pauses, else resumes
+void setSoundVolume(float volume);                    // 0..1, every channel
+void setSoundEffectVolume(SoundId id, float volume);  // 0..1, that one sample
+void setMusicVolume(float volume);                    // 0..1; 0 pauses, else resumes
 void applyAudioVolumes();  // the preferences' volumes, 0 for what is muted
 
 void playMusic(MusicId id);    // from the start, looping, paused at once when muted

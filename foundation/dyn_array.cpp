@@ -86,7 +86,8 @@ bool dynArrayInsert(DynArray* array, uint32_t index) {
     if (!dynArrayAppend(array)) return false;
     uint32_t moved = array->count - 1 - index;
     if (moved > 0)
-        std::memmove(slotAt(array, index + 1), slotAt(array, index), size_t(moved) * array->elementSize);
+        std::memmove(slotAt(array, index + 1), slotAt(array, index),
+                     size_t(moved) * array->elementSize);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct DynArray {
-    uint8_t* data;          // storage for capacity elements; null while capacity is 0
+    uint8_t* data;  // storage for capacity elements; null while capacity is 0
     uint32_t elementSize;
     uint32_t capacity;
     uint32_t count;
@@ -16,16 +16,16 @@ struct DynArray {
 using DynArrayCompare = int (*)(const void* slot, const void* key);
 
 DynArray* dynArrayCreate(uint32_t elementSize, uint32_t initialCapacity);  // null: out of memory
-void dynArrayDestroy(DynArray* array);                                      // null is ignored
-void* dynArrayAppend(DynArray* array);          // new last slot, bytes undefined; null: no room
-bool dynArrayInsert(DynArray* array, uint32_t index);  // opens a slot at index (≤ count)
-void dynArrayRemove(DynArray* array, void* slot);      // keeps order; never shrinks storage
-void dynArrayClear(DynArray* array);                   // count 0, storage kept
+void dynArrayDestroy(DynArray* array);                                     // null is ignored
+void* dynArrayAppend(DynArray* array);  // new last slot, bytes undefined; null: no room
+bool dynArrayInsert(DynArray* array, uint32_t index);          // opens a slot at index (≤ count)
+void dynArrayRemove(DynArray* array, void* slot);              // keeps order; never shrinks storage
+void dynArrayClear(DynArray* array);                           // count 0, storage kept
 bool dynArraySetCapacity(DynArray* array, uint32_t capacity);  // 0 frees the storage
 void* dynArrayAt(const DynArray* array, uint32_t index);       // null when index ≥ count
 void* dynArrayFirst(const DynArray* array);
 void* dynArrayLast(const DynArray* array);
-void* dynArrayNext(const DynArray* array, const void* slot);   // null after the last element
+void* dynArrayNext(const DynArray* array, const void* slot);  // null after the last element
 void* dynArrayFind(const DynArray* array, const void* key, DynArrayCompare compare);
 uint32_t dynArrayCount(const DynArray* array);
 

@@ -116,14 +116,41 @@ char* decodeValue(const char* begin, const char* end, const char* lineEnd) {
         char e = *p;
         int byte = -1;
         switch (e) {
-            case '"': case '\'': case '?': case '\\': byte = e; ++p; break;
-            case 'a': byte = 7; ++p; break;
-            case 'b': byte = 8; ++p; break;
-            case 'f': byte = 12; ++p; break;
-            case 'n': byte = 10; ++p; break;
-            case 'r': byte = 13; ++p; break;
-            case 't': byte = 9; ++p; break;
-            case 'v': byte = 11; ++p; break;
+            case '"':
+            case '\'':
+            case '?':
+            case '\\':
+                byte = e;
+                ++p;
+                break;
+            case 'a':
+                byte = 7;
+                ++p;
+                break;
+            case 'b':
+                byte = 8;
+                ++p;
+                break;
+            case 'f':
+                byte = 12;
+                ++p;
+                break;
+            case 'n':
+                byte = 10;
+                ++p;
+                break;
+            case 'r':
+                byte = 13;
+                ++p;
+                break;
+            case 't':
+                byte = 9;
+                ++p;
+                break;
+            case 'v':
+                byte = 11;
+                ++p;
+                break;
             case 'x':
                 if (p + 1 < lineEnd && isHexDigit(p[1])) {
                     byte = hexValue(p[1]);
@@ -134,7 +161,8 @@ char* decodeValue(const char* begin, const char* end, const char* lineEnd) {
             default:
                 if (e >= '0' && e <= '7') {
                     byte = 0;
-                    for (int digits = 0; digits < 3 && p < lineEnd && *p >= '0' && *p <= '7'; ++digits)
+                    for (int digits = 0; digits < 3 && p < lineEnd && *p >= '0' && *p <= '7';
+                         ++digits)
                         byte = byte * 8 + (*p++ - '0');
                     byte &= 0xFF;
                 }
@@ -158,7 +186,8 @@ bool parseKeyAndValue(KeyValueSection* section, KeyValueEntry* entry, Span conte
     if (trimmed.begin == trimmed.end) return true;
     char first = *trimmed.begin;
     if (first == ';' || first == '#' || first == '[') return true;
-    const char* equals = static_cast<const char*>(std::memchr(trimmed.begin, '=', trimmed.length()));
+    const char* equals =
+        static_cast<const char*>(std::memchr(trimmed.begin, '=', trimmed.length()));
     if (!equals) return true;
     Span key = trimBlanks({trimmed.begin, equals});
     if (key.begin == key.end) return true;
@@ -267,8 +296,8 @@ bool readAllLines(KeyValueFile* file, FILE* stream) {
 KeyValueFile* createFileRecord(const char* path) {
     auto* file = static_cast<KeyValueFile*>(memoryAllocate(sizeof(KeyValueFile)));
     if (!file) return nullptr;
-    *file = KeyValueFile{memoryCopyText(path), 1, dynArrayCreate(sizeof(KeyValueSection), sectionsInitialCapacity),
-                         nullptr};
+    *file = KeyValueFile{memoryCopyText(path), 1,
+                         dynArrayCreate(sizeof(KeyValueSection), sectionsInitialCapacity), nullptr};
     if (!file->path || !file->sections) {
         freeFile(file);
         return nullptr;
@@ -277,7 +306,8 @@ KeyValueFile* createFileRecord(const char* path) {
 }
 
 bool registerFile(KeyValueFile* file) {
-    if (!fileRegistry) fileRegistry = dynArrayCreate(sizeof(KeyValueFile*), registryInitialCapacity);
+    if (!fileRegistry)
+        fileRegistry = dynArrayCreate(sizeof(KeyValueFile*), registryInitialCapacity);
     if (!fileRegistry) return false;
     auto* slot = static_cast<KeyValueFile**>(dynArrayAppend(fileRegistry));
     if (!slot) {
@@ -302,7 +332,8 @@ int kvCompareNames(const char* a, const char* b) {
 KeyValueFile* kvLoad(const char* path) {
     if (!path) return nullptr;
     if (fileRegistry) {
-        if (auto* slot = static_cast<KeyValueFile**>(dynArrayFind(fileRegistry, path, comparePathOfFile))) {
+        if (auto* slot =
+                static_cast<KeyValueFile**>(dynArrayFind(fileRegistry, path, comparePathOfFile))) {
             ++(*slot)->refCount;
             return *slot;
         }
@@ -367,7 +398,8 @@ KeyValueSection* kvAddSection(KeyValueFile* file, const char* name) {
     if (!file || !name) return nullptr;
     char* copy = memoryCopyText(name);
     DynArray* entries = dynArrayCreate(sizeof(KeyValueEntry), entriesInitialCapacity);
-    auto* section = (copy && entries) ? static_cast<KeyValueSection*>(dynArrayAppend(file->sections)) : nullptr;
+    auto* section =
+        (copy && entries) ? static_cast<KeyValueSection*>(dynArrayAppend(file->sections)) : nullptr;
     if (!section) {
         memoryRelease(copy);
         dynArrayDestroy(entries);

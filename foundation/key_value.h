@@ -30,15 +30,15 @@ struct KeyValueSection {
 struct KeyValueFile {
     char* path;
     int32_t refCount;
-    DynArray* sections;  // of KeyValueSection, in file order
-    char** sectionNames; // the last kvListSections result, owned here
+    DynArray* sections;   // of KeyValueSection, in file order
+    char** sectionNames;  // the last kvListSections result, owned here
 };
 
 // Longest piece of a line read at once; longer lines are read as several lines.
 constexpr uint32_t kvMaxLinePiece = 65535;
 
-KeyValueFile* kvLoad(const char* path);   // a missing file loads empty; null: out of memory
-void kvRelease(KeyValueFile* file);       // null is ignored
+KeyValueFile* kvLoad(const char* path);     // a missing file loads empty; null: out of memory
+void kvRelease(KeyValueFile* file);         // null is ignored
 char** kvListSections(KeyValueFile* file);  // null-terminated; valid until the next call
 KeyValueSection* kvFindSection(const KeyValueFile* file, const char* name);
 KeyValueSection* kvAddSection(KeyValueFile* file, const char* name);
@@ -60,7 +60,7 @@ enum ValueType : int32_t {
     vtUInt64 = 8,
     vtFloat = 9,
     vtDouble = 10,
-    vtBool = 11,   // int16_t flag, written "YES" or "NO"
+    vtBool = 11,  // int16_t flag, written "YES" or "NO"
 };
 
 // A binding list is an array of bindings ended by one whose key is null. The

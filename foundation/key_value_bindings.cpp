@@ -40,7 +40,11 @@ int32_t toInt32(const char* text) {
 
 int16_t toFlag(const char* text) {
     switch (text[0]) {
-        case '1': case 'y': case 'Y': case 't': case 'T': return 1;
+        case '1':
+        case 'y':
+        case 'Y':
+        case 't':
+        case 'T': return 1;
         default: return 0;
     }
 }
@@ -55,8 +59,12 @@ bool storeValue(const char* text, ValueType type, void* variable) {
         case vtUInt16: *static_cast<uint16_t*>(variable) = uint16_t(toUInt32(text)); return true;
         case vtInt32: *static_cast<int32_t*>(variable) = toInt32(text); return true;
         case vtUInt32: *static_cast<uint32_t*>(variable) = toUInt32(text); return true;
-        case vtInt64: *static_cast<int64_t*>(variable) = std::strtoll(text, nullptr, 0); return true;
-        case vtUInt64: *static_cast<uint64_t*>(variable) = std::strtoull(text, nullptr, 0); return true;
+        case vtInt64:
+            *static_cast<int64_t*>(variable) = std::strtoll(text, nullptr, 0);
+            return true;
+        case vtUInt64:
+            *static_cast<uint64_t*>(variable) = std::strtoull(text, nullptr, 0);
+            return true;
         case vtFloat: *static_cast<float*>(variable) = std::strtof(text, nullptr); return true;
         case vtDouble: *static_cast<double*>(variable) = std::strtod(text, nullptr); return true;
         case vtBool: *static_cast<int16_t*>(variable) = toFlag(text); return true;
@@ -87,17 +95,46 @@ char* formatValue(ValueType type, const void* variable, const char* oldValue) {
             const char* text = *static_cast<const char* const*>(variable);
             return text ? memoryCopyText(text) : nullptr;
         }
-        case vtInt8: std::snprintf(number, sizeof number, "%d", *static_cast<const int8_t*>(variable)); break;
-        case vtInt16: std::snprintf(number, sizeof number, "%d", *static_cast<const int16_t*>(variable)); break;
-        case vtInt32: std::snprintf(number, sizeof number, "%" PRId32, *static_cast<const int32_t*>(variable)); break;
-        case vtInt64: std::snprintf(number, sizeof number, "%" PRId64, *static_cast<const int64_t*>(variable)); break;
-        case vtUInt8: formatUnsigned(number, sizeof number, *static_cast<const uint8_t*>(variable), oldValue); break;
-        case vtUInt16: formatUnsigned(number, sizeof number, *static_cast<const uint16_t*>(variable), oldValue); break;
-        case vtUInt32: formatUnsigned(number, sizeof number, *static_cast<const uint32_t*>(variable), oldValue); break;
-        case vtUInt64: formatUnsigned(number, sizeof number, *static_cast<const uint64_t*>(variable), oldValue); break;
-        case vtFloat: std::snprintf(number, sizeof number, "%f", double(*static_cast<const float*>(variable))); break;
-        case vtDouble: std::snprintf(number, sizeof number, "%f", *static_cast<const double*>(variable)); break;
-        case vtBool: std::snprintf(number, sizeof number, "%s", *static_cast<const int16_t*>(variable) ? "YES" : "NO"); break;
+        case vtInt8:
+            std::snprintf(number, sizeof number, "%d", *static_cast<const int8_t*>(variable));
+            break;
+        case vtInt16:
+            std::snprintf(number, sizeof number, "%d", *static_cast<const int16_t*>(variable));
+            break;
+        case vtInt32:
+            std::snprintf(number, sizeof number, "%" PRId32,
+                          *static_cast<const int32_t*>(variable));
+            break;
+        case vtInt64:
+            std::snprintf(number, sizeof number, "%" PRId64,
+                          *static_cast<const int64_t*>(variable));
+            break;
+        case vtUInt8:
+            formatUnsigned(number, sizeof number, *static_cast<const uint8_t*>(variable), oldValue);
+            break;
+        case vtUInt16:
+            formatUnsigned(number, sizeof number, *static_cast<const uint16_t*>(variable),
+                           oldValue);
+            break;
+        case vtUInt32:
+            formatUnsigned(number, sizeof number, *static_cast<const uint32_t*>(variable),
+                           oldValue);
+            break;
+        case vtUInt64:
+            formatUnsigned(number, sizeof number, *static_cast<const uint64_t*>(variable),
+                           oldValue);
+            break;
+        case vtFloat:
+            std::snprintf(number, sizeof number, "%f",
+                          double(*static_cast<const float*>(variable)));
+            break;
+        case vtDouble:
+            std::snprintf(number, sizeof number, "%f", *static_cast<const double*>(variable));
+            break;
+        case vtBool:
+            std::snprintf(number, sizeof number, "%s",
+                          *static_cast<const int16_t*>(variable) ? "YES" : "NO");
+            break;
         default: return nullptr;
     }
     return memoryCopyText(number);

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstddef>
 
-void* memoryAllocate(size_t bytes);  // null when the heap (or the test hook) refuses
-void memoryRelease(void* block);     // null is ignored
-char* memoryCopyText(const char* text);                // null when out of memory
+void* memoryAllocate(size_t bytes);      // null when the heap (or the test hook) refuses
+void memoryRelease(void* block);         // null is ignored
+char* memoryCopyText(const char* text);  // null when out of memory
 char* memoryCopyBytes(const char* bytes, size_t length);  // NUL-terminated copy
 
 // Test hook: called before every allocation with its size; returning false refuses it.

@@ -15,27 +15,27 @@ inline constexpr int32_t kMaxLinesPerCell = 7;
 inline constexpr int32_t kLevelCount = 5;
 
 struct BoardDirection {
-  int32_t dx, dy, dh;
+    int32_t dx, dy, dh;
 };
 // The 13 directions of a line, in the order shared by the line table and findWins.
 inline constexpr BoardDirection kBoardDirections[kDirectionCount] = {
-    {1, 0, 0}, {0, 1, 0},  {0, 0, 1},  {1, 0, 1},  {1, 0, -1}, {1, 1, 0},  {1, -1, 0},
+    {1, 0, 0}, {0, 1, 0},  {0, 0, 1}, {1, 0, 1},  {1, 0, -1}, {1, 1, 0},  {1, -1, 0},
     {0, 1, 1}, {0, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, 1, -1}, {1, -1, -1}};
 
 struct BoardCell {
-  int32_t x, y, h;
+    int32_t x, y, h;
 };
 
 struct PegPosition {
-  int32_t x, y;
+    int32_t x, y;
 };
 
 // The game in progress. Invariants: every peg is filled from height 0 without gaps, moveCount
 // spheres stand on the board, and history[moveCount - 1] is the peg of the newest sphere.
 struct BoardState {
-  int32_t occupancy[kBoardSize][kBoardSize][kBoardSize];  // [x][y][h]
-  PegPosition history[kCellCount];
-  int32_t moveCount;
+    int32_t occupancy[kBoardSize][kBoardSize][kBoardSize];  // [x][y][h]
+    PegPosition history[kCellCount];
+    int32_t moveCount;
 };
 
 void clearBoard(BoardState* board);
@@ -59,37 +59,37 @@ bool isBoardFull(const BoardState* board);
 // One of the 76 lines: cells first + k * step for k = 0..3, weight 0 (along an axis), 1 (plane
 // diagonal) or 2 (space diagonal), sphere counts of players 1 and 2, score seen by the computer.
 struct WinLine {
-  int32_t first;
-  int32_t step;
-  float weight;
-  int32_t count[2];
-  int32_t score;
+    int32_t first;
+    int32_t step;
+    float weight;
+    int32_t count[2];
+    int32_t score;
 };
 
 inline constexpr int32_t kSavedScoreCapacity = kCellCount * kMaxLinesPerCell;
 
 struct SearchBoard {
-  int32_t cells[kCellCount];
-  WinLine lines[kLineCount];
-  int32_t cellLineCount[kCellCount];
-  int32_t cellLines[kCellCount][kMaxLinesPerCell];
-  int32_t computerPlayer;
-  int32_t savedScores[kSavedScoreCapacity];
-  int32_t savedTop;
-  // Kept in step by playCell/undoCell: occupied cells, and pegs whose top cell is empty.
-  int32_t filled;
-  int32_t openPegs;
+    int32_t cells[kCellCount];
+    WinLine lines[kLineCount];
+    int32_t cellLineCount[kCellCount];
+    int32_t cellLines[kCellCount][kMaxLinesPerCell];
+    int32_t computerPlayer;
+    int32_t savedScores[kSavedScoreCapacity];
+    int32_t savedTop;
+    // Kept in step by playCell/undoCell: occupied cells, and pegs whose top cell is empty.
+    int32_t filled;
+    int32_t openPegs;
 };
 
 // The computer's line scores for lines owned by one player with n = 1..4 spheres, and the
 // chance of noticing such a line, given at difficulty 0 (easy) and difficulty 1 (hard).
 struct NoticeChance {
-  float easy;
-  float hard;
+    float easy;
+    float hard;
 };
 struct LevelParams {
-  int32_t score[4];
-  NoticeChance notice[4];
+    int32_t score[4];
+    NoticeChance notice[4];
 };
 
 // The row used at a level 0..4; null outside.

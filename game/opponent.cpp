@@ -18,20 +18,20 @@ constexpr int32_t kLevelDepth[kLevelCount] = {1, 2, 2, 3, 4};
 // The worker owns the SearchBoard, gameRandom, bestPeg and positions from its start until it
 // is joined; the main thread sees only resultPeg until then.
 struct Opponent {
-  int32_t level = 0;
-  int32_t depth = kLevelDepth[0];
-  std::thread worker;
-  std::atomic<int32_t> resultPeg{kNoPeg};
-  std::atomic<bool> stop{false};
-  int32_t bestPeg = kNoPeg;
-  int64_t positions = 0;
+    int32_t level = 0;
+    int32_t depth = kLevelDepth[0];
+    std::thread worker;
+    std::atomic<int32_t> resultPeg{kNoPeg};
+    std::atomic<bool> stop{false};
+    int32_t bestPeg = kNoPeg;
+    int64_t positions = 0;
 
-  ~Opponent() {
-    // A program that ends mid-search must not leave a joinable thread behind.
-    if (!worker.joinable()) return;
-    stop.store(true);
-    worker.join();
-  }
+    ~Opponent() {
+        // A program that ends mid-search must not leave a joinable thread behind.
+        if (!worker.joinable()) return;
+        stop.store(true);
+        worker.join();
+    }
 };
 Opponent gOpponent;
 
@@ -41,47 +41,48 @@ bool stopRequested() { return gOpponent.stop.load(std::memory_order_relaxed); }
 
 // The cell where a sphere dropped on peg would land, or -1 when the peg is full.
 int32_t landingCell(const SearchBoard& search, int32_t peg) {
-  for (int32_t cell = peg; cell < kCellCount; cell += kPegCount)
-    if (search.cells[cell] == 0) return cell;
-  return -1;
+    for (int32_t cell = peg; cell < kCellCount; cell += kPegCount)
+        if (search.cells[cell] == 0) return cell;
+    return -1;
 }
 
 void thinkingWorker(int32_t player) {
-  gOpponent.bestPeg = kNoPeg;
-  gOpponent.positions = 0;
-  negamaxSearch(player, 0);
-  if (stopRequested()) return;
-  gOpponent.resultPeg.store(gOpponent.bestPeg, std::memory_order_release);
+    gOpponent.bestPeg = kNoPeg;
+    gOpponent.positions = 0;
+    negamaxSearch(player, 0);
+    if (stopRequested()) return;
+    gOpponent.resultPeg.store(gOpponent.bestPeg, std::memory_order_release);
 }
 
 bool startWorker(int32_t player) {
-  gOpponent.stop.store(false);
-  try {
-    gOpponent.worker = std::thread(thinkingWorker, player);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+    gOpponent.stop.store(false);
+    try {
+        gOpponent.worker = std::thread(thinkingWorker, player);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool dropOnPeg(const MoveTarget& target, int32_t player, int32_t peg) {
-  return target.drop(target.context, player, peg & 3, peg >> 2);
+    return target.drop(target.context, player, peg & 3, peg >> 2);
 }
 
 // The first sphere of each side goes on a random peg; x is drawn before y.
 ComputerMoveStatus dropOpeningSphere(int32_t player, const MoveTarget& target) {
-  const int32_t x = gameRandom() >> 13;
-  const int32_t y = gameRandom() >> 13;
-  return dropOnPeg(target, player, x + 4 * y) ? ComputerMoveStatus::dropped : ComputerMoveStatus::thinking;
+    const int32_t x = gameRandom() >> 13;
+    const int32_t y = gameRandom() >> 13;
+    return dropOnPeg(target, player, x + 4 * y) ? ComputerMoveStatus::dropped
+                                                : ComputerMoveStatus::thinking;
 }
 
 }  // namespace
 
 bool setLevel(int32_t level) {
-  if (level < 0 || level >= kLevelCount || gOpponent.worker.joinable()) return false;
-  gOpponent.level = level;
-  gOpponent.depth = kLevelDepth[level];
-  return setScoringLevel(level, gOpponent.depth);
+    if (level < 0 || level >= kLevelCount || gOpponent.worker.joinable()) return false;
+    gOpponent.level = level;
+    gOpponent.depth = kLevelDepth[level];
+    return setScoringLevel(level, gOpponent.depth);
 }
 
 int32_t computerLevel() { return gOpponent.level; }
@@ -89,52 +90,52 @@ int32_t computerLevel() { return gOpponent.level; }
 int32_t searchDepth() { return gOpponent.depth; }
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
-  if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
-  const int32_t peg = gOpponent.resultPeg.load(std::memory_order_acquire);
-  if (peg == kNoPeg && gOpponent.worker.joinable()) return ComputerMoveStatus::thinking;
-  if (peg != kNoPeg) {
-    if (!dropOnPeg(target, player, peg)) return ComputerMoveStatus::thinking;
-    cancelThinking();
-    return ComputerMoveStatus::dropped;
-  }
-  if (target.board->moveCount < 2) return dropOpeningSphere(player, target);
-  prepareSearchBoard(target.board, player);
-  return startWorker(player) ? ComputerMoveStatus::thinking : ComputerMoveStatus::failed;
+    if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
+    const int32_t peg = gOpponent.resultPeg.load(std::memory_order_acquire);
+    if (peg == kNoPeg && gOpponent.worker.joinable()) return ComputerMoveStatus::thinking;
+    if (peg != kNoPeg) {
+        if (!dropOnPeg(target, player, peg)) return ComputerMoveStatus::thinking;
+        cancelThinking();
+        return ComputerMoveStatus::dropped;
+    }
+    if (target.board->moveCount < 2) return dropOpeningSphere(player, target);
+    prepareSearchBoard(target.board, player);
+    return startWorker(player) ? ComputerMoveStatus::thinking : ComputerMoveStatus::failed;
 }
 
 void cancelThinking() {
-  if (gOpponent.worker.joinable()) {
-    gOpponent.stop.store(true);
-    gOpponent.worker.join();
-    gOpponent.stop.store(false);
-  }
-  gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
+    if (gOpponent.worker.joinable()) {
+        gOpponent.stop.store(true);
+        gOpponent.worker.join();
+        gOpponent.stop.store(false);
+    }
+    gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
 }
 
 void waitForThinking() {
-  if (gOpponent.worker.joinable()) gOpponent.worker.join();
+    if (gOpponent.worker.joinable()) gOpponent.worker.join();
 }
 
 int32_t negamaxSearch(int32_t player, int32_t depth) {
-  if (stopRequested()) return 0;
-  ++gOpponent.positions;
-  const int32_t value = evaluatePosition(player);
-  if (value == kDecidedScore || value == -kDecidedScore || depth >= gOpponent.depth) return value;
-  const SearchBoard& search = *searchBoard();
-  int32_t best = kBelowAnyValue;
-  for (int32_t peg = 0; peg < kPegCount; ++peg) {
-    const int32_t cell = landingCell(search, peg);
-    if (cell < 0) continue;
-    playCell(cell, player);
-    const int32_t reply = -negamaxSearch(3 - player, depth + 1);
-    undoCell(cell);
     if (stopRequested()) return 0;
-    if (reply > best) {
-      best = reply;
-      if (depth == 0) gOpponent.bestPeg = peg;
+    ++gOpponent.positions;
+    const int32_t value = evaluatePosition(player);
+    if (value == kDecidedScore || value == -kDecidedScore || depth >= gOpponent.depth) return value;
+    const SearchBoard& search = *searchBoard();
+    int32_t best = kBelowAnyValue;
+    for (int32_t peg = 0; peg < kPegCount; ++peg) {
+        const int32_t cell = landingCell(search, peg);
+        if (cell < 0) continue;
+        playCell(cell, player);
+        const int32_t reply = -negamaxSearch(3 - player, depth + 1);
+        undoCell(cell);
+        if (stopRequested()) return 0;
+        if (reply > best) {
+            best = reply;
+            if (depth == 0) gOpponent.bestPeg = peg;
+        }
     }
-  }
-  return best == kBelowAnyValue ? 0 : best;
+    return best == kBelowAnyValue ? 0 : best;
 }
 
 int64_t searchedPositions() { return gOpponent.positions; }

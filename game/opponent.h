@@ -11,15 +11,15 @@ struct BoardState;
 // drop returns false when it refused the sphere; the board must stay unchanged while the
 // computer thinks.
 struct MoveTarget {
-  const BoardState* board;
-  bool (*drop)(void* context, int32_t player, int32_t x, int32_t y);
-  void* context;
+    const BoardState* board;
+    bool (*drop)(void* context, int32_t player, int32_t x, int32_t y);
+    void* context;
 };
 
 enum class ComputerMoveStatus {
-  thinking,  // no sphere yet; ask again next frame
-  dropped,   // the computer's sphere was dropped in this call
-  failed,    // the worker thread could not be started
+    thinking,  // no sphere yet; ask again next frame
+    dropped,   // the computer's sphere was dropped in this call
+    failed,    // the worker thread could not be started
 };
 
 // Chooses the level 0..4 and its search depth; false (nothing changes) outside that range.

@@ -130,7 +130,8 @@ bool updateParticle(Particle* particle, float dt) {
     SceneObject* object = particle->object;
     setSceneObjectPosition(object, &particle->position);
     setSceneObjectColour(object, particle->colour[0] / 255.0f, particle->colour[1] / 255.0f,
-                         particle->colour[2] / 255.0f, particleFade(particle->age, particle->lifetime));
+                         particle->colour[2] / 255.0f,
+                         particleFade(particle->age, particle->lifetime));
     return true;
 }
 
@@ -156,7 +157,8 @@ float particleFade(float age, float lifetime) {
 }
 
 bool particlesInit() {
-    if (!state.emitters) state.emitters = dynArrayCreate(sizeof(ParticleEmitter*), firstEmitterCapacity);
+    if (!state.emitters)
+        state.emitters = dynArrayCreate(sizeof(ParticleEmitter*), firstEmitterCapacity);
     if (!state.particles) state.particles = dynArrayCreate(sizeof(Particle), firstParticleCapacity);
     if (state.emitters && state.particles) return true;
     particlesShutdown();
@@ -176,7 +178,8 @@ void particlesShutdown() {
 ParticleEmitter* emitterCreate(std::initializer_list<EmitterOption> options) {
     if (!state.emitters || !state.particles) return nullptr;
     auto* emitter = static_cast<ParticleEmitter*>(memoryAllocate(sizeof(ParticleEmitter)));
-    auto** slot = emitter ? static_cast<ParticleEmitter**>(dynArrayAppend(state.emitters)) : nullptr;
+    auto** slot =
+        emitter ? static_cast<ParticleEmitter**>(dynArrayAppend(state.emitters)) : nullptr;
     if (!slot) {
         memoryRelease(emitter);
         return nullptr;
@@ -204,8 +207,8 @@ void emitterMove(ParticleEmitter* emitter, const Vec3* position) {
 }
 
 void emitterDestroy(ParticleEmitter* emitter) {
-    void* slot = (emitter && state.emitters) ? dynArrayFind(state.emitters, emitter, slotHolding)
-                                             : nullptr;
+    void* slot =
+        (emitter && state.emitters) ? dynArrayFind(state.emitters, emitter, slotHolding) : nullptr;
     if (!slot) return;  // not a living emitter
     dynArrayRemove(state.emitters, slot);
     if (emitter->billboard) {

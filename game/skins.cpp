@@ -30,7 +30,8 @@ const char* readText(const char* section, const char* key) {
 
 // A section without "nameid" shows its own name rather than nothing.
 bool loadDisplayNames() {
-    skins.displayNames = static_cast<const char**>(std::calloc(size_t(skins.count) + 1, sizeof(char*)));
+    skins.displayNames =
+        static_cast<const char**>(std::calloc(size_t(skins.count) + 1, sizeof(char*)));
     if (!skins.displayNames) return false;
     for (int32_t i = 0; i < skins.count; ++i) {
         const char* nameKey = readText(skins.sectionNames[i], "nameid");

@@ -53,7 +53,8 @@ bool isPlainWord(const char* text) {
 // system gave the language ("Francais" opens "Troubleshooting-francais.txt").
 std::string troubleshootingName(const char* language) {
     std::string name = "Troubleshooting-";
-    for (const char* p = language; *p; ++p) name += (*p >= 'A' && *p <= 'Z') ? char(*p - 'A' + 'a') : *p;
+    for (const char* p = language; *p; ++p)
+        name += (*p >= 'A' && *p <= 'Z') ? char(*p - 'A' + 'a') : *p;
     return name + ".txt";
 }
 
@@ -85,7 +86,8 @@ std::string withErrorNumber(const char* text, int error) {
             continue;
         }
         const char* conversion = p[0] == '%' && p[1] == 'l' ? p + 2 : p + 1;
-        if (!placed && p[0] == '%' && (*conversion == 'd' || *conversion == 'i' || *conversion == 'u')) {
+        if (!placed && p[0] == '%' &&
+            (*conversion == 'd' || *conversion == 'i' || *conversion == 'u')) {
             message += number;
             p = conversion;
             placed = true;
@@ -116,7 +118,8 @@ int launcherRun(int argc, const char* const* argv, const LauncherServices& servi
     }
     int error = 0;
     int game = processStart(otherProgram ? argv[1] : gameCommandLine, &error);
-    if (!game) return failWith(services, withErrorNumber(getText("launch_couldntrun"), error).c_str());
+    if (!game)
+        return failWith(services, withErrorNumber(getText("launch_couldntrun"), error).c_str());
 
     int status = 0;
     bool ended = processWait(game, &status);

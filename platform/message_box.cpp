@@ -42,8 +42,8 @@ DialogResult runDialog(char* const argv[]) {
 DialogResult showWithZenity(const char* caption, const char* text) {
     std::string title = std::string("--title=") + caption;
     std::string message = std::string("--text=") + text;
-    const char* argv[] = {"zenity", "--info", "--no-markup", title.c_str(), message.c_str(),
-                          nullptr};
+    const char* argv[] = {"zenity",      "--info",        "--no-markup",
+                          title.c_str(), message.c_str(), nullptr};
     return runDialog(const_cast<char* const*>(argv));
 }
 
@@ -62,10 +62,10 @@ DialogResult showWithXmessage(const char* caption, const char* text) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, socketEnds[0], STDIN_FILENO);
     const char* argv[] = {"xmessage", "-center", "-title", caption, "-buttons", "OK:0",
-                          "-default", "OK", "-file", "-", nullptr};
+                          "-default", "OK",      "-file",  "-",     nullptr};
     pid_t child = 0;
-    bool started = posix_spawnp(&child, argv[0], &actions, nullptr,
-                                const_cast<char* const*>(argv), environ) == 0;
+    bool started = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
+                                environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(socketEnds[0]);
     if (started) {

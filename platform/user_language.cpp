@@ -15,12 +15,12 @@ struct LanguageName {
 };
 
 constexpr LanguageName languageNames[] = {
-    {"en", "English"},    {"fr", "Francais"},   {"de", "Deutsch"},    {"es", "Espanol"},
-    {"it", "Italiano"},   {"pt", "Portugues"},  {"nl", "Nederlands"}, {"da", "Dansk"},
-    {"sv", "Svenska"},    {"nb", "Norsk"},      {"nn", "Norsk"},      {"no", "Norsk"},
-    {"fi", "Suomi"},      {"pl", "Polski"},     {"cs", "Cestina"},    {"hu", "Magyar"},
-    {"ro", "Romana"},     {"tr", "Turkce"},     {"ca", "Catala"},     {"eu", "Euskara"},
-    {"gl", "Galego"},     {"is", "Islenska"},   {"ga", "Gaeilge"},    {"lb", "Letzebuergesch"},
+    {"en", "English"},  {"fr", "Francais"},  {"de", "Deutsch"},    {"es", "Espanol"},
+    {"it", "Italiano"}, {"pt", "Portugues"}, {"nl", "Nederlands"}, {"da", "Dansk"},
+    {"sv", "Svenska"},  {"nb", "Norsk"},     {"nn", "Norsk"},      {"no", "Norsk"},
+    {"fi", "Suomi"},    {"pl", "Polski"},    {"cs", "Cestina"},    {"hu", "Magyar"},
+    {"ro", "Romana"},   {"tr", "Turkce"},    {"ca", "Catala"},     {"eu", "Euskara"},
+    {"gl", "Galego"},   {"is", "Islenska"},  {"ga", "Gaeilge"},    {"lb", "Letzebuergesch"},
 };
 
 const char* firstSet(const char* a, const char* b, const char* c) {
@@ -31,11 +31,11 @@ const char* firstSet(const char* a, const char* b, const char* c) {
 
 }  // namespace
 
-bool languageNameFromLocale(const char* lcAll, const char* lcMessages, const char* lang,
-                            char* name, size_t size) {
+bool languageNameFromLocale(const char* lcAll, const char* lcMessages, const char* lang, char* name,
+                            size_t size) {
     const char* locale = firstSet(lcAll, lcMessages, lang);
-    if (!locale || size == 0 || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0 ||
-        std::strncmp(locale, "C.", 2) == 0)
+    if (!locale || size == 0 || std::strcmp(locale, "C") == 0 ||
+        std::strcmp(locale, "POSIX") == 0 || std::strncmp(locale, "C.", 2) == 0)
         return false;
     char code[16];
     size_t n = std::strcspn(locale, "_.@");
@@ -50,6 +50,6 @@ bool languageNameFromLocale(const char* lcAll, const char* lcMessages, const cha
 }
 
 bool userLanguageName(char* name, size_t size) {
-    return languageNameFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"),
-                                  name, size);
+    return languageNameFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                  std::getenv("LANG"), name, size);
 }

@@ -9,5 +9,5 @@ bool userLanguageName(char* name, size_t size);
 
 // The same from given locale variables, as LC_ALL, LC_MESSAGES, LANG are consulted: the
 // first one set and not empty decides.
-bool languageNameFromLocale(const char* lcAll, const char* lcMessages, const char* lang,
-                            char* name, size_t size);
+bool languageNameFromLocale(const char* lcAll, const char* lcMessages, const char* lang, char* name,
+                            size_t size);

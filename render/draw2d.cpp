@@ -38,8 +38,7 @@ void drawTiledImage(TextureHandle handle) {
     }
 }
 
-TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width,
-                         int32_t height) {
+TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (width < 1 || height < 1) return 0;
     glReadBuffer(readBuffer);
     const size_t rowBytes = size_t(width) * 3;

@@ -17,5 +17,4 @@ void drawTileQuad(const TileQuad& quad);
 // Copies width x height pixels at (x, y) (top-left corner, y downwards) of readBuffer
 // (GL_BACK) into a new unnamed tiled image, top row first. The caller releases it with
 // releaseTiledImage. 0 on failure, nothing left behind.
-TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width,
-                         int32_t height);
+TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width, int32_t height);

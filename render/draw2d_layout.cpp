@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-TileQuad tileQuad(float penX, float penY, int32_t tileWidth, int32_t tileHeight,
-                  bool edgeClamp) {
+TileQuad tileQuad(float penX, float penY, int32_t tileWidth, int32_t tileHeight, bool edgeClamp) {
     float insetS = edgeClamp ? 0.0f : 0.5f / float(tileWidth);
     float insetT = edgeClamp ? 0.0f : 0.5f / float(tileHeight);
-    return TileQuad{penX, penY, penX + float(tileWidth), penY + float(tileHeight),
-                    insetS, insetT, 1.0f - insetS, 1.0f - insetT};
+    return TileQuad{penX,   penY,   penX + float(tileWidth), penY + float(tileHeight),
+                    insetS, insetT, 1.0f - insetS,           1.0f - insetT};
 }
 
 void flipRows(uint8_t* rows, size_t rowBytes, int32_t height, uint8_t* spareRow) {

@@ -14,8 +14,7 @@ struct TileQuad {
 
 // Without clamping to the edge, coordinates stay half a texel inside the tile so that
 // sampling never reaches the texture's border.
-TileQuad tileQuad(float penX, float penY, int32_t tileWidth, int32_t tileHeight,
-                  bool edgeClamp);
+TileQuad tileQuad(float penX, float penY, int32_t tileWidth, int32_t tileHeight, bool edgeClamp);
 
 // Reverses the order of height rows of rowBytes each; spareRow (rowBytes) is the scratch.
 void flipRows(uint8_t* rows, size_t rowBytes, int32_t height, uint8_t* spareRow);

@@ -20,7 +20,8 @@ struct FontState {
 FontState state;
 
 int compareFontName(const void* slot, const void* name) {
-    return std::strcmp((*static_cast<BitmapFont* const*>(slot))->name, static_cast<const char*>(name));
+    return std::strcmp((*static_cast<BitmapFont* const*>(slot))->name,
+                       static_cast<const char*>(name));
 }
 
 int compareFontRecord(const void* slot, const void* font) {
@@ -45,8 +46,12 @@ BitmapFont* addRecord(const char* fileName) {
         }
         return nullptr;
     }
-    *font = BitmapFont{memoryCopyText(fileName), 0, 0, 0,
-                       static_cast<FontData*>(memoryAllocate(sizeof(FontData))), 1};
+    *font = BitmapFont{memoryCopyText(fileName),
+                       0,
+                       0,
+                       0,
+                       static_cast<FontData*>(memoryAllocate(sizeof(FontData))),
+                       1};
     *slot = font;
     return font;
 }
@@ -79,15 +84,17 @@ bool fillRecord(BitmapFont* font) {
 bool metricOf(const BitmapFont* font, FontMetricCode code, int32_t* value) {
     const int32_t* m = font->data->metrics;
     switch (code) {
-    case FontMetricCode::lineHeight: *value = m[metricLineHeight]; return true;
-    case FontMetricCode::ascent: *value = m[metricAscent]; return true;
-    case FontMetricCode::descent: *value = m[metricDescent]; return true;
-    case FontMetricCode::metric1: *value = m[metricOne]; return true;
-    case FontMetricCode::metric2: *value = m[metricTwo]; return true;
-    case FontMetricCode::metric3: *value = m[metricThree]; return true;
-    case FontMetricCode::metric6: *value = m[metricSix]; return true;
-    case FontMetricCode::fullHeight: *value = m[metricAscent] + m[metricDescent] + 1; return true;
-    case FontMetricCode::end: break;
+        case FontMetricCode::lineHeight: *value = m[metricLineHeight]; return true;
+        case FontMetricCode::ascent: *value = m[metricAscent]; return true;
+        case FontMetricCode::descent: *value = m[metricDescent]; return true;
+        case FontMetricCode::metric1: *value = m[metricOne]; return true;
+        case FontMetricCode::metric2: *value = m[metricTwo]; return true;
+        case FontMetricCode::metric3: *value = m[metricThree]; return true;
+        case FontMetricCode::metric6: *value = m[metricSix]; return true;
+        case FontMetricCode::fullHeight:
+            *value = m[metricAscent] + m[metricDescent] + 1;
+            return true;
+        case FontMetricCode::end: break;
     }
     return false;
 }
@@ -97,7 +104,8 @@ bool metricOf(const BitmapFont* font, FontMetricCode code, int32_t* value) {
 BitmapFont* loadFont(const char* fileName) {
     if (!fileName) return nullptr;
     if (state.fonts) {
-        if (auto** slot = static_cast<BitmapFont**>(dynArrayFind(state.fonts, fileName, compareFontName))) {
+        if (auto** slot =
+                static_cast<BitmapFont**>(dynArrayFind(state.fonts, fileName, compareFontName))) {
             ++(*slot)->refCount;
             return *slot;
         }
@@ -129,11 +137,11 @@ const TextStyle& getTextStyle() { return state.style; }
 void setTextStyle(std::initializer_list<TextStyleOption> options) {
     for (const TextStyleOption& option : options) {
         switch (option.code) {
-        case TextStyleCode::end: return;
-        case TextStyleCode::hAlign: state.style.hAlign = option.align; break;
-        case TextStyleCode::vAlign: state.style.vAlign = option.align; break;
-        case TextStyleCode::colour: colourBytes(option.colour, state.style.colour); break;
-        case TextStyleCode::font: state.style.font = option.font; break;
+            case TextStyleCode::end: return;
+            case TextStyleCode::hAlign: state.style.hAlign = option.align; break;
+            case TextStyleCode::vAlign: state.style.vAlign = option.align; break;
+            case TextStyleCode::colour: colourBytes(option.colour, state.style.colour); break;
+            case TextStyleCode::font: state.style.font = option.font; break;
         }
     }
 }

@@ -12,11 +12,11 @@
 #include <initializer_list>
 
 struct BitmapFont {
-    char* name;           // as given to loadFont; compared with exact case
-    TextureHandle page;   // the glyph page, RGBA
-    uint16_t pageWidth;   // size of the loaded page texture, for texture coordinates
+    char* name;          // as given to loadFont; compared with exact case
+    TextureHandle page;  // the glyph page, RGBA
+    uint16_t pageWidth;  // size of the loaded page texture, for texture coordinates
     uint16_t pageHeight;
-    FontData* data;       // metrics and the 224 glyphs, in native byte order
+    FontData* data;  // metrics and the 224 glyphs, in native byte order
     int32_t refCount;
 };
 

@@ -57,7 +57,8 @@ void drawText(int16_t x, int16_t y, const char* format, ...) {
     va_end(arguments);
 
     const FontData& data = *style.font->data;
-    const int16_t penX = style.hAlign == alignLeft ? x : alignedPenX(x, style.hAlign, measureGlyphs(data, text));
+    const int16_t penX =
+        style.hAlign == alignLeft ? x : alignedPenX(x, style.hAlign, measureGlyphs(data, text));
     const int16_t baseline =
         alignedBaseline(y, style.vAlign, data.metrics[metricAscent], data.metrics[metricDescent]);
     GlyphQuad quads[kMostQuads];

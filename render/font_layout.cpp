@@ -6,16 +6,13 @@ namespace {
 uint16_t readBig16(const uint8_t* at) { return uint16_t((at[0] << 8) | at[1]); }
 
 int32_t readBig32(const uint8_t* at) {
-    return int32_t((uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3]);
+    return int32_t((uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) |
+                   at[3]);
 }
 
 GlyphRecord decodeGlyph(const uint8_t* at) {
-    return GlyphRecord{readBig16(at),
-                       readBig16(at + 2),
-                       readBig16(at + 4),
-                       readBig16(at + 6),
-                       int16_t(readBig16(at + 8)),
-                       int16_t(readBig16(at + 10)),
+    return GlyphRecord{readBig16(at),     readBig16(at + 2),          readBig16(at + 4),
+                       readBig16(at + 6), int16_t(readBig16(at + 8)), int16_t(readBig16(at + 10)),
                        readBig16(at + 12)};
 }
 
@@ -50,10 +47,10 @@ int16_t alignedPenX(int16_t x, int16_t hAlign, int32_t width) {
 
 int16_t alignedBaseline(int16_t y, int16_t vAlign, int32_t ascent, int32_t descent) {
     switch (vAlign) {
-    case alignTop: return int16_t(y + ascent);
-    case alignBottom: return int16_t(y - descent);
-    case alignCentre: return int16_t(y + ((ascent - descent) >> 1));  // halved, rounding down
-    default: return y;
+        case alignTop: return int16_t(y + ascent);
+        case alignBottom: return int16_t(y - descent);
+        case alignCentre: return int16_t(y + ((ascent - descent) >> 1));  // halved, rounding down
+        default: return y;
     }
 }
 
@@ -80,10 +77,16 @@ int layoutText(const FontData& font, const char* text, int16_t penX, int16_t bas
         const GlyphRecord* glyph = glyphForByte(font, static_cast<unsigned char>(*c));
         if (!glyph) continue;
         if (glyph->width != 0) {
-            const int16_t left = int16_t(pen + glyph->xOffset), top = int16_t(baseline + glyph->yOffset);
-            GlyphQuad quad{left, top, int16_t(left + glyph->width), int16_t(top + glyph->height),
-                           glyph->u * texelS, glyph->v * texelT,
-                           (glyph->u + glyph->width) * texelS, (glyph->v + glyph->height) * texelT,
+            const int16_t left = int16_t(pen + glyph->xOffset),
+                          top = int16_t(baseline + glyph->yOffset);
+            GlyphQuad quad{left,
+                           top,
+                           int16_t(left + glyph->width),
+                           int16_t(top + glyph->height),
+                           glyph->u * texelS,
+                           glyph->v * texelT,
+                           (glyph->u + glyph->width) * texelS,
+                           (glyph->v + glyph->height) * texelT,
                            true};
             GlyphQuad shadow = quad;
             shadow.left = int16_t(shadow.left + fontShadowOffset);

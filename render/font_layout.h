@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int fontFirstCode = 32;     // the glyph table starts at the space
-constexpr int fontGlyphCount = 224;   // codes 32 to 255
+constexpr int fontFirstCode = 32;    // the glyph table starts at the space
+constexpr int fontGlyphCount = 224;  // codes 32 to 255
 constexpr size_t fontHeaderBytes = 28;
 constexpr size_t fontGlyphBytes = 14;
 constexpr size_t fontFileBytes = fontHeaderBytes + fontGlyphCount * fontGlyphBytes;  // 3164
@@ -48,7 +48,13 @@ const GlyphRecord* glyphForByte(const FontData& font, unsigned char byte);
 int32_t measureGlyphs(const FontData& font, const char* text);
 
 // Alignment codes shared with the menus: 0 left, 1 top, 2 right, 3 bottom, 4 centre.
-enum TextAlign : int16_t { alignLeft = 0, alignTop = 1, alignRight = 2, alignBottom = 3, alignCentre = 4 };
+enum TextAlign : int16_t {
+    alignLeft = 0,
+    alignTop = 1,
+    alignRight = 2,
+    alignBottom = 3,
+    alignCentre = 4
+};
 
 // Where the pen starts for a text of this width drawn at x: 0 left, 4 centre (half the
 // width, rounded down, to the left), anything else right. Signed 16-bit arithmetic.
@@ -61,9 +67,9 @@ void colourBytes(uint32_t colour, uint8_t rgba[4]);
 
 // The gradient and shadow colours of a style colour.
 struct TextColours {
-    uint8_t base[4];   // R, G, B, A: the bottom of each glyph
-    uint8_t light[4];  // halfway to white, same alpha: the top of each glyph
-    float shadowAlpha; // 0..1, black
+    uint8_t base[4];    // R, G, B, A: the bottom of each glyph
+    uint8_t light[4];   // halfway to white, same alpha: the top of each glyph
+    float shadowAlpha;  // 0..1, black
 };
 TextColours textColours(const uint8_t rgba[4]);
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint16_t defaultTextureMaxSize = 256;
 constexpr GLint assumedMaxTextureSize = 256;  // when OpenGL does not say
-constexpr int maxStaleErrors = 32;             // bound on draining old OpenGL errors
+constexpr int maxStaleErrors = 32;            // bound on draining old OpenGL errors
 constexpr uint32_t maxReservedNames = 1u << 20;
 
 // What one loadTexture call asks for, after its options were applied.
@@ -33,7 +33,7 @@ struct TextureState {
     TextureSlot slots[textureSlotCount];
     float defaultScale = 1.0f;
     bool edgeClamp = false;
-    bool reloading = false;   // tiled uploads go into the chain at reloadCursor
+    bool reloading = false;  // tiled uploads go into the chain at reloadCursor
     int32_t reloadCursor = slotLastTile;
 };
 
@@ -257,8 +257,7 @@ bool detectEdgeClamp() {
 }
 
 // The slot for the next tile: a new one, or during a reload the next of the existing chain.
-int32_t takeTileSlot(const TileRect& tile, int32_t imageWidth, int32_t imageHeight,
-                     bool hasAlpha) {
+int32_t takeTileSlot(const TileRect& tile, int32_t imageWidth, int32_t imageHeight, bool hasAlpha) {
     if (state.reloading) {
         int32_t index = state.reloadCursor;
         if (index < 0 || index >= textureSlotCount) return -1;
@@ -303,8 +302,8 @@ bool uploadTiles(TileCursor* cursor, const uint8_t* pixels, GLenum format, int32
     int32_t previous = -1;
     TileRect tile;
     while (tileCursorNext(cursor, &tile)) {
-        int32_t index = takeTileSlot(tile, cursor->imageWidth, cursor->imageHeight,
-                                     format == GL_RGBA);
+        int32_t index =
+            takeTileSlot(tile, cursor->imageWidth, cursor->imageHeight, format == GL_RGBA);
         if (index < 0) return false;
         if (*first < 0) *first = index;
         if (!state.reloading) {
@@ -461,6 +460,5 @@ int32_t textureSlotsInUse() {
 bool edgeClampAvailable() { return state.edgeClamp; }
 
 void clearGLErrors() {
-    for (int i = 0; i < maxStaleErrors && glGetError() != GL_NO_ERROR; i++) {
-    }
+    for (int i = 0; i < maxStaleErrors && glGetError() != GL_NO_ERROR; i++) {}
 }

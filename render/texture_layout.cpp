@@ -71,8 +71,7 @@ void imageTargetSize(uint32_t width, uint32_t height, const ImageLoadOptions& op
     *targetHeight = h;
 }
 
-bool tileCursorStart(TileCursor* cursor, int32_t imageWidth, int32_t imageHeight,
-                     int32_t maxSize) {
+bool tileCursorStart(TileCursor* cursor, int32_t imageWidth, int32_t imageHeight, int32_t maxSize) {
     if (imageWidth < 1 || imageHeight < 1 || maxSize < 1) return false;
     cursor->imageWidth = imageWidth;
     cursor->imageHeight = imageHeight;

@@ -35,7 +35,6 @@ struct TileCursor {
     int32_t tileHeight;
 };
 // False when there is nothing to cut (a side or maxSize below 1).
-bool tileCursorStart(TileCursor* cursor, int32_t imageWidth, int32_t imageHeight,
-                     int32_t maxSize);
+bool tileCursorStart(TileCursor* cursor, int32_t imageWidth, int32_t imageHeight, int32_t maxSize);
 // The next tile; false after the last.
 bool tileCursorNext(TileCursor* cursor, TileRect* tile);

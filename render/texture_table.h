@@ -14,11 +14,11 @@ struct TextureSlot {
     int32_t refCount;  // meaningful on single textures and first tiles
     int32_t width;     // of this texture or tile, in texels
     int32_t height;
-    float scale;       // a single texture's scale option (part of its cache key)
+    float scale;  // a single texture's scale option (part of its cache key)
     int16_t hasAlpha;
-    int16_t endOfRow;  // 1 on the last tile of each row
-    int32_t next;      // slotSingleTexture, slotLastTile, or the index of the next tile
-    int32_t imageWidth;   // full size of the tiled image, on every tile
+    int16_t endOfRow;    // 1 on the last tile of each row
+    int32_t next;        // slotSingleTexture, slotLastTile, or the index of the next tile
+    int32_t imageWidth;  // full size of the tiled image, on every tile
     int32_t imageHeight;
 };
 

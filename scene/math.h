@@ -26,7 +26,7 @@ void vec2Add(Vec2* out, const Vec2* a, const Vec2* b);  // out may be a or b
 void vec2Scale(Vec2* out, const Vec2* v, float s);
 void vec2AddScaled(Vec2* out, const Vec2* a, const Vec2* b, float s);  // a + s * b
 void vec2Sub(Vec2* out, const Vec2* a, const Vec2* b);
-void vec2Negate(Vec2* v);  // flips every sign bit: 0 becomes -0
+void vec2Negate(Vec2* v);           // flips every sign bit: 0 becomes -0
 void vec2Divide(Vec2* v, float s);  // multiplies by 1 / s
 void vec2Copy(Vec2* dst, const Vec2* src);
 
@@ -38,7 +38,7 @@ void vec3Add(Vec3* out, const Vec3* a, const Vec3* b);  // out may be a or b
 void vec3Scale(Vec3* out, const Vec3* v, float s);
 void vec3AddScaled(Vec3* out, const Vec3* a, const Vec3* b, float s);  // a + s * b
 void vec3Sub(Vec3* out, const Vec3* a, const Vec3* b);
-void vec3Negate(Vec3* v);  // flips every sign bit: 0 becomes -0
+void vec3Negate(Vec3* v);           // flips every sign bit: 0 becomes -0
 void vec3Divide(Vec3* v, float s);  // multiplies by 1 / s
 void vec3Copy(Vec3* dst, const Vec3* src);
 void vec3Set(Vec3* out, float x, float y, float z);

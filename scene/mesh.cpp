@@ -22,16 +22,15 @@ struct MeshEntry {
 };
 
 struct MeshList {
-    DynArray* entries;       // of MeshEntry
+    DynArray* entries;         // of MeshEntry
     uint32_t billboardSerial;  // makes every billboard's name unique
 } state;
 
 int entryNamed(const void* slot, const void* key) {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(
-        static_cast<const MeshEntry*>(slot)->name);
+    const unsigned char* a =
+        reinterpret_cast<const unsigned char*>(static_cast<const MeshEntry*>(slot)->name);
     const unsigned char* b = static_cast<const unsigned char*>(key);
-    for (; *a && std::tolower(*a) == std::tolower(*b); ++a, ++b) {
-    }
+    for (; *a && std::tolower(*a) == std::tolower(*b); ++a, ++b) {}
     return std::tolower(*a) != std::tolower(*b);
 }
 
@@ -131,8 +130,8 @@ Mesh* loadMesh(const char* fileName) {
     return listMesh(&file.mesh, fileName);
 }
 
-Mesh* createBillboardMesh(const char* textureFile, float width, float height, float s0,
-                          float t0, float s1, float t1) {
+Mesh* createBillboardMesh(const char* textureFile, float width, float height, float s0, float t0,
+                          float s1, float t1) {
     if (!state.entries) return nullptr;
     Mesh quad;
     if (!buildBillboardGeometry(&quad, width, height, s0, t0, s1, t1)) return nullptr;
@@ -142,7 +141,8 @@ Mesh* createBillboardMesh(const char* textureFile, float width, float height, fl
         return nullptr;
     }
     char name[16];
-    std::snprintf(name, sizeof name, "bb%08lx", static_cast<unsigned long>(++state.billboardSerial));
+    std::snprintf(name, sizeof name, "bb%08lx",
+                  static_cast<unsigned long>(++state.billboardSerial));
     return listMesh(&quad, name);
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "scene/mesh_file.h"
 
-bool initMeshList();     // true when the list exists
+bool initMeshList();      // true when the list exists
 void releaseAllMeshes();  // frees every mesh whatever its count, then the list
 
 // The shared mesh of that file (LWO2 or text), or null when it is missing or malformed, its
@@ -13,8 +13,8 @@ void releaseAllMeshes();  // frees every mesh whatever its count, then the list
 Mesh* loadMesh(const char* fileName);
 // A camera-facing width x height quad showing the texture rectangle (s0, t0)-(s1, t1) of the
 // picture, loaded with alpha. Every billboard is its own list entry. Null on failure.
-Mesh* createBillboardMesh(const char* textureFile, float width, float height, float s0,
-                          float t0, float s1, float t1);
+Mesh* createBillboardMesh(const char* textureFile, float width, float height, float s0, float t0,
+                          float s1, float t1);
 // Drops one reference; the last frees the mesh and releases its texture. Null is ignored.
 void releaseMesh(Mesh* mesh);
 // Multiplies every position component-wise, in place, for every holder of the mesh; the

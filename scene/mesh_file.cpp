@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t textPieceSize = 64;       // lines are read in pieces of up to 63 bytes
+constexpr size_t textPieceSize = 64;        // lines are read in pieces of up to 63 bytes
 constexpr size_t lwo2MaxStringBytes = 255;  // LWO2 strings, terminating zero included
 constexpr uint32_t maxTextTriangleCount = 65535;
 
@@ -427,11 +427,13 @@ bool computeMeshNormals(Mesh* mesh) {
         if (!hasArea) vec3Set(normal, 0.0f, 1.0f, 0.0f);
         for (uint16_t corner : triangle->corner) {
             ++touches[corner];
-            if (hasArea) vec3Add(&mesh->vertexNormals[corner], &mesh->vertexNormals[corner], normal);
+            if (hasArea)
+                vec3Add(&mesh->vertexNormals[corner], &mesh->vertexNormals[corner], normal);
         }
     }
     for (uint32_t v = 0; v < mesh->vertexCount; ++v)
-        if (touches[v] > 0) finishVertexNormal(&mesh->vertexNormals[v], touches[v], &mesh->positions[v]);
+        if (touches[v] > 0)
+            finishVertexNormal(&mesh->vertexNormals[v], touches[v], &mesh->positions[v]);
     memoryRelease(touches);
     return true;
 }
@@ -455,8 +457,8 @@ bool validateMesh(const Mesh* mesh, bool withNormals) {
     return true;
 }
 
-bool buildBillboardGeometry(Mesh* mesh, float width, float height, float s0, float t0,
-                            float s1, float t1) {
+bool buildBillboardGeometry(Mesh* mesh, float width, float height, float s0, float t0, float s1,
+                            float t1) {
     *mesh = Mesh{};
     mesh->vertexCount = 4;
     mesh->triangleCount = 2;

@@ -17,15 +17,15 @@ struct MeshTriangle {
 };
 
 struct Mesh {
-    uint16_t vertexCount;    // 1 to 256
-    uint16_t triangleCount;  // 1 to 256
-    uint32_t texture;        // texture handle (render/texture.h); 0 until the list loads it
-    Vec3* positions;         // vertexCount, in the mesh's own frame
-    Vec2* texCoords;         // vertexCount (s, t); t = 0 is the top row of the picture
+    uint16_t vertexCount;     // 1 to 256
+    uint16_t triangleCount;   // 1 to 256
+    uint32_t texture;         // texture handle (render/texture.h); 0 until the list loads it
+    Vec3* positions;          // vertexCount, in the mesh's own frame
+    Vec2* texCoords;          // vertexCount (s, t); t = 0 is the top row of the picture
     MeshTriangle* triangles;  // triangleCount
-    Vec3* faceNormals;       // triangleCount, unit length
-    Vec3* vertexNormals;     // vertexCount, unit length
-    uint16_t billboard;      // non-zero: drawn facing the viewer
+    Vec3* faceNormals;        // triangleCount, unit length
+    Vec3* vertexNormals;      // vertexCount, unit length
+    uint16_t billboard;       // non-zero: drawn facing the viewer
 };
 
 // What a mesh file holds: the checked mesh with its normals, and the texture it names.
@@ -59,8 +59,8 @@ bool validateMesh(const Mesh* mesh, bool withNormals);
 
 // A width x height quad in the z = 0 plane centred on the origin, texture rectangle
 // (s0, t0)-(s1, t1), normals towards +z, flagged as a billboard. False when out of memory.
-bool buildBillboardGeometry(Mesh* mesh, float width, float height, float s0, float t0,
-                            float s1, float t1);
+bool buildBillboardGeometry(Mesh* mesh, float width, float height, float s0, float t0, float s1,
+                            float t1);
 
 // Frees the five arrays and zeroes the record; the texture is the caller's to release.
 void freeMeshArrays(Mesh* mesh);

@@ -45,12 +45,12 @@ void measureBounds(SceneObject* object) {
     object->radius = 0.0f;
     for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
         const Vec3* p = &mesh->positions[i];
-        object->boundsMin = Vec3{std::fmin(object->boundsMin.x, p->x),
-                                 std::fmin(object->boundsMin.y, p->y),
-                                 std::fmin(object->boundsMin.z, p->z)};
-        object->boundsMax = Vec3{std::fmax(object->boundsMax.x, p->x),
-                                 std::fmax(object->boundsMax.y, p->y),
-                                 std::fmax(object->boundsMax.z, p->z)};
+        object->boundsMin =
+            Vec3{std::fmin(object->boundsMin.x, p->x), std::fmin(object->boundsMin.y, p->y),
+                 std::fmin(object->boundsMin.z, p->z)};
+        object->boundsMax =
+            Vec3{std::fmax(object->boundsMax.x, p->x), std::fmax(object->boundsMax.y, p->y),
+                 std::fmax(object->boundsMax.z, p->z)};
         object->radius = std::fmax(object->radius, vec3Length(p));
     }
 }
@@ -78,7 +78,8 @@ const LitColour* lightMeshVertices(const Mesh* mesh, const Vec3* lightDirection)
     const float diffuse = (1.0f - ambient) * 0.99f;  // never quite full white
     Vec3 towardsLight = *lightDirection;
     vec3Negate(&towardsLight);
-    const uint32_t count = mesh->vertexCount < meshMaxVertices ? mesh->vertexCount : meshMaxVertices;
+    const uint32_t count =
+        mesh->vertexCount < meshMaxVertices ? mesh->vertexCount : meshMaxVertices;
     for (uint32_t i = 0; i < count; ++i) {
         float d = std::fmax(vec3Dot(&towardsLight, &mesh->vertexNormals[i]) * diffuse, 0.0f);
         float shade = ambient + d;
@@ -172,8 +173,10 @@ void lightDirectionInObject(const SceneObject* object, Vec3* direction) {
 
 bool addDepthSorted(SceneObject* object, uint32_t sourceFactor, uint32_t destinationFactor) {
     if (!object) return false;
-    if (!state.depthList) state.depthList = dynArrayCreate(sizeof(DepthEntry), firstDepthListCapacity);
-    auto* entry = state.depthList ? static_cast<DepthEntry*>(dynArrayAppend(state.depthList)) : nullptr;
+    if (!state.depthList)
+        state.depthList = dynArrayCreate(sizeof(DepthEntry), firstDepthListCapacity);
+    auto* entry =
+        state.depthList ? static_cast<DepthEntry*>(dynArrayAppend(state.depthList)) : nullptr;
     if (!entry) {
         if (state.depthList && dynArrayCount(state.depthList) == 0) {
             dynArrayDestroy(state.depthList);

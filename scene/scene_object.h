@@ -36,7 +36,7 @@ void setAmbientLevel(float level);
 // the mesh's own frame. A billboard faces the viewer at its position, unrotated, unscaled.
 void drawMesh(const Mesh* mesh, const Vec3* lightDirection);
 
-SceneObject* createSceneObject(Mesh* mesh);  // null for a null mesh or no memory
+SceneObject* createSceneObject(Mesh* mesh);    // null for a null mesh or no memory
 void destroySceneObject(SceneObject* object);  // take it out of the depth list first
 void setSceneObjectColour(SceneObject* object, float r, float g, float b, float a);
 void setSceneObjectPosition(SceneObject* object, const Vec3* position);

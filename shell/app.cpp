@@ -32,8 +32,8 @@ ExitState exitState;
 }  // namespace
 
 bool appInit() {
-    bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() && initMeshList() &&
-              timerInit() && audioOpen();
+    bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() &&
+              initMeshList() && timerInit() && audioOpen();
     if (ok) setDefaultTextureScale(1.0f);
     ok = ok && cursorLoad();
     if (!ok) appShutdown();

@@ -11,7 +11,7 @@ enum class ScreenId : int32_t {
     logoIntro,
     mainMenu,
     game,
-    quit,      // the request to end the program; never a current screen
+    quit,  // the request to end the program; never a current screen
 };
 constexpr int32_t screenIdCount = 5;
 

@@ -19,10 +19,10 @@ FrameTimer frameTimerInitial();
 void frameTimerMeasure(FrameTimer* timer, uint32_t nowTicks);
 
 struct Fade {
-    uint8_t from[4];     // R, G, B, A
+    uint8_t from[4];  // R, G, B, A
     uint8_t to[4];
     uint8_t current[4];
-    float duration;      // seconds
+    float duration;  // seconds
     float elapsed;
     bool done;
 };

@@ -38,21 +38,14 @@ void handleFocusChange() {
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_ACTIVEEVENT:
-            handleFocusChange();
-            break;
+        case SDL_ACTIVEEVENT: handleFocusChange(); break;
         case SDL_MOUSEMOTION:
             input.mouseX = event.motion.x;
             input.mouseY = event.motion.y;
             break;
-        case SDL_QUIT:
-            input.masks.current |= inputBit(InputCode::closeRequest);
-            break;
-        case SDL_VIDEOEXPOSE:
-            resetGLState();
-            break;
-        default:
-            break;
+        case SDL_QUIT: input.masks.current |= inputBit(InputCode::closeRequest); break;
+        case SDL_VIDEOEXPOSE: resetGLState(); break;
+        default: break;
     }
 }
 

@@ -11,7 +11,7 @@ enum class InputCode : uint32_t {
     down = 17,
     left = 18,
     right = 19,
-    activate = 20,       // Return, Space or the left mouse button
+    activate = 20,  // Return, Space or the left mouse button
     leftButton = 21,
     rightButton = 22,
     escape = 24,

@@ -35,14 +35,15 @@ void loadPreferences() {
     const char* distantport = nullptr;
     const char* forcelang = nullptr;
     const char* force800x600 = nullptr;
-    kvGet(file, "", {bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
-                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
-                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
-                     bindString("localport", &localport), bindString("distantport", &distantport),
-                     bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
-                     bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
-                     bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
-                     bindInt32("skin", &s.skin), bindString("force800x600", &force800x600)});
+    kvGet(file, "",
+          {bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
+           bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
+           bindString("localport", &localport), bindString("distantport", &distantport),
+           bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
+           bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
+           bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
+           bindInt32("skin", &s.skin), bindString("force800x600", &force800x600)});
     if (serveraddress) replaceText(&s.serveraddress, serveraddress);
     if (localport) replaceText(&s.localport, localport);
     if (distantport) replaceText(&s.distantport, distantport);
@@ -50,7 +51,9 @@ void loadPreferences() {
     // The window size in the preferences counts only once the player's file carries the
     // marker: older files held sizes the game no longer wants to start with.
     if (force800x600)
-        kvGet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight)});
+        kvGet(
+            file, "",
+            {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight)});
     kvRelease(file);
 }
 
@@ -59,15 +62,16 @@ void savePreferences() {
     if (!file) return;
     AppSettings& s = appSettings;
     const char* done = "done";
-    kvSet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
-                     bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
-                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
-                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &s.serveraddress),
-                     bindString("localport", &s.localport), bindString("distantport", &s.distantport),
-                     bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
-                     bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
-                     bindInt32("autohelp", &s.autohelp), bindString("forcelang", &s.forcelang),
-                     bindInt32("skin", &s.skin), bindString("force800x600", &done)});
+    kvSet(file, "",
+          {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
+           bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
+           bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &s.serveraddress),
+           bindString("localport", &s.localport), bindString("distantport", &s.distantport),
+           bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
+           bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
+           bindInt32("autohelp", &s.autohelp), bindString("forcelang", &s.forcelang),
+           bindInt32("skin", &s.skin), bindString("force800x600", &done)});
     kvSave(file);
     kvRelease(file);
 }
@@ -81,18 +85,19 @@ bool loadSettingsFile() {
     const char* localport = nullptr;
     const char* distantport = nullptr;
     bool haveURL = kvGet(file, "", {bindString("visitURL", &visitURL)});
-    kvGet(file, "", {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
-                     bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
-                     bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
-                     bindString("localport", &localport), bindString("distantport", &distantport),
-                     bindUInt32("menuColourNormal", &s.menuColourNormal),
-                     bindUInt32("menuColourDisabled", &s.menuColourDisabled),
-                     bindUInt32("menuColourCancel", &s.menuColourCancel),
-                     bindUInt32("introMenuBGColour", &s.introMenuBGColour),
-                     bindUInt32("gameMenuBGColour", &s.gameMenuBGColour),
-                     bindUInt32("requestBGColourMenu", &s.requestBGColourMenu),
-                     bindUInt32("requestBGColourGame", &s.requestBGColourGame),
-                     bindUInt32("mixBufferSize", &s.mixBufferSize), bindUInt32("delayms", &s.delayms)});
+    kvGet(file, "",
+          {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
+           bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
+           bindString("localport", &localport), bindString("distantport", &distantport),
+           bindUInt32("menuColourNormal", &s.menuColourNormal),
+           bindUInt32("menuColourDisabled", &s.menuColourDisabled),
+           bindUInt32("menuColourCancel", &s.menuColourCancel),
+           bindUInt32("introMenuBGColour", &s.introMenuBGColour),
+           bindUInt32("gameMenuBGColour", &s.gameMenuBGColour),
+           bindUInt32("requestBGColourMenu", &s.requestBGColourMenu),
+           bindUInt32("requestBGColourGame", &s.requestBGColourGame),
+           bindUInt32("mixBufferSize", &s.mixBufferSize), bindUInt32("delayms", &s.delayms)});
     replaceText(&s.visitURL, visitURL);
     replaceText(&s.serveraddress, serveraddress);
     replaceText(&s.localport, localport);
@@ -111,8 +116,9 @@ bool loadFontSetting() {
 }
 
 void freeSettingsTexts() {
-    for (char** field : {&appSettings.visitURL, &appSettings.fontFile, &appSettings.serveraddress,
-                         &appSettings.localport, &appSettings.distantport, &appSettings.forcelang}) {
+    for (char** field :
+         {&appSettings.visitURL, &appSettings.fontFile, &appSettings.serveraddress,
+          &appSettings.localport, &appSettings.distantport, &appSettings.forcelang}) {
         memoryRelease(*field);
         *field = nullptr;
     }

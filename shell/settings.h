@@ -51,6 +51,6 @@ const char* fontKeyForWidth(int32_t windowWidth);
 bool loadSettingsFile();
 // Reads the font file named by the key for the window width; false when it is missing.
 bool loadFontSetting();
-void loadPreferences();  // reads "pimbo.prefs" over appSettings
-void savePreferences();  // writes appSettings into "pimbo.prefs", keeping its other lines
+void loadPreferences();    // reads "pimbo.prefs" over appSettings
+void savePreferences();    // writes appSettings into "pimbo.prefs", keeping its other lines
 void freeSettingsTexts();  // frees and clears the text fields

@@ -38,8 +38,7 @@ bool creditsCreate() {
     int32_t row = 0;
     setTextStyle({textFont(credits.font)});
     getFontMetrics({{FontMetricCode::metric6, &row}});
-    credits.scroll =
-        creditsScrollStart(int32_t(dynArrayCount(credits.lines)), row, screenHeight());
+    credits.scroll = creditsScrollStart(int32_t(dynArrayCount(credits.lines)), row, screenHeight());
     return true;
 }
 

@@ -11,8 +11,8 @@ namespace {
 constexpr uint32_t itemArrayStep = 5;
 constexpr ColourRGBA opaqueWhite = 0xFFFFFFFF;
 constexpr ColourRGBA textItemColour = 0xFFFFFFA8;  // white at 0.66 alpha
-constexpr uint32_t formatRGB = 0x1907;   // GL_RGB, as loadTiledImage takes it
-constexpr uint32_t formatRGBA = 0x1908;  // GL_RGBA
+constexpr uint32_t formatRGB = 0x1907;             // GL_RGB, as loadTiledImage takes it
+constexpr uint32_t formatRGBA = 0x1908;            // GL_RGBA
 constexpr const char* panelTextureName = "square_white.png";
 
 struct PanelTexture {

@@ -32,8 +32,8 @@ void moveSelection(Menu* menu, bool upwards) {
     if (menu->selected == -1) menu->selected = 0;
     const int32_t start = menu->selected;
     do {
-        menu->selected = upwards ? previousIndex(menu->selected, count)
-                                 : nextIndex(menu->selected, count);
+        menu->selected =
+            upwards ? previousIndex(menu->selected, count) : nextIndex(menu->selected, count);
     } while (!menuItemAt(menu, menu->selected)->enabled && menu->selected != start);
 }
 

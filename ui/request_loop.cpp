@@ -47,8 +47,8 @@ Menu* buildRequestMenu(const char** lines, int32_t lineCount, const char* cancel
     if (!menu) return nullptr;
     bool built = true;
     for (int32_t i = 0; i < lineCount; i++)
-        built &= menuAddItem(menu, {itemText(lines[i]), itemEnabled(false),
-                                    itemColour(headingColour)});
+        built &=
+            menuAddItem(menu, {itemText(lines[i]), itemEnabled(false), itemColour(headingColour)});
     int32_t answer = 1;
     for (const char* option : options) {
         if (!option || answer > requestMaxOptions) break;
@@ -102,8 +102,8 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
 }
 
 // False, showing nothing, when the request cannot be built.
-bool runRequest(const char* message, const char* cancel,
-                std::initializer_list<const char*> options, int32_t* answer) {
+bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
+                int32_t* answer) {
     char* text = message ? memoryCopyText(message) : nullptr;
     if (!text) return false;
     const char* lines[requestMaxLines];

@@ -108,14 +108,9 @@ void sliderFrame(int32_t userData, int32_t itemX, int32_t itemY) {
             break;
         case SliderAction::stepDown:
         case SliderAction::stepUp:
-        case SliderAction::dragged:
-            sliderApplyVolume(userData);
-            break;
-        case SliderAction::released:
-            playSound(soundClick);
-            break;
+        case SliderAction::dragged: sliderApplyVolume(userData); break;
+        case SliderAction::released: playSound(soundClick); break;
         case SliderAction::none:
-        case SliderAction::grabbed:
-            break;
+        case SliderAction::grabbed: break;
     }
 }

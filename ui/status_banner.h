@@ -7,7 +7,7 @@
 
 // With the menu font (appSettings.fontFile); false when the font does not load.
 bool statusBannerCreate();
-void statusBannerDestroy();  // the font and both texts; harmless when never created
+void statusBannerDestroy();                  // the font and both texts; harmless when never created
 void statusBannerSetText(const char* text);  // copied; null (or a failed copy) is no text
 void statusBannerSetWave(bool wave);         // also restarts the wave
 void statusBannerUpdate();
@@ -17,8 +17,8 @@ void statusBannerDraw();
 // state: 1 sliding in (or shown), -1 sliding out, 0 at rest. progress runs from 0 (hidden)
 // to duration (in place); it keeps its value between texts.
 struct BannerSlide {
-    char* current;  // owned
-    char* next;     // owned; waits for current to slide out
+    char* current;                    // owned
+    char* next;                       // owned; waits for current to slide out
     int32_t currentWidth, nextWidth;  // in pixels of the banner font
     int32_t state;
     float progress;

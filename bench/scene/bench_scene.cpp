@@ -16,7 +16,8 @@ std::vector<uint8_t> dataFile(const char* name) {
     std::FILE* file = std::fopen((std::string(ORBALON_DATA_DIR) + "/" + name).c_str(), "rb");
     if (!file) return bytes;
     uint8_t buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(file);
     return bytes;
 }

@@ -104,7 +104,8 @@ void requireSameKeys(const KeyValueFile* expected, const KeyValueFile* actual, C
             const KeyValueEntry* found = kvFindEntry(other, entry->key);
             require(found != nullptr, "a key is gone");
             require(std::strcmp(found->key, entry->key) == 0, "a key's spelling changed");
-            std::string value = how == Compare::exact ? std::string(entry->value) : afterRegeneration(entry->value);
+            std::string value =
+                how == Compare::exact ? std::string(entry->value) : afterRegeneration(entry->value);
             require(value == found->value, "a value changed");
         }
     }
@@ -127,7 +128,8 @@ bool regenerateEveryKey(KeyValueFile* file) {
         for (uint32_t e = 0; e < dynArrayCount(section->entries); ++e) {
             KeyValueEntry* entry = entryAt(section, e);
             if (!entry->key) continue;
-            const char* value = entry->value;  // the entry's own text: the setter must copy it first
+            const char* value =
+                entry->value;  // the entry's own text: the setter must copy it first
             require(kvSetValue(file, section->name, entry->key, vtString, &value), "set failed");
         }
     }

@@ -11,53 +11,53 @@
 namespace {
 
 bool answerIsWellFormed(const char* answer) {
-  const size_t length = strnlen(answer, kEngineAnswerCapacity);
-  if (length == 0 || length == kEngineAnswerCapacity) return false;
-  for (const char* prefix : {"ok", "error ", "bestmove ", "result "})
-    if (std::strncmp(answer, prefix, std::strlen(prefix)) == 0) return true;
-  return false;
+    const size_t length = strnlen(answer, kEngineAnswerCapacity);
+    if (length == 0 || length == kEngineAnswerCapacity) return false;
+    for (const char* prefix : {"ok", "error ", "bestmove ", "result "})
+        if (std::strncmp(answer, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
 }
 
 // Every peg filled from the bottom without gaps, and as many spheres as moves.
 bool boardIsConsistent(const BoardState& board) {
-  int32_t spheres = 0;
-  for (int32_t x = 0; x < kBoardSize; ++x)
-    for (int32_t y = 0; y < kBoardSize; ++y) {
-      const int32_t height = topHeight(&board, x, y);
-      for (int32_t h = 0; h < kBoardSize; ++h)
-        if ((board.occupancy[x][y][h] != 0) != (h < height)) return false;
-      spheres += height;
-    }
-  return spheres == board.moveCount;
+    int32_t spheres = 0;
+    for (int32_t x = 0; x < kBoardSize; ++x)
+        for (int32_t y = 0; y < kBoardSize; ++y) {
+            const int32_t height = topHeight(&board, x, y);
+            for (int32_t h = 0; h < kBoardSize; ++h)
+                if ((board.occupancy[x][y][h] != 0) != (h < height)) return false;
+            spheres += height;
+        }
+    return spheres == board.moveCount;
 }
 
 void answerLine(EngineSession* session, const char* line, size_t length) {
-  char answer[kEngineAnswerCapacity];
-  EngineCommand command;
-  const char* reason = nullptr;
-  if (!parseEngineCommand(line, length, &command, &reason)) {
-    if (!reason) std::abort();
-    return;
-  }
-  if (command.kind == EngineCommandKind::go && session->level > 1) return;
-  if (command.kind == EngineCommandKind::quit) return;
-  runEngineCommand(session, command, answer);
-  if (!answerIsWellFormed(answer) || !boardIsConsistent(session->board)) std::abort();
+    char answer[kEngineAnswerCapacity];
+    EngineCommand command;
+    const char* reason = nullptr;
+    if (!parseEngineCommand(line, length, &command, &reason)) {
+        if (!reason) std::abort();
+        return;
+    }
+    if (command.kind == EngineCommandKind::go && session->level > 1) return;
+    if (command.kind == EngineCommandKind::quit) return;
+    runEngineCommand(session, command, answer);
+    if (!answerIsWellFormed(answer) || !boardIsConsistent(session->board)) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EngineSession session;
-  resetEngineSession(&session);
-  setGameRandomState(1);
-  const char* text = reinterpret_cast<const char*>(data);
-  size_t start = 0;
-  for (size_t i = 0; i <= size; ++i) {
-    if (i < size && text[i] != '\n') continue;
-    answerLine(&session, text + start, i - start);
-    start = i + 1;
-  }
-  cancelThinking();
-  return 0;
+    EngineSession session;
+    resetEngineSession(&session);
+    setGameRandomState(1);
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        if (i < size && text[i] != '\n') continue;
+        answerLine(&session, text + start, i - start);
+        start = i + 1;
+    }
+    cancelThinking();
+    return 0;
 }

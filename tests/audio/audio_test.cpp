@@ -33,7 +33,8 @@ Samples tone() {
 // Ten seconds that climb steadily: the level tells how far the music has played.
 Samples ramp() {
     Samples samples(kRate * 10);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.003f + 0.9f * float(i) / float(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.003f + 0.9f * float(i) / float(samples.size());
     return samples;
 }
 
@@ -84,7 +85,12 @@ protected:
 TEST_F(AudioTest, MixBufferSizeIsClampedAndWrittenBack) {
     const struct {
         uint32_t requested, opened;
-    } cases[] = {{0, 32}, {31, 32}, {32, 32}, {2048, 2048}, {8192, 8192}, {9000, 8192},
+    } cases[] = {{0, 32},
+                 {31, 32},
+                 {32, 32},
+                 {2048, 2048},
+                 {8192, 8192},
+                 {9000, 8192},
                  {uint32_t(-1), 8192}};
     for (const auto& c : cases) {
         appSettings.mixBufferSize = c.requested;
@@ -172,7 +178,7 @@ TEST_F(AudioTest, SilencingRemembersTheMutesAndPutsThemBack) {
     EXPECT_EQ(Mix_PausedMusic(), 1);
     appSettings.musicmute = 0;  // changed while in the background: overwritten on return
     appSettings.noisemute = 0;
-    silenceAudio(true);         // a second loss of focus changes nothing
+    silenceAudio(true);  // a second loss of focus changes nothing
     silenceAudio(false);
     EXPECT_EQ(appSettings.musicmute, 0);
     EXPECT_EQ(appSettings.noisemute, 1);

@@ -7,16 +7,17 @@
 #include <vector>
 
 inline void appendBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
 }
 
 inline std::vector<uint8_t> encodeFontFile(const FontData& font) {
     std::vector<uint8_t> out;
     for (int32_t metric : font.metrics) appendBig(out, uint32_t(metric), 4);
     for (const GlyphRecord& g : font.glyphs)
-        for (uint32_t field : {uint32_t(g.u), uint32_t(g.v), uint32_t(g.width), uint32_t(g.height),
-                               uint32_t(uint16_t(g.xOffset)), uint32_t(uint16_t(g.yOffset)),
-                               uint32_t(g.advance)})
+        for (uint32_t field :
+             {uint32_t(g.u), uint32_t(g.v), uint32_t(g.width), uint32_t(g.height),
+              uint32_t(uint16_t(g.xOffset)), uint32_t(uint16_t(g.yOffset)), uint32_t(g.advance)})
             appendBig(out, field, 2);
     return out;
 }

@@ -24,11 +24,14 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Writes name and "name.png" (a 64 x 64 white page) into the scratch directory.
-std::string writeFont(const std::string& name, const std::vector<uint8_t>& bytes, bool withPage = true) {
+std::string writeFont(const std::string& name, const std::vector<uint8_t>& bytes,
+                      bool withPage = true) {
     const std::string path = scratchDirectory() + "/" + name;
     writeBytes(path, bytes);
-    if (withPage) writeTestPng(makePicture(64, 64, opaqueWhite), name + ".png");
-    else std::remove((path + ".png").c_str());
+    if (withPage)
+        writeTestPng(makePicture(64, 64, opaqueWhite), name + ".png");
+    else
+        std::remove((path + ".png").c_str());
     return path;
 }
 
@@ -78,7 +81,8 @@ TEST_F(FontLoadTest, BrokenFontsAreRefusedAndLeaveNothingBehind) {
         {"page missing", fontFileBytes, false},
     };
     for (const auto& c : cases) {
-        const std::string path = writeFont("broken.fnt", {whole.begin(), whole.begin() + long(c.size)}, c.page);
+        const std::string path =
+            writeFont("broken.fnt", {whole.begin(), whole.begin() + long(c.size)}, c.page);
         EXPECT_EQ(loadFont(path.c_str()), nullptr) << c.what;
     }
     EXPECT_EQ(loadFont((scratchDirectory() + "/no_such.fnt").c_str()), nullptr);
@@ -104,12 +108,18 @@ TEST_F(FontLoadTest, StyleOptionsChangeOnlyWhatTheyName) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(style.colour[i], colour[i]) << i;
 
     int32_t values[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    getFontMetrics({{FontMetricCode::lineHeight, &values[0]}, {FontMetricCode::ascent, &values[1]},
-                    {FontMetricCode::descent, &values[2]}, {FontMetricCode::metric1, &values[3]},
-                    {FontMetricCode::metric2, &values[4]}, {FontMetricCode::metric3, &values[5]},
-                    {FontMetricCode::metric6, &values[6]}, {FontMetricCode(9), &values[7]},
-                    {FontMetricCode::end, nullptr}, {FontMetricCode::ascent, &values[7]}});
-    const int32_t expected[8] = {14, 11, 3, 101, 102, 103, 106, -1};  // code 9 and what follows 0: untouched
+    getFontMetrics({{FontMetricCode::lineHeight, &values[0]},
+                    {FontMetricCode::ascent, &values[1]},
+                    {FontMetricCode::descent, &values[2]},
+                    {FontMetricCode::metric1, &values[3]},
+                    {FontMetricCode::metric2, &values[4]},
+                    {FontMetricCode::metric3, &values[5]},
+                    {FontMetricCode::metric6, &values[6]},
+                    {FontMetricCode(9), &values[7]},
+                    {FontMetricCode::end, nullptr},
+                    {FontMetricCode::ascent, &values[7]}});
+    const int32_t expected[8] = {14,  11,  3,   101,
+                                 102, 103, 106, -1};  // code 9 and what follows 0: untouched
     for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], expected[i]) << i;
     int32_t full = 0;
     getFontMetrics({{FontMetricCode::fullHeight, &full}});
@@ -160,7 +170,8 @@ TEST_F(TextDrawTest, ALineOfTextLandsWhereTheAlignmentPutsIt) {
     set2DProjection(640, 480);
     // "!!!" is 33 wide: centred on 320 its pen starts at 304, the glyphs cover 305 .. 334.
     // Top alignment puts the baseline at 100 + 11, the glyph tops 10 above it.
-    setTextStyle({textFont(font), textHAlign(alignCentre), textVAlign(alignTop), textColour(0xFF0000FF)});
+    setTextStyle(
+        {textFont(font), textHAlign(alignCentre), textVAlign(alignTop), textColour(0xFF0000FF)});
     drawText(320, 100, "%s", "!!!");
     const std::vector<uint8_t> rgb = readBackBuffer(0, 0, 640, 480);
 
@@ -189,7 +200,8 @@ TEST_F(TextDrawTest, TextBeyond255CharactersIsCut) {
     ASSERT_NE(font, nullptr);
     clearTo(kGrey);
     set2DProjection(640, 480);
-    setTextStyle({textFont(font), textHAlign(alignLeft), textVAlign(alignLeft), textColour(0xFF0000FF)});
+    setTextStyle(
+        {textFont(font), textHAlign(alignLeft), textVAlign(alignLeft), textColour(0xFF0000FF)});
     drawText(10, 50, "%s", std::string(300, '|').c_str());
     // The top row of the glyphs holds no shadow: character i lights x = 10 + 2i.
     const std::vector<uint8_t> row = readBackBuffer(0, 46, 640, 1);
@@ -210,8 +222,11 @@ TEST_F(TextDrawTest, TheShippedFontsDrawInsideTheirMetrics) {
         EXPECT_LE(font->pageHeight, 256);
         clearTo(kGrey);
         set2DProjection(640, 480);
-        setTextStyle({textFont(font), textHAlign(alignLeft), textVAlign(alignTop), textColour(0xFF0000FF)});
-        const char* line = "Orbalon: Gagn\xe9! \xc4pfel, \xe7" "a (4x4x4)";
+        setTextStyle(
+            {textFont(font), textHAlign(alignLeft), textVAlign(alignTop), textColour(0xFF0000FF)});
+        const char* line =
+            "Orbalon: Gagn\xe9! \xc4pfel, \xe7"
+            "a (4x4x4)";
         drawText(20, 100, "%s", line);
         int32_t ascent = 0, descent = 0;
         getFontMetrics({{FontMetricCode::ascent, &ascent}, {FontMetricCode::descent, &descent}});

@@ -15,8 +15,8 @@ TEST(FontFile, FieldsAreBigEndianAndSigned) {
     const uint8_t header[8] = {0x00, 0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFF, 0xFE};  // 258, -2
     std::memcpy(bytes.data(), header, sizeof header);
     const size_t glyphA = fontHeaderBytes + fontGlyphBytes * ('A' - fontFirstCode);
-    const uint8_t glyph[14] = {0x01, 0x02, 0x00, 0x30, 0x00, 0x07, 0x00, 0x09,
-                               0xFF, 0xFD, 0xFF, 0xF4, 0x00, 0x0B};
+    const uint8_t glyph[14] = {0x01, 0x02, 0x00, 0x30, 0x00, 0x07, 0x00,
+                               0x09, 0xFF, 0xFD, 0xFF, 0xF4, 0x00, 0x0B};
     std::memcpy(bytes.data() + glyphA, glyph, sizeof glyph);
     bytes.push_back(0xAA);  // bytes after the table are ignored
 
@@ -33,7 +33,8 @@ TEST(FontFile, FieldsAreBigEndianAndSigned) {
     EXPECT_EQ(a.xOffset, -3);
     EXPECT_EQ(a.yOffset, -12);
     EXPECT_EQ(a.advance, 11);
-    EXPECT_EQ(font.glyphs[fontGlyphCount - 1].advance, blockFont().glyphs[fontGlyphCount - 1].advance);
+    EXPECT_EQ(font.glyphs[fontGlyphCount - 1].advance,
+              blockFont().glyphs[fontGlyphCount - 1].advance);
 }
 
 TEST(FontFile, AShortFileIsRefused) {
@@ -52,13 +53,14 @@ TEST(Measure, CountsTheAdvancesOfPrintableBytesOnly) {
     } cases[] = {
         {"", 0},
         {"\x01\x1f\n\t", 0},
-        {" ", 10},                  // the space: no picture, but an advance
+        {" ", 10},  // the space: no picture, but an advance
         {"!", 11},
         {"\n!\x1f!", 22},
-        {"\x80", 10 + 96 % 3},      // code 128 is glyph 96
-        {"\xff", 10 + 223 % 3},     // code 255 is glyph 223
+        {"\x80", 10 + 96 % 3},   // code 128 is glyph 96
+        {"\xff", 10 + 223 % 3},  // code 255 is glyph 223
     };
-    for (const auto& c : cases) EXPECT_EQ(measureGlyphs(font, c.text), c.width) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(measureGlyphs(font, c.text), c.width) << '"' << c.text << '"';
     EXPECT_EQ(measureGlyphs(font, nullptr), 0);
 }
 
@@ -68,15 +70,14 @@ TEST(Align, PenStartFollowsTheHorizontalAlignment) {
         int32_t width;
         int16_t pen;
     } cases[] = {
-        {200, alignLeft, 101, 200},
-        {200, alignCentre, 101, 150},  // half of 101, rounded down
-        {200, alignCentre, 100, 150},
-        {200, alignRight, 101, 99},
-        {200, alignTop, 101, 99},      // any other code counts from the right end
+        {200, alignLeft, 101, 200},     {200, alignCentre, 101, 150},  // half of 101, rounded down
+        {200, alignCentre, 100, 150},   {200, alignRight, 101, 99},
+        {200, alignTop, 101, 99},        // any other code counts from the right end
         {-32768, alignRight, 1, 32767},  // pen arithmetic wraps in 16 bits
     };
     for (const auto& c : cases)
-        EXPECT_EQ(alignedPenX(c.x, c.hAlign, c.width), c.pen) << "x " << c.x << " align " << c.hAlign;
+        EXPECT_EQ(alignedPenX(c.x, c.hAlign, c.width), c.pen)
+            << "x " << c.x << " align " << c.hAlign;
 }
 
 TEST(Align, BaselineFollowsTheVerticalAlignment) {
@@ -85,16 +86,15 @@ TEST(Align, BaselineFollowsTheVerticalAlignment) {
         int32_t ascent, descent;
         int16_t baseline;
     } cases[] = {
-        {alignLeft, 11, 3, 100},   // 0: y is the baseline
-        {alignTop, 11, 3, 111},
-        {alignBottom, 11, 3, 97},
-        {alignCentre, 11, 3, 104},
-        {alignCentre, 12, 3, 104},  // 9 halved rounds down
-        {alignCentre, 2, 5, 98},    // -3 halved rounds down too
-        {alignRight, 11, 3, 100},   // other codes: the baseline
+        {alignLeft, 11, 3, 100},  // 0: y is the baseline
+        {alignTop, 11, 3, 111},    {alignBottom, 11, 3, 97},
+        {alignCentre, 11, 3, 104}, {alignCentre, 12, 3, 104},  // 9 halved rounds down
+        {alignCentre, 2, 5, 98},                               // -3 halved rounds down too
+        {alignRight, 11, 3, 100},                              // other codes: the baseline
     };
     for (const auto& c : cases)
-        EXPECT_EQ(alignedBaseline(100, c.vAlign, c.ascent, c.descent), c.baseline) << "align " << c.vAlign;
+        EXPECT_EQ(alignedBaseline(100, c.vAlign, c.ascent, c.descent), c.baseline)
+            << "align " << c.vAlign;
 }
 
 TEST(Colours, LightIsHalfwayToWhiteAndTheShadowThreeQuartersOfTheAlpha) {
@@ -121,8 +121,10 @@ TEST(Layout, EachDrawnByteGivesAShadowThenItsGlyph) {
         bool shadow;
         int glyph;
     } expected[] = {
-        {103, 42, true, 1}, {101, 40, false, 1},                     // pen 100
-        {100 + 11 + 10 + 3, 42, true, 96}, {100 + 11 + 10 + 1, 40, false, 96},  // after ! and space
+        {103, 42, true, 1},
+        {101, 40, false, 1},  // pen 100
+        {100 + 11 + 10 + 3, 42, true, 96},
+        {100 + 11 + 10 + 1, 40, false, 96},  // after ! and space
     };
     for (int i = 0; i < count; ++i) {
         const GlyphRecord& g = font.glyphs[expected[i].glyph];

@@ -153,7 +153,8 @@ TEST(DynArrayAccess, NextWalksEveryElementAndStopsAfterTheLast) {
     // Spare capacity behind the last element is not a further element.
     ASSERT_GT(array->capacity, array->count);
     EXPECT_EQ(dynArrayNext(array.get(), dynArrayAt(array.get(), 1)), dynArrayAt(array.get(), 2));
-    EXPECT_EQ(dynArrayNext(array.get(), array->data + 3 * sizeof(Tag)), nullptr) << "slot behind the last";
+    EXPECT_EQ(dynArrayNext(array.get(), array->data + 3 * sizeof(Tag)), nullptr)
+        << "slot behind the last";
 }
 
 TEST(DynArrayRemove, LaterElementsMoveDownInOrder) {
@@ -200,7 +201,7 @@ TEST(DynArrayRemove, EmptyingFromTheFrontFreesEveryElementOnce) {
     for (int i = 0; i < 25; ++i) *static_cast<char**>(dynArrayAppend(array.get())) = new char[8];
     int freed = 0;
     while (auto* slot = static_cast<char**>(dynArrayFirst(array.get()))) {
-        delete[] *slot;
+        delete[] * slot;
         dynArrayRemove(array.get(), slot);
         ++freed;
     }
@@ -222,7 +223,8 @@ TEST(DynArrayInsert, OpensASlotKeepingTheOldBytesThere) {
         ArrayPtr array(tagsArray({1, 2, 3}));
         ASSERT_TRUE(dynArrayInsert(array.get(), c.index));
         auto* slot = static_cast<Tag*>(dynArrayAt(array.get(), c.index));
-        EXPECT_EQ(std::string(slot->text, 4), tagNames({c.oldBytesAtIndex})[0]) << "index " << c.index;
+        EXPECT_EQ(std::string(slot->text, 4), tagNames({c.oldBytesAtIndex})[0])
+            << "index " << c.index;
         *slot = tag(9);
         EXPECT_EQ(tagsOf(array.get()), c.after) << "index " << c.index;
     }
@@ -304,9 +306,7 @@ TEST(DynArrayFind, CompareReceivesTheSlotFirstAndAnyNonZeroIsNoMatch) {
     EXPECT_EQ(dynArrayFind(array.get(), key, compare), dynArrayAt(array.get(), 1));
 }
 
-TEST(DynArrayDestroy, NoneIsIgnored) {
-    dynArrayDestroy(nullptr);
-}
+TEST(DynArrayDestroy, NoneIsIgnored) { dynArrayDestroy(nullptr); }
 
 // --- Running out of memory -----------------------------------------------------------
 
@@ -339,11 +339,13 @@ TEST(DynArrayOutOfMemory, GrowthRetriesWithHalfTheIncrement) {
         EXPECT_EQ(array->capacity, 25u) << "half the increment";
         EXPECT_EQ(hook.refusals(), 1u);
     }
-    for (uint32_t i = 0; i < dynArrayCount(array.get()); ++i) EXPECT_EQ(*dynArrayAtAs<int>(array.get(), i), int(i));
+    for (uint32_t i = 0; i < dynArrayCount(array.get()); ++i)
+        EXPECT_EQ(*dynArrayAtAs<int>(array.get(), i), int(i));
 }
 
 TEST(DynArrayOutOfMemory, AppendThatCannotGrowAtAllLeavesTheArrayAsItWas) {
-    ArrayPtr array(tagsArray({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    ArrayPtr array(
+        tagsArray({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     ASSERT_TRUE(dynArraySetCapacity(array.get(), 20));
     Snapshot before = snapshot(array.get());
     AllocationHook hook(refuseEverything());
@@ -352,7 +354,8 @@ TEST(DynArrayOutOfMemory, AppendThatCannotGrowAtAllLeavesTheArrayAsItWas) {
     EXPECT_EQ(snapshot(array.get()), before);
     // Increments 10, 5, 2, 1 were tried, in that order.
     std::vector<size_t> asked(hook.requestedSizes().begin(), hook.requestedSizes().begin() + 4);
-    EXPECT_EQ(asked, (std::vector<size_t>{30 * sizeof(Tag), 25 * sizeof(Tag), 22 * sizeof(Tag), 21 * sizeof(Tag)}));
+    EXPECT_EQ(asked, (std::vector<size_t>{30 * sizeof(Tag), 25 * sizeof(Tag), 22 * sizeof(Tag),
+                                          21 * sizeof(Tag)}));
 }
 
 TEST(DynArrayOutOfMemory, FailedCapacityChangeLeavesTheArrayAsItWas) {

@@ -19,18 +19,66 @@ std::string readAs(KeyValueFile* file, const char* key, ValueType type) {
     char out[64] = "untouched";
     auto get = [&](auto* variable) { return kvGet(file, "", {KeyBinding{key, type, variable}}); };
     switch (type) {
-        case vtString: { const char* v = nullptr; if (get(&v)) return v; break; }
-        case vtInt8: { int8_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%d", v); break; }
-        case vtUInt8: { uint8_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%u", v); break; }
-        case vtInt16: { int16_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%d", v); break; }
-        case vtUInt16: { uint16_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%u", v); break; }
-        case vtInt32: { int32_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%" PRId32, v); break; }
-        case vtUInt32: { uint32_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%" PRIu32, v); break; }
-        case vtInt64: { int64_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%" PRId64, v); break; }
-        case vtUInt64: { uint64_t v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%" PRIu64, v); break; }
-        case vtFloat: { float v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%.9g", double(v)); break; }
-        case vtDouble: { double v = 0; if (get(&v)) std::snprintf(out, sizeof out, "%.17g", v); break; }
-        case vtBool: { int16_t v = 7; if (get(&v)) std::snprintf(out, sizeof out, "%d", v); break; }
+        case vtString: {
+            const char* v = nullptr;
+            if (get(&v)) return v;
+            break;
+        }
+        case vtInt8: {
+            int8_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%d", v);
+            break;
+        }
+        case vtUInt8: {
+            uint8_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%u", v);
+            break;
+        }
+        case vtInt16: {
+            int16_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%d", v);
+            break;
+        }
+        case vtUInt16: {
+            uint16_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%u", v);
+            break;
+        }
+        case vtInt32: {
+            int32_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%" PRId32, v);
+            break;
+        }
+        case vtUInt32: {
+            uint32_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%" PRIu32, v);
+            break;
+        }
+        case vtInt64: {
+            int64_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%" PRId64, v);
+            break;
+        }
+        case vtUInt64: {
+            uint64_t v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%" PRIu64, v);
+            break;
+        }
+        case vtFloat: {
+            float v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%.9g", double(v));
+            break;
+        }
+        case vtDouble: {
+            double v = 0;
+            if (get(&v)) std::snprintf(out, sizeof out, "%.17g", v);
+            break;
+        }
+        case vtBool: {
+            int16_t v = 7;
+            if (get(&v)) std::snprintf(out, sizeof out, "%d", v);
+            break;
+        }
     }
     return out;
 }
@@ -44,7 +92,8 @@ struct ConversionCase {
 void expectConversions(const std::vector<ConversionCase>& cases,
                        const std::function<KeyValueFile*(const std::string&)>& load) {
     std::string text;
-    for (size_t i = 0; i < cases.size(); ++i) text += "k" + std::to_string(i) + " = \"" + cases[i].text + "\"\n";
+    for (size_t i = 0; i < cases.size(); ++i)
+        text += "k" + std::to_string(i) + " = \"" + cases[i].text + "\"\n";
     KeyValueFile* file = load(text);
     ASSERT_NE(file, nullptr);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -115,12 +164,8 @@ TEST_F(KeyValueTest, IntegersConvertWithAutomaticBaseAndSaturate) {
 // strtoul takes white space only before the sign: "- 5" holds no number and converts to 0.
 TEST_F(KeyValueTest, UnsignedSignFollowedByBlankIsNoNumber) {
     const std::vector<ConversionCase> cases = {
-        {vtUInt32, "- 5", "0"},
-        {vtUInt32, "+ 5", "0"},
-        {vtUInt16, "-\t5", "0"},
-        {vtUInt8, "- 1", "0"},
-        {vtUInt64, "- 5", "0"},
-        {vtInt32, "- 5", "0"},
+        {vtUInt32, "- 5", "0"}, {vtUInt32, "+ 5", "0"}, {vtUInt16, "-\t5", "0"},
+        {vtUInt8, "- 1", "0"},  {vtUInt64, "- 5", "0"}, {vtInt32, "- 5", "0"},
     };
     expectConversions(cases, [this](const std::string& text) { return loadBytes(text); });
 }
@@ -159,7 +204,9 @@ TEST_F(KeyValueTest, FloatsAndFlagsConvert) {
 TEST_F(KeyValueTest, GetFillsFoundKeysAndKeepsDefaultsOfMissingOnes) {
     KeyValueFile* file = loadBytes("first = 1\nthird = 3\n[Audio]\nmusicvolume = 0.75\n");
     int32_t first = -1, second = -2, third = -3;
-    EXPECT_FALSE(kvGet(file, "", {bindInt32("first", &first), bindInt32("second", &second), bindInt32("third", &third)}));
+    EXPECT_FALSE(kvGet(
+        file, "",
+        {bindInt32("first", &first), bindInt32("second", &second), bindInt32("third", &third)}));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, -2);
     EXPECT_EQ(third, 3);
@@ -176,7 +223,8 @@ TEST_F(KeyValueTest, GetOfAnUnknownTypeWritesNothingAndIsNotMissing) {
     KeyValueFile* file = loadBytes("odd = 5\nk = 2\n");
     int64_t untouched = 99;
     int32_t k = 0;
-    EXPECT_TRUE(kvGet(file, "", {KeyBinding{"odd", ValueType(42), &untouched}, bindInt32("k", &k)}));
+    EXPECT_TRUE(
+        kvGet(file, "", {KeyBinding{"odd", ValueType(42), &untouched}, bindInt32("k", &k)}));
     EXPECT_EQ(untouched, 99);
     EXPECT_EQ(k, 2);
 }
@@ -264,9 +312,14 @@ TEST_F(KeyValueTest, RegeneratedTextLinesAreQuotedAndEscaped) {
         {"\"x\"", "\\\"x\\\"", "\"x\""},
         {"C:\\dir", "C:\\\\dir", "C:\\dir"},
         {"\\x41", "\\\\x41", "\\x41"},
-        {"\a\b\t\n\v\f\r", "\"\\a\\b\\t\\n\\v\\f\\r\"", "\a\b\t\n\v\f\r"},  // quoted: a tab not first
+        {"\a\b\t\n\v\f\r", "\"\\a\\b\\t\\n\\v\\f\\r\"",
+         "\a\b\t\n\v\f\r"},  // quoted: a tab not first
         {"\x1B[0m", "\\x1B[0m", "\x1B[0m"},
-        {"\x01" "A", "\\x01A", "\x01" "A"},
+        {"\x01"
+         "A",
+         "\\x01A",
+         "\x01"
+         "A"},
         {"\x1F\x7F", "\\x1F\x7F", "\x1F\x7F"},
         {"\xE9t\xE9", "\xE9t\xE9", "\xE9t\xE9"},
         {"", "", ""},
@@ -332,13 +385,14 @@ TEST_F(KeyValueTest, UnsignedValuesKeepTheOldNotation) {
         {vtUInt64, "5", UINT64_MAX, "18446744073709551615"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", old '" << (c.old ? c.old : "<none>") << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << ", old '" << (c.old ? c.old : "<none>") << "'");
         KeyValueFile* file = loadBytes(c.old ? std::string("n = ") + c.old + "\n" : std::string());
         uint8_t u8 = uint8_t(c.number);
         uint16_t u16 = uint16_t(c.number);
         uint32_t u32 = uint32_t(c.number);
         uint64_t u64 = c.number;
-        const void* variable = c.type == vtUInt8 ? static_cast<const void*>(&u8)
+        const void* variable = c.type == vtUInt8    ? static_cast<const void*>(&u8)
                                : c.type == vtUInt16 ? static_cast<const void*>(&u16)
                                : c.type == vtUInt32 ? static_cast<const void*>(&u32)
                                                     : static_cast<const void*>(&u64);
@@ -346,7 +400,8 @@ TEST_F(KeyValueTest, UnsignedValuesKeepTheOldNotation) {
         EXPECT_EQ(saved(file), std::string("n = ") + c.written + "\r\n");
         ASSERT_TRUE(kvSetValue(file, "", "n", c.type, variable));
         EXPECT_EQ(valueOf(file, "", "n"), c.written) << "setting again keeps the notation";
-        EXPECT_EQ(readAs(file, "n", c.type), std::to_string(c.number)) << "reads back as the number";
+        EXPECT_EQ(readAs(file, "n", c.type), std::to_string(c.number))
+            << "reads back as the number";
         release(file);
     }
 }
@@ -358,7 +413,8 @@ TEST_F(KeyValueTest, SignedFloatAndFlagFormats) {
         const char* written;
     };
     auto setAs = [](auto value, ValueType type) {
-        return [value, type](KeyValueFile* file) { return kvSetValue(file, "", "v", type, &value); };
+        return
+            [value, type](KeyValueFile* file) { return kvSetValue(file, "", "v", type, &value); };
     };
     const Case cases[] = {
         {"1", setAs(int8_t(-5), vtInt8), "-5"},
@@ -391,7 +447,8 @@ TEST_F(KeyValueTest, NoneTextRemovesTheKeyAndTheOtherBindingsStillApply) {
     KeyValueFile* file = loadBytes("a = 1\nforcelang = francais\nb = 2\n");
     const char* none = nullptr;
     int32_t a = 10, b = 20;
-    EXPECT_FALSE(kvSet(file, "", {bindInt32("a", &a), bindString("forcelang", &none), bindInt32("b", &b)}));
+    EXPECT_FALSE(
+        kvSet(file, "", {bindInt32("a", &a), bindString("forcelang", &none), bindInt32("b", &b)}));
     EXPECT_EQ(valueOf(file, "", "forcelang"), std::nullopt);
     EXPECT_EQ(saved(file), "a = 10\r\nb = 20\r\n");
 
@@ -404,9 +461,11 @@ TEST_F(KeyValueTest, SetAppendsNewKeysInBindingOrder) {
     int32_t width = 640, height = 480;
     int16_t fullScreen = 0;
     const char* name = "a b";
-    EXPECT_TRUE(kvSet(file, "", {bindInt32("windowWidth", &width), bindInt32("windowHeight", &height),
-                                 bindBool("fullScreen", &fullScreen), bindString("name", &name)}));
-    EXPECT_EQ(saved(file), "windowWidth = 640\r\nwindowHeight = 480\r\nfullScreen = NO\r\nname = \"a b\"\r\n");
+    EXPECT_TRUE(kvSet(file, "",
+                      {bindInt32("windowWidth", &width), bindInt32("windowHeight", &height),
+                       bindBool("fullScreen", &fullScreen), bindString("name", &name)}));
+    EXPECT_EQ(saved(file),
+              "windowWidth = 640\r\nwindowHeight = 480\r\nfullScreen = NO\r\nname = \"a b\"\r\n");
     EXPECT_FALSE(kvSet(nullptr, "", {bindInt32("windowWidth", &width)}));
     EXPECT_FALSE(kvSave(nullptr));
 }
@@ -436,10 +495,11 @@ TEST_F(KeyValueTest, EveryTypeRoundTripsThroughTheDisk) {
     double d = 1234.5;
     int16_t flag = 1;
     KeyValueFile* file = loadBytes("");
-    ASSERT_TRUE(kvSet(file, "All", {bindString("s", &s), bindInt8("i8", &i8), bindUInt8("u8", &u8),
-                                    bindInt16("i16", &i16), bindUInt16("u16", &u16), bindInt32("i32", &i32),
-                                    bindUInt32("u32", &u32), bindInt64("i64", &i64), bindUInt64("u64", &u64),
-                                    bindFloat("f", &f), bindDouble("d", &d), bindBool("flag", &flag)}));
+    ASSERT_TRUE(kvSet(file, "All",
+                      {bindString("s", &s), bindInt8("i8", &i8), bindUInt8("u8", &u8),
+                       bindInt16("i16", &i16), bindUInt16("u16", &u16), bindInt32("i32", &i32),
+                       bindUInt32("u32", &u32), bindInt64("i64", &i64), bindUInt64("u64", &u64),
+                       bindFloat("f", &f), bindDouble("d", &d), bindBool("flag", &flag)}));
     ASSERT_TRUE(kvSave(file));
     release(file);
 
@@ -455,10 +515,11 @@ TEST_F(KeyValueTest, EveryTypeRoundTripsThroughTheDisk) {
     uint64_t u64b = 0;
     float fb = 0;
     double db = 0;
-    ASSERT_TRUE(kvGet(file, "all", {bindString("s", &s2), bindInt8("i8", &i8b), bindUInt8("u8", &u8b),
-                                    bindInt16("i16", &i16b), bindUInt16("u16", &u16b), bindInt32("i32", &i32b),
-                                    bindUInt32("u32", &u32b), bindInt64("i64", &i64b), bindUInt64("u64", &u64b),
-                                    bindFloat("f", &fb), bindDouble("d", &db), bindBool("flag", &flagb)}));
+    ASSERT_TRUE(kvGet(file, "all",
+                      {bindString("s", &s2), bindInt8("i8", &i8b), bindUInt8("u8", &u8b),
+                       bindInt16("i16", &i16b), bindUInt16("u16", &u16b), bindInt32("i32", &i32b),
+                       bindUInt32("u32", &u32b), bindInt64("i64", &i64b), bindUInt64("u64", &u64b),
+                       bindFloat("f", &fb), bindDouble("d", &db), bindBool("flag", &flagb)}));
     EXPECT_EQ(std::string(s2), text);
     EXPECT_EQ(i8b, i8);
     EXPECT_EQ(u8b, u8);
@@ -491,7 +552,8 @@ TEST_F(KeyValueTest, SetRunningOutOfMemoryLeavesNoHalfMadeEntry) {
             AllocationHook hook(refuseOnlyNumber(n));
             ok = kvSetValue(file, "s", "fresh", vtInt32, &v);
         }
-        EXPECT_EQ(valueOf(file, "s", "fresh"), ok ? std::optional<std::string>("5") : std::nullopt) << n;
+        EXPECT_EQ(valueOf(file, "s", "fresh"), ok ? std::optional<std::string>("5") : std::nullopt)
+            << n;
         if (ok) break;
     }
 }
@@ -563,7 +625,8 @@ TEST_F(KeyValueTest, FailedWriteLeavesTheOldFileIntact) {
         EXPECT_FALSE(kvSave(file)) << "a write that failed was reported as success";
     }
     EXPECT_EQ(readBytes(dir.path("pimbo.prefs")), old);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pimbo.prefs"}) << "no temporary file is left";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pimbo.prefs"})
+        << "no temporary file is left";
 
     // Nothing was lost in memory: once writing works again, the change is saved.
     EXPECT_EQ(saved(file), "; the player's preferences\r\nskin = 1\r\nname = " + longName + "\r\n");

@@ -54,14 +54,17 @@ inline KeyValueSection* sectionAt(const KeyValueFile* file, uint32_t i) {
     return dynArrayAtAs<KeyValueSection>(file->sections, i);
 }
 
-inline uint32_t entryCount(const KeyValueSection* section) { return dynArrayCount(section->entries); }
+inline uint32_t entryCount(const KeyValueSection* section) {
+    return dynArrayCount(section->entries);
+}
 
 inline KeyValueEntry* entryAt(const KeyValueSection* section, uint32_t i) {
     return dynArrayAtAs<KeyValueEntry>(section->entries, i);
 }
 
 // The decoded value of a key, or nullopt when the section or the key is missing.
-inline std::optional<std::string> valueOf(const KeyValueFile* file, const char* section, const char* key) {
+inline std::optional<std::string> valueOf(const KeyValueFile* file, const char* section,
+                                          const char* key) {
     const KeyValueEntry* entry = kvFindEntry(kvFindSection(file, section), key);
     if (!entry) return std::nullopt;
     return std::string(entry->value);

@@ -16,8 +16,9 @@ std::vector<std::string> describe(const KeyValueFile* file) {
         for (uint32_t e = 0; e < entryCount(section); ++e) {
             const KeyValueEntry* entry = entryAt(section, e);
             out.push_back(std::string(entry->rawLine ? entry->rawLine : "<none>") + "|" +
-                          (entry->key ? entry->key : "<none>") + "|" + (entry->value ? entry->value : "<none>") +
-                          "|" + std::to_string(entry->flags));
+                          (entry->key ? entry->key : "<none>") + "|" +
+                          (entry->value ? entry->value : "<none>") + "|" +
+                          std::to_string(entry->flags));
         }
     }
     return out;
@@ -30,7 +31,8 @@ std::vector<std::string> keysAndValues(const KeyValueFile* file) {
         const KeyValueSection* section = sectionAt(file, s);
         for (uint32_t e = 0; e < entryCount(section); ++e) {
             const KeyValueEntry* entry = entryAt(section, e);
-            if (entry->key) out.push_back(std::string(section->name) + "/" + entry->key + "=" + entry->value);
+            if (entry->key)
+                out.push_back(std::string(section->name) + "/" + entry->key + "=" + entry->value);
         }
     }
     return out;
@@ -132,10 +134,10 @@ TEST_F(KeyValueTest, EscapesResolveInQuotedAndUnquotedValues) {
         {"abc\\\r", "abc\\"},    // the line break is not part of the line
         {R"(ab\0cd)", "ab"},     // an escaped byte 0 ends the value
         {R"(ab\x00cd)", "ab"},
-        {R"(ab\400cd)", "ab"},   // 0400 kept to 8 bits is 0
+        {R"(ab\400cd)", "ab"},  // 0400 kept to 8 bits is 0
         {R"("\x41 b")", "A b"},
         {R"("say \"hi\"")", "say \"hi\""},
-        {R"("a\")", "a\""},      // the escape takes the closing quote
+        {R"("a\")", "a\""},  // the escape takes the closing quote
         {R"("\")", "\""},
         {R"("a\"  )", "a\""},
         {R"("tab\tin quotes")", "tab\tin quotes"},
@@ -154,7 +156,8 @@ TEST_F(KeyValueTest, OnlyUnnamedLinesMakeOneUnnamedSection) {
     ASSERT_EQ(sectionCount(file), 1u);
     EXPECT_STREQ(sectionAt(file, 0)->name, "");
     ASSERT_EQ(entryCount(sectionAt(file, 0)), 1u);
-    EXPECT_STREQ(entryAt(sectionAt(file, 0), 0)->rawLine, "a = 1");  // the last line may lack a break
+    EXPECT_STREQ(entryAt(sectionAt(file, 0), 0)->rawLine,
+                 "a = 1");  // the last line may lack a break
     EXPECT_EQ(valueOf(file, "", "a"), "1");
 }
 
@@ -184,13 +187,15 @@ TEST_F(KeyValueTest, SectionHeadersNameMergeAndAreNotStored) {
         EXPECT_EQ(keysAndValues(file), c.keys);
         for (uint32_t s = 0; s < sectionCount(file); ++s)
             for (uint32_t e = 0; e < entryCount(sectionAt(file, s)); ++e)
-                EXPECT_NE(entryAt(sectionAt(file, s), e)->rawLine[0], '[') << "a header was stored as a line";
+                EXPECT_NE(entryAt(sectionAt(file, s), e)->rawLine[0], '[')
+                    << "a header was stored as a line";
         release(file);
     }
 }
 
 TEST_F(KeyValueTest, SectionAndKeyLookupsIgnoreAsciiCaseOnly) {
-    KeyValueFile* file = loadBytes("[Colours]\nMenuColour = 0xFF\n[\xC9t\xC9]\nk = 1\n[a[]\nk = 2\n");
+    KeyValueFile* file =
+        loadBytes("[Colours]\nMenuColour = 0xFF\n[\xC9t\xC9]\nk = 1\n[a[]\nk = 2\n");
     EXPECT_EQ(kvFindSection(file, "COLOURS"), kvFindSection(file, "colours"));
     EXPECT_NE(kvFindSection(file, "COLOURS"), nullptr);
     EXPECT_EQ(valueOf(file, "colours", "menucolour"), "0xFF");
@@ -208,10 +213,12 @@ TEST(KeyValueNames, CompareFoldsOnlyTheLettersAToZ) {
         bool equal;
     };
     const Case cases[] = {
-        {"abc", "ABC", true},       {"windowWidth", "WINDOWWIDTH", true}, {"", "", true},
-        {"a[", "A{", false},        {"@", "`", false},                    {"]", "}", false},
-        {"\xC9", "\xE9", false},    {"abc", "abcd", false},               {"abcd", "abc", false},
-        {"a b", "a  b", false},     {"Z", "z", true},                     {"\xFF", "\xDF", false},
+        {"abc", "ABC", true},    {"windowWidth", "WINDOWWIDTH", true},
+        {"", "", true},          {"a[", "A{", false},
+        {"@", "`", false},       {"]", "}", false},
+        {"\xC9", "\xE9", false}, {"abc", "abcd", false},
+        {"abcd", "abc", false},  {"a b", "a  b", false},
+        {"Z", "z", true},        {"\xFF", "\xDF", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kvCompareNames(c.a, c.b) == 0, c.equal) << "'" << c.a << "' vs '" << c.b << "'";
@@ -233,7 +240,8 @@ TEST_F(KeyValueTest, EntriesWithoutKeyNeverMatch) {
     const KeyValueSection* section = kvFindSection(file, "");
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(entryCount(section), 3u);
-    for (const char* key : {"; note", "justtext", "", "note"}) EXPECT_EQ(kvFindEntry(section, key), nullptr) << key;
+    for (const char* key : {"; note", "justtext", "", "note"})
+        EXPECT_EQ(kvFindEntry(section, key), nullptr) << key;
     EXPECT_EQ(kvFindEntry(nullptr, "k"), nullptr);
 }
 
@@ -297,19 +305,21 @@ TEST_F(KeyValueTest, LineOfExactlyTheLimitIsOneLine) {
     };
     const Case cases[] = {{65535, "\n"}, {65535, "\r\n"}, {65534, "\r\n"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.length << " bytes and a break of " << c.lineBreak.size());
+        SCOPED_TRACE(testing::Message()
+                     << c.length << " bytes and a break of " << c.lineBreak.size());
         std::string line = "k = " + std::string(c.length - 4, 'a');
         KeyValueFile* file = loadBytes(line + c.lineBreak + "after = 1" + c.lineBreak);
         EXPECT_EQ(entryCount(sectionAt(file, 0)), 2u);
         EXPECT_TRUE(valueOf(file, "", "k") == std::string(c.length - 4, 'a'));
         // Compared as flags: a failure should not print 64 KiB of the letter a.
         std::string first = saved(file);
-        EXPECT_TRUE(first == line + "\r\nafter = 1\r\n") << "written as " << first.size() << " bytes";
+        EXPECT_TRUE(first == line + "\r\nafter = 1\r\n")
+            << "written as " << first.size() << " bytes";
         release(file);
         file = load("test.cfg");
         std::string second = saved(file);
-        EXPECT_TRUE(second == first) << "a load and save went from " << first.size() << " to " << second.size()
-                                     << " bytes";
+        EXPECT_TRUE(second == first)
+            << "a load and save went from " << first.size() << " to " << second.size() << " bytes";
         release(file);
     }
 }
@@ -326,7 +336,8 @@ TEST_F(KeyValueTest, SamePathIgnoringCaseSharesOneCopy) {
 
     release(second);
     EXPECT_EQ(first->refCount, 1);
-    EXPECT_EQ(valueOf(first, "", "windowWidth"), "640") << "one release of two leaves the file usable";
+    EXPECT_EQ(valueOf(first, "", "windowWidth"), "640")
+        << "one release of two leaves the file usable";
     release(first);
 
     KeyValueFile* again = load("settings.cfg");
@@ -384,14 +395,13 @@ TEST_F(KeyValueTest, SectionListIsRebuiltByEveryCall) {
     KeyValueFile* file = loadBytes("a = 1\n[one]\n[two]\n");
     EXPECT_EQ(sectionNames(file), (std::vector<std::string>{"", "one", "two"}));
     ASSERT_NE(kvAddSection(file, "three"), nullptr);
-    EXPECT_EQ(kvAddSection(file, "ONE"), kvFindSection(file, "one")) << "an existing section is not added twice";
+    EXPECT_EQ(kvAddSection(file, "ONE"), kvFindSection(file, "one"))
+        << "an existing section is not added twice";
     EXPECT_EQ(sectionNames(file), (std::vector<std::string>{"", "one", "two", "three"}));
     EXPECT_EQ(file->sectionNames, kvListSections(file)) << "the file keeps the latest list";
 }
 
-TEST(KeyValueRelease, NoneIsIgnored) {
-    kvRelease(nullptr);
-}
+TEST(KeyValueRelease, NoneIsIgnored) { kvRelease(nullptr); }
 
 // --- Running out of memory -----------------------------------------------------------
 
@@ -401,8 +411,10 @@ namespace {
 // places, more lines in one section than the first 20, plus repeats, quotes and escapes.
 std::string busyFile() {
     std::string text = "; settings\nwidth = 640\nname = \"a b\\tc\"\nwidth = 800\n";
-    for (int s = 0; s < 7; ++s) text += "[section" + std::to_string(s) + "]\nk = " + std::to_string(s) + "\n";
-    for (int i = 0; i < 25; ++i) text += "key" + std::to_string(i) + " = \\x41" + std::to_string(i) + "\n";
+    for (int s = 0; s < 7; ++s)
+        text += "[section" + std::to_string(s) + "]\nk = " + std::to_string(s) + "\n";
+    for (int i = 0; i < 25; ++i)
+        text += "key" + std::to_string(i) + " = \\x41" + std::to_string(i) + "\n";
     return text;
 }
 
@@ -428,19 +440,22 @@ TEST_F(KeyValueTest, LoadRunningOutOfMemoryLeavesNothingBehind) {
         const char* name;
         AllocationHook::Rule (*rule)(size_t);
     };
-    const Mode modes[] = {{"only allocation", refuseOnlyNumber}, {"from allocation", refuseFromNumber}};
+    const Mode modes[] = {{"only allocation", refuseOnlyNumber},
+                          {"from allocation", refuseFromNumber}};
     for (bool otherOpen : {false, true}) {
         KeyValueFile* other = otherOpen ? kvLoad(dir.path("other.cfg").c_str()) : nullptr;
         for (const Mode& mode : modes) {
             for (size_t n = 0; n < allocations; ++n) {
-                SCOPED_TRACE(testing::Message() << mode.name << " " << n << (otherOpen ? ", other file open" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << mode.name << " " << n << (otherOpen ? ", other file open" : ""));
                 KeyValueFile* file;
                 {
                     AllocationHook hook(mode.rule(n));
                     file = kvLoad(path.c_str());
                 }
                 if (file) {
-                    EXPECT_EQ(describe(file), reference) << "a load that succeeded must be complete";
+                    EXPECT_EQ(describe(file), reference)
+                        << "a load that succeeded must be complete";
                     kvRelease(file);
                     continue;
                 }

@@ -56,29 +56,90 @@ TEST_F(TextTableTest, LanguageIsChosenFromTheSystemOrTheForcedName) {
         std::vector<std::pair<const char*, const char*>> lookups;
     };
     const Case cases[] = {
-        {"system English", bothLanguages, {}, "en_GB.UTF-8", nullptr, "English",
+        {"system English",
+         bothLanguages,
+         {},
+         "en_GB.UTF-8",
+         nullptr,
+         "English",
          {{"greeting", "Hello"}, {"Accent", "Accent"}}},
-        {"system French, own spelling kept", bothLanguages, {}, "fr_FR.UTF-8", nullptr, "Francais",
+        {"system French, own spelling kept",
+         bothLanguages,
+         {},
+         "fr_FR.UTF-8",
+         nullptr,
+         "Francais",
          {{"greeting", "Bonjour"}, {"accent", "\xE9t\xE9"}, {"onlyEnglish", "Only in English"}}},
-        {"system German, no section", bothLanguages, {}, "de_DE.UTF-8", nullptr, "english",
+        {"system German, no section",
+         bothLanguages,
+         {},
+         "de_DE.UTF-8",
+         nullptr,
+         "english",
          {{"greeting", "Hello"}, {"Accent", "Accent"}}},
-        {"forced French over the system", bothLanguages, {}, "en_US.UTF-8", "francais", "francais",
+        {"forced French over the system",
+         bothLanguages,
+         {},
+         "en_US.UTF-8",
+         "francais",
+         "francais",
          {{"greeting", "Bonjour"}}},
-        {"forced in capitals", bothLanguages, {}, "en_US.UTF-8", "FRANCAIS", "FRANCAIS",
+        {"forced in capitals",
+         bothLanguages,
+         {},
+         "en_US.UTF-8",
+         "FRANCAIS",
+         "FRANCAIS",
          {{"GREETING", "Bonjour"}}},
-        {"forced unknown falls back to english", bothLanguages, {}, "fr_FR", "klingon", "english",
+        {"forced unknown falls back to english",
+         bothLanguages,
+         {},
+         "fr_FR",
+         "klingon",
+         "english",
          {{"greeting", "Hello"}}},
-        {"LC_ALL over LANG", bothLanguages, "fr_FR.UTF-8", "de_DE.UTF-8", nullptr, "Francais",
+        {"LC_ALL over LANG",
+         bothLanguages,
+         "fr_FR.UTF-8",
+         "de_DE.UTF-8",
+         nullptr,
+         "Francais",
          {{"greeting", "Bonjour"}}},
-        {"LC_ALL=C means no language", bothLanguages, "C", "fr_FR.UTF-8", nullptr, "english",
+        {"LC_ALL=C means no language",
+         bothLanguages,
+         "C",
+         "fr_FR.UTF-8",
+         nullptr,
+         "english",
          {{"greeting", "Hello"}}},
-        {"POSIX means no language", bothLanguages, {}, "POSIX", nullptr, "english", {{"greeting", "Hello"}}},
+        {"POSIX means no language",
+         bothLanguages,
+         {},
+         "POSIX",
+         nullptr,
+         "english",
+         {{"greeting", "Hello"}}},
         {"no locale at all", bothLanguages, {}, {}, nullptr, "english", {{"greeting", "Hello"}}},
-        {"forced, no section and no english", frenchOnly, {}, "fr_FR", "klingon", "klingon",
+        {"forced, no section and no english",
+         frenchOnly,
+         {},
+         "fr_FR",
+         "klingon",
+         "klingon",
          {{"greeting", "greeting"}}},
-        {"system, no section and no english", frenchOnly, {}, "de_DE", nullptr, "Deutsch",
+        {"system, no section and no english",
+         frenchOnly,
+         {},
+         "de_DE",
+         nullptr,
+         "Deutsch",
          {{"greeting", "greeting"}}},
-        {"system matches the only section", frenchOnly, {}, "fr_BE", nullptr, "Francais",
+        {"system matches the only section",
+         frenchOnly,
+         {},
+         "fr_BE",
+         nullptr,
+         "Francais",
          {{"greeting", "Bonjour"}}},
         {"no file, system German", {}, {}, "de_DE", nullptr, "Deutsch", {{"greeting", "greeting"}}},
         {"no file, no locale", {}, {}, {}, nullptr, "english", {{"greeting", "greeting"}}},
@@ -196,8 +257,9 @@ TEST(UserLanguage, NameFromTheFirstLocaleVariableSet) {
         {nullptr, nullptr, "_US", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-")
-                                        << " / " << (c.lang ? c.lang : "-"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-")
+                     << " / " << (c.lang ? c.lang : "-"));
         char name[256] = "unchanged";
         bool found = languageNameFromLocale(c.lcAll, c.lcMessages, c.lang, name, sizeof name);
         EXPECT_EQ(found, c.name != nullptr);
@@ -212,7 +274,8 @@ TEST(UserLanguage, NameStaysInsideTheCallersBuffer) {
     std::memset(buffer, '#', sizeof buffer);
     languageNameFromLocale(nullptr, nullptr, "fr_FR", buffer, 4);
     EXPECT_EQ(std::strlen(buffer), 3u);
-    for (size_t i = 4; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << "byte " << i << " overwritten";
+    for (size_t i = 4; i < sizeof buffer; ++i)
+        EXPECT_EQ(buffer[i], '#') << "byte " << i << " overwritten";
 
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_FALSE(languageNameFromLocale(nullptr, nullptr, "fr_FR", buffer, 0));

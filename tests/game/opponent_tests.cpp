@@ -14,149 +14,150 @@ namespace {
 
 // A move target that drops on its own copy of the board and counts what arrives.
 struct DropLog {
-  BoardState board;
-  int32_t drops = 0;
-  int32_t lastPeg = -1;
-  int32_t refusals = 0;  // drops still to refuse
+    BoardState board;
+    int32_t drops = 0;
+    int32_t lastPeg = -1;
+    int32_t refusals = 0;  // drops still to refuse
 };
 
 bool recordDrop(void* context, int32_t player, int32_t x, int32_t y) {
-  DropLog* log = static_cast<DropLog*>(context);
-  if (log->refusals > 0) {
-    --log->refusals;
-    return false;
-  }
-  if (!dropSphere(&log->board, player, x, y, nullptr)) return false;
-  ++log->drops;
-  log->lastPeg = x + 4 * y;
-  return true;
+    DropLog* log = static_cast<DropLog*>(context);
+    if (log->refusals > 0) {
+        --log->refusals;
+        return false;
+    }
+    if (!dropSphere(&log->board, player, x, y, nullptr)) return false;
+    ++log->drops;
+    log->lastPeg = x + 4 * y;
+    return true;
 }
 
 class Opponent : public ::testing::Test {
- protected:
-  void SetUp() override { cancelThinking(); }
-  void TearDown() override { cancelThinking(); }
+protected:
+    void SetUp() override { cancelThinking(); }
+    void TearDown() override { cancelThinking(); }
 
-  void setPosition(const char* moves) {
-    int32_t winner = 0;
-    ASSERT_TRUE(replayGameText(moves, &board_, &winner));
-    ASSERT_EQ(winner, 0);
-    log_ = DropLog{};
-    log_.board = board_;
-  }
-  MoveTarget target() { return MoveTarget{&board_, recordDrop, &log_}; }
-  int32_t playerToMove() const { return board_.moveCount % 2 + 1; }
-  // Lets the search finish, then asks for the sphere as the next frame would.
-  ComputerMoveStatus finishMove() {
-    waitForThinking();
-    return computerMove(playerToMove(), target());
-  }
+    void setPosition(const char* moves) {
+        int32_t winner = 0;
+        ASSERT_TRUE(replayGameText(moves, &board_, &winner));
+        ASSERT_EQ(winner, 0);
+        log_ = DropLog{};
+        log_.board = board_;
+    }
+    MoveTarget target() { return MoveTarget{&board_, recordDrop, &log_}; }
+    int32_t playerToMove() const { return board_.moveCount % 2 + 1; }
+    // Lets the search finish, then asks for the sphere as the next frame would.
+    ComputerMoveStatus finishMove() {
+        waitForThinking();
+        return computerMove(playerToMove(), target());
+    }
 
-  BoardState board_{};
-  DropLog log_;
+    BoardState board_{};
+    DropLog log_;
 };
 
 TEST_F(Opponent, TheFirstSphereOfEachSideGoesOnARandomPegAtOnce) {
-  for (const char* moves : {"", "5"}) {
-    for (uint32_t seed : {1u, 99u, 123456789u}) {
-      setPosition(moves);
-      setGameRandomState(seed);
-      const int32_t x = gameRandom() >> 13;
-      const int32_t y = gameRandom() >> 13;
-      setGameRandomState(seed);
-      ASSERT_TRUE(setLevel(4));
-      EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::dropped);
-      EXPECT_EQ(log_.drops, 1);
-      EXPECT_EQ(log_.lastPeg, x + 4 * y) << "after \"" << moves << "\", seed " << seed;
+    for (const char* moves : {"", "5"}) {
+        for (uint32_t seed : {1u, 99u, 123456789u}) {
+            setPosition(moves);
+            setGameRandomState(seed);
+            const int32_t x = gameRandom() >> 13;
+            const int32_t y = gameRandom() >> 13;
+            setGameRandomState(seed);
+            ASSERT_TRUE(setLevel(4));
+            EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::dropped);
+            EXPECT_EQ(log_.drops, 1);
+            EXPECT_EQ(log_.lastPeg, x + 4 * y) << "after \"" << moves << "\", seed " << seed;
+        }
     }
-  }
 }
 
 TEST_F(Opponent, EveryLevelHandsItsPegOverOnceTheSearchEnds) {
-  for (int32_t level = 0; level < kLevelCount; ++level) {
-    setPosition("292931fd5995");
-    ASSERT_TRUE(setLevel(level));
-    ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-    EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped) << "level " << level;
-    EXPECT_EQ(log_.drops, 1) << "level " << level;
-  }
+    for (int32_t level = 0; level < kLevelCount; ++level) {
+        setPosition("292931fd5995");
+        ASSERT_TRUE(setLevel(level));
+        ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+        EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped) << "level " << level;
+        EXPECT_EQ(log_.drops, 1) << "level " << level;
+    }
 }
 
 struct ChoiceCase {
-  const char* moves;
-  int32_t peg;
-  const char* why;
+    const char* moves;
+    int32_t peg;
+    const char* why;
 };
 
 TEST_F(Opponent, TheStrongestLevelWinsBlocksAndKeepsTheLowestOfEqualPegs) {
-  const ChoiceCase cases[] = {
-      {"0415c6d", 7, "completes its row"},
-      {"051a2", 3, "blocks the only threat"},
-      // Player 1 threatens pegs 4, b and f and peg 0 is full: every move loses alike.
-      {"00008192a3c5d7e", 1, "ties keep the lowest free peg"},
-  };
-  ASSERT_TRUE(setLevel(4));
-  for (const ChoiceCase& c : cases) {
-    setPosition(c.moves);
-    ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-    ASSERT_EQ(finishMove(), ComputerMoveStatus::dropped);
-    EXPECT_EQ(log_.lastPeg, c.peg) << c.why;
-  }
+    const ChoiceCase cases[] = {
+        {"0415c6d", 7, "completes its row"},
+        {"051a2", 3, "blocks the only threat"},
+        // Player 1 threatens pegs 4, b and f and peg 0 is full: every move loses alike.
+        {"00008192a3c5d7e", 1, "ties keep the lowest free peg"},
+    };
+    ASSERT_TRUE(setLevel(4));
+    for (const ChoiceCase& c : cases) {
+        setPosition(c.moves);
+        ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+        ASSERT_EQ(finishMove(), ComputerMoveStatus::dropped);
+        EXPECT_EQ(log_.lastPeg, c.peg) << c.why;
+    }
 }
 
 TEST_F(Opponent, ARefusedDropKeepsThePegForTheNextFrame) {
-  ASSERT_TRUE(setLevel(4));
-  setPosition("0415c6d");
-  log_.refusals = 2;
-  ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-  EXPECT_EQ(finishMove(), ComputerMoveStatus::thinking);
-  EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-  EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::dropped);
-  EXPECT_EQ(log_.drops, 1);
-  EXPECT_EQ(log_.lastPeg, 7);
+    ASSERT_TRUE(setLevel(4));
+    setPosition("0415c6d");
+    log_.refusals = 2;
+    ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+    EXPECT_EQ(finishMove(), ComputerMoveStatus::thinking);
+    EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+    EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::dropped);
+    EXPECT_EQ(log_.drops, 1);
+    EXPECT_EQ(log_.lastPeg, 7);
 }
 
 // A new game or leaving the screen while the computer thinks: the search is abandoned at any
 // moment, even after it found its peg, and nothing of it is dropped. The next request starts a
 // fresh search on the main thread's board, which ThreadSanitizer checks against the old worker.
 TEST_F(Opponent, AnAbandonedSearchNeverDropsASphere) {
-  enum class Moment { atOnce, whileSearching, afterTheResult };
-  ASSERT_TRUE(setLevel(4));
-  for (Moment moment : {Moment::atOnce, Moment::whileSearching, Moment::afterTheResult}) {
-    for (int32_t round = 0; round < 5; ++round) {
-      setPosition("292931fd59");
-      ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-      if (moment == Moment::whileSearching) std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
-      if (moment == Moment::afterTheResult) waitForThinking();
-      cancelThinking();
-      EXPECT_EQ(log_.drops, 0);
-      EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
-          << "a new search starts instead of an old result";
-      cancelThinking();
-      EXPECT_EQ(log_.drops, 0);
+    enum class Moment { atOnce, whileSearching, afterTheResult };
+    ASSERT_TRUE(setLevel(4));
+    for (Moment moment : {Moment::atOnce, Moment::whileSearching, Moment::afterTheResult}) {
+        for (int32_t round = 0; round < 5; ++round) {
+            setPosition("292931fd59");
+            ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+            if (moment == Moment::whileSearching)
+                std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+            if (moment == Moment::afterTheResult) waitForThinking();
+            cancelThinking();
+            EXPECT_EQ(log_.drops, 0);
+            EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
+                << "a new search starts instead of an old result";
+            cancelThinking();
+            EXPECT_EQ(log_.drops, 0);
+        }
     }
-  }
 }
 
 TEST_F(Opponent, TheLevelChangesOnlyToAValidLevelWhileIdle) {
-  ASSERT_TRUE(setLevel(1));
-  EXPECT_EQ(searchDepth(), 2);
-  EXPECT_FALSE(setLevel(5));
-  EXPECT_FALSE(setLevel(-1));
-  setPosition("292931fd59");
-  ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-  EXPECT_FALSE(setLevel(0)) << "the worker reads the level";
-  cancelThinking();
-  EXPECT_EQ(computerLevel(), 1);
-  ASSERT_TRUE(setLevel(0));
-  EXPECT_EQ(searchDepth(), 1);
+    ASSERT_TRUE(setLevel(1));
+    EXPECT_EQ(searchDepth(), 2);
+    EXPECT_FALSE(setLevel(5));
+    EXPECT_FALSE(setLevel(-1));
+    setPosition("292931fd59");
+    ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+    EXPECT_FALSE(setLevel(0)) << "the worker reads the level";
+    cancelThinking();
+    EXPECT_EQ(computerLevel(), 1);
+    ASSERT_TRUE(setLevel(0));
+    EXPECT_EQ(searchDepth(), 1);
 }
 
 TEST_F(Opponent, ABadRequestFailsInsteadOfThinkingForever) {
-  setPosition("2929");
-  EXPECT_EQ(computerMove(3, target()), ComputerMoveStatus::failed);
-  EXPECT_EQ(computerMove(1, MoveTarget{nullptr, recordDrop, &log_}), ComputerMoveStatus::failed);
-  EXPECT_EQ(computerMove(1, MoveTarget{&board_, nullptr, &log_}), ComputerMoveStatus::failed);
+    setPosition("2929");
+    EXPECT_EQ(computerMove(3, target()), ComputerMoveStatus::failed);
+    EXPECT_EQ(computerMove(1, MoveTarget{nullptr, recordDrop, &log_}), ComputerMoveStatus::failed);
+    EXPECT_EQ(computerMove(1, MoveTarget{&board_, nullptr, &log_}), ComputerMoveStatus::failed);
 }
 
 }  // namespace

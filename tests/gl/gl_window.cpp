@@ -21,8 +21,7 @@ void keepGLDriverLoaded() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    for (const char* library :
-         {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(library, RTLD_NOW | RTLD_NODELETE);
 }
 

@@ -38,7 +38,8 @@ void GameFolder::addLanguageFile(const char* text) const { write("Data/text", te
 
 void GameFolder::addTroubleshootingTexts(std::initializer_list<const char*> languages) const {
     for (const char* language : languages)
-        write(std::string("Troubleshooting-") + language + ".txt", std::string("help in ") + language);
+        write(std::string("Troubleshooting-") + language + ".txt",
+              std::string("help in ") + language);
 }
 
 void GameFolder::copyIn(const std::string& source, const std::string& name) const {

@@ -30,9 +30,11 @@ void addViewerStub(const GameFolder& folder) {
 }
 
 std::vector<std::string> launcherEnvironment(const GameFolder& folder, const char* lang) {
-    std::vector<std::string> environment = {"PATH=" + folder.path("stubs"), std::string("LANG=") + lang};
+    std::vector<std::string> environment = {"PATH=" + folder.path("stubs"),
+                                            std::string("LANG=") + lang};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
+        if (const char* value = std::getenv(passed))
+            environment.push_back(std::string(passed) + "=" + value);
     return environment;
 }
 
@@ -45,7 +47,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 // Runs the launcher in the folder and waits for it and for whatever it started: this process
 // adopts the viewer the launcher leaves running, so the viewer has finished when we look.
-LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> arguments, const char* lang) {
+LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> arguments,
+                        const char* lang) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     arguments.insert(arguments.begin(), ORBALON_PATH);
     std::vector<std::string> environment = launcherEnvironment(folder, lang);
@@ -57,7 +60,8 @@ LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> argum
     pid_t launcher = fork();
     if (launcher == 0) {
         int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(folder.root().c_str()) != 0) _exit(126);
+        if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(folder.root().c_str()) != 0)
+            _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -74,13 +78,13 @@ LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> argum
 struct ProgramCase {
     const char* name;
     std::vector<std::string> arguments = {};
-    bool game = false;              // a stand-in "Orbalon_Full" lies beside the launcher
+    bool game = false;  // a stand-in "Orbalon_Full" lies beside the launcher
     const char* languageFile = testLanguageFile;  // null: no "text" in Data
     const char* lang = "en_US.UTF-8";
     int status = 0;
     std::vector<std::string> started = {};  // what the stand-in was started with
     std::vector<std::string> shown = {};    // parts of the message; empty: no message at all
-    const char* opened = nullptr;      // the troubleshooting text opened, if any
+    const char* opened = nullptr;           // the troubleshooting text opened, if any
 };
 
 TEST(LauncherProgram, ReportsTheGamesFailuresAsThePlayerSeesThem) {
@@ -107,16 +111,12 @@ TEST(LauncherProgram, ReportsTheGamesFailuresAsThePlayerSeesThem) {
          .status = 10,
          .shown = {"Trouble", "Could not run (2)"},
          .opened = "Troubleshooting-english.txt"},
-        {.name = "no game beside the launcher",
-         .status = 10,
-         .shown = {"Trouble", "No game here"}},
+        {.name = "no game beside the launcher", .status = 10, .shown = {"Trouble", "No game here"}},
         {.name = "two arguments are ignored",
          .arguments = {standInCommand("10"), "more"},
          .game = true,
          .started = {"./Orbalon_Full"}},
-        {.name = "the game beside the launcher",
-         .game = true,
-         .started = {"./Orbalon_Full"}},
+        {.name = "the game beside the launcher", .game = true, .started = {"./Orbalon_Full"}},
         {.name = "no language file",
          .arguments = {"/nonexistent/orbalon"},
          .languageFile = nullptr,
@@ -138,7 +138,8 @@ TEST(LauncherProgram, ReportsTheGamesFailuresAsThePlayerSeesThem) {
         if (c.shown.empty()) {
             EXPECT_EQ(run.errorOutput, "");
         }
-        for (const std::string& part : c.shown) EXPECT_NE(run.errorOutput.find(part), std::string::npos) << run.errorOutput;
+        for (const std::string& part : c.shown)
+            EXPECT_NE(run.errorOutput.find(part), std::string::npos) << run.errorOutput;
         std::vector<std::string> opened;
         if (c.opened) opened.push_back(folder.path(c.opened));
         EXPECT_EQ(run.opened, opened);

@@ -79,7 +79,8 @@ TEST_F(LauncherTest, PutsTheErrorNumberIntoTheTextWithoutFormattingIt) {
     for (const CouldntRunCase& c : cases) {
         SCOPED_TRACE(c.text);
         SetUp();
-        folder.addLanguageFile((std::string("[english]\nlaunch_couldntrun = ") + c.text + "\n").c_str());
+        folder.addLanguageFile(
+            (std::string("[english]\nlaunch_couldntrun = ") + c.text + "\n").c_str());
         EXPECT_EQ(run(programThatCannotStart), launcherFailed);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.message);
@@ -97,14 +98,30 @@ struct LanguageCase {
 
 TEST_F(LauncherTest, OpensTheTroubleshootingTextOfThePlayersLanguage) {
     const LanguageCase cases[] = {
-        {"the system names French with a capital", "fr_FR.UTF-8", testLanguageFile,
-         {"english", "francais"}, "Ennui", "Troubleshooting-francais.txt"},
-        {"no text in the player's language", "fr_FR.UTF-8", testLanguageFile, {"english"},
-         "Ennui", "Troubleshooting-english.txt"},
-        {"a language without a section", "de_DE.UTF-8", testLanguageFile,
-         {"english", "deutsch"}, "Trouble", "Troubleshooting-english.txt"},
-        {"a locale that is a path", "/tmp/x", "[francais]\nlaunch_error = Ennui\n",
-         {"english", "francais"}, "launch_error", "Troubleshooting-english.txt"},
+        {"the system names French with a capital",
+         "fr_FR.UTF-8",
+         testLanguageFile,
+         {"english", "francais"},
+         "Ennui",
+         "Troubleshooting-francais.txt"},
+        {"no text in the player's language",
+         "fr_FR.UTF-8",
+         testLanguageFile,
+         {"english"},
+         "Ennui",
+         "Troubleshooting-english.txt"},
+        {"a language without a section",
+         "de_DE.UTF-8",
+         testLanguageFile,
+         {"english", "deutsch"},
+         "Trouble",
+         "Troubleshooting-english.txt"},
+        {"a locale that is a path",
+         "/tmp/x",
+         "[francais]\nlaunch_error = Ennui\n",
+         {"english", "francais"},
+         "launch_error",
+         "Troubleshooting-english.txt"},
     };
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,7 +122,8 @@ TEST_F(ProcessTest, ReportsTheErrorNumberWhenItCannotStart) {
 
 // The viewer is a script on PATH that notes its arguments, one per line.
 TEST_F(ProcessTest, OpensTheDocumentAsTheViewersOwnArgument) {
-    folder.write("stubs/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + folder.path("opened.txt") + "'\n",
+    folder.write("stubs/xdg-open",
+                 "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + folder.path("opened.txt") + "'\n",
                  true);
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", folder.path("stubs").c_str(), 1);
@@ -135,7 +136,8 @@ TEST_F(ProcessTest, OpensTheDocumentAsTheViewersOwnArgument) {
     ASSERT_TRUE(opened);
     int status = 0;
     while (wait(&status) > 0) {}  // the viewer is not waited for by the caller
-    EXPECT_EQ(folder.readLines("opened.txt"), (std::vector<std::string>{"1", "/a folder/it's; rm -rf x.txt"}));
+    EXPECT_EQ(folder.readLines("opened.txt"),
+              (std::vector<std::string>{"1", "/a folder/it's; rm -rf x.txt"}));
     EXPECT_FALSE(noDocument);
     EXPECT_FALSE(withoutViewer);
 }

@@ -102,9 +102,9 @@ TEST_F(Particles, AStoppedEmitterLingersOneLifetime) {
     EXPECT_GT(bornBeforeTheStop, 0u);
     step(0.1f, 8);
     EXPECT_EQ(emitterCount(), 1u);
-    EXPECT_GT(particleCount(), 0u);  // the last ones are still finishing
+    EXPECT_GT(particleCount(), 0u);                 // the last ones are still finishing
     EXPECT_LT(particleCount(), bornBeforeTheStop);  // and no new ones came
-    step(0.1f, 3);  // a second after the stop, give or take a frame
+    step(0.1f, 3);                                  // a second after the stop, give or take a frame
     EXPECT_EQ(emitterCount(), 0u);
     EXPECT_EQ(particleCount(), 0u);
     emitterStop(nullptr);
@@ -140,11 +140,11 @@ TEST(ParticleFade, RisesAndFallsWithATwinkle) {
     struct Case {
         float age, low, high;
     } cases[] = {
-        {0.0f, 0.0f, 0.0f},     // born invisible
-        {1.0f, 0.0f, 1e-6f},    // and dies invisible
-        {0.5f, 0.74f, 0.76f},   // mid-life
-        {0.45f, 0.98f, 1.0f},   // a twinkle's peak
-        {0.55f, 0.45f, 0.5f},   // and its trough
+        {0.0f, 0.0f, 0.0f},    // born invisible
+        {1.0f, 0.0f, 1e-6f},   // and dies invisible
+        {0.5f, 0.74f, 0.76f},  // mid-life
+        {0.45f, 0.98f, 1.0f},  // a twinkle's peak
+        {0.55f, 0.45f, 0.5f},  // and its trough
     };
     for (const Case& c : cases) {
         float a = particleFade(c.age, 1.0f);

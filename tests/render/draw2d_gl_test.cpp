@@ -15,7 +15,8 @@ namespace {
 
 // Every pixel different from its neighbours and from its mirror image.
 uint32_t gradient(int32_t x, int32_t y) {
-    return uint32_t(x & 255) << 24 | uint32_t(y & 255) << 16 | uint32_t((x >> 8) * 60 + (y >> 8) * 20) << 8 | 0xFF;
+    return uint32_t(x & 255) << 24 | uint32_t(y & 255) << 16 |
+           uint32_t((x >> 8) * 60 + (y >> 8) * 20) << 8 | 0xFF;
 }
 
 uint32_t quadrantColour(int32_t x, int32_t y) {
@@ -67,8 +68,8 @@ TEST_F(FullWindowDrawTest, AGrabDrawnBackAtTheOriginReproducesTheScreen) {
     drawTiledImage(grab);
     long difference = firstDifference(readBackBuffer(0, 0, 800, 600), screen);
     EXPECT_EQ(difference, -1) << "at pixel " << difference / 3;
-    EXPECT_EQ(backBufferPixel(0, 0), 0x000000u);       // gradient(0, 0): the top row on top
-    EXPECT_EQ(backBufferPixel(5, 599), 0x055728u);     // gradient(5, 599)
+    EXPECT_EQ(backBufferPixel(0, 0), 0x000000u);    // gradient(0, 0): the top row on top
+    EXPECT_EQ(backBufferPixel(5, 599), 0x055728u);  // gradient(5, 599)
     releaseTiledImage(grab);
     releaseTiledImage(background);
 }
@@ -122,8 +123,8 @@ TEST_F(LargerDisplayDrawTest, ABackgroundUnderItsOwnProjectionFillsALargerDispla
     const struct {
         int32_t x, y;
         uint32_t colour;
-    } probes[] = {{0, 0, 0xFF0000}, {1023, 0, 0x00FF00}, {0, 767, 0x0000FF}, {1023, 767, 0xFFFF00},
-                  {500, 370, 0xFF0000}, {524, 398, 0xFFFF00}};
+    } probes[] = {{0, 0, 0xFF0000},      {1023, 0, 0x00FF00},  {0, 767, 0x0000FF},
+                  {1023, 767, 0xFFFF00}, {500, 370, 0xFF0000}, {524, 398, 0xFFFF00}};
     for (const auto& p : probes)
         EXPECT_EQ(backBufferPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     releaseTiledImage(background);

@@ -27,8 +27,8 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 std::string writeBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
     std::string path = scratchDirectory() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -57,9 +57,9 @@ TEST(LoadImage, KeepsRowsFromTheTopAndTheAlphaOnlyWhenAsked) {
         EXPECT_EQ(image->hasAlpha, alpha ? 1 : 0);
         const size_t channels = alpha ? 4 : 3;
         for (int32_t i = 0; i < 20; i++) {
-            ASSERT_EQ(std::memcmp(image->pixels + i * channels, &picture.rgba[size_t(i) * 4],
-                                  channels),
-                      0)
+            ASSERT_EQ(
+                std::memcmp(image->pixels + i * channels, &picture.rgba[size_t(i) * 4], channels),
+                0)
                 << "pixel " << i << (alpha ? " RGBA" : " RGB");
         }
         freeImage(image);
@@ -120,8 +120,8 @@ TEST(LoadImage, RefusesWhatIsNotAPicture) {
 // SDL 1.2 keeps a row's length in bytes in 16 bits, so long rows fail in the decoder already;
 // columns reach the limit of our own 16-bit sides.
 TEST(LoadImage, AcceptsSidesUpTo65535) {
-    for (auto [width, height, loads] : {std::tuple{1, 65535, true}, std::tuple{1, 65536, false},
-                                        std::tuple{65536, 1, false}}) {
+    for (auto [width, height, loads] :
+         {std::tuple{1, 65535, true}, std::tuple{1, 65536, false}, std::tuple{65536, 1, false}}) {
         std::string path = writeTestPng(makePicture(width, height, quadrants), "long.png");
         ImageBuffer* image = loadImage(path.c_str());
         EXPECT_EQ(image != nullptr, loads) << width << "x" << height;
@@ -190,8 +190,8 @@ TEST(ResampleImage, MatchesTheSplineDefinitionExactly) {
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " -> " << c.newWidth
-                                        << "x" << c.newHeight);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " -> " << c.newWidth << "x" << c.newHeight);
         std::vector<uint8_t> pixels(size_t(c.width) * c.height * c.channels);
         for (uint8_t& p : pixels) p = uint8_t(random());
         ImageBuffer* image = imageFrom(pixels, c.width, c.height, c.channels);

@@ -16,7 +16,8 @@ namespace {
 using TextureTableTest = GlWindowTest<640, 480>;
 
 uint32_t checker(int32_t x, int32_t y) {
-    return ((x / 4 + y / 4) % 2) ? 0xFF2040FF : uint32_t(x * 3) << 24 | uint32_t(y * 5) << 16 | 0xFF;
+    return ((x / 4 + y / 4) % 2) ? 0xFF2040FF
+                                 : uint32_t(x * 3) << 24 | uint32_t(y * 5) << 16 | 0xFF;
 }
 
 int32_t refCountOf(TextureHandle handle) {
@@ -130,8 +131,8 @@ TEST_F(TextureTableTest, ATiledImageIsAChainOfRowsOfTiles) {
     EXPECT_EQ(height, 600);
     releaseTiledImage(handle);
 
-    TextureHandle dot = loadTiledImage(writeTestPng(makePicture(1, 1, checker), "dot.png").c_str(),
-                                       GL_RGBA);
+    TextureHandle dot =
+        loadTiledImage(writeTestPng(makePicture(1, 1, checker), "dot.png").c_str(), GL_RGBA);
     uint16_t tileWidth = 0, tileHeight = 0;
     EXPECT_TRUE(getTextureSize(dot, &tileWidth, &tileHeight));
     EXPECT_EQ(tileWidth, 1);

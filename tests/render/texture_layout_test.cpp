@@ -19,16 +19,16 @@ struct TargetCase {
 
 TEST(ImageTargetSize, ScalesClampsAndRounds) {
     const TargetCase cases[] = {
-        {300, 100, 1.0f, 256, true, 256, 128},   // clamped to 256, then 100 up to 128
-        {64, 64, 1.0f, 256, true, 64, 64},       // already fine: unchanged
-        {200, 1, 1.0f, 256, true, 256, 1},       // up to the next power; 1 stays 1
+        {300, 100, 1.0f, 256, true, 256, 128},  // clamped to 256, then 100 up to 128
+        {64, 64, 1.0f, 256, true, 64, 64},      // already fine: unchanged
+        {200, 1, 1.0f, 256, true, 256, 1},      // up to the next power; 1 stays 1
         {256, 257, 1.0f, 256, true, 256, 256},
-        {300, 290, 1.0f, 300, true, 256, 256},   // at maxSize, and above it: down
-        {10, 10, 0.7f, 256, false, 7, 7},        // the product is a float: 7, not 6
+        {300, 290, 1.0f, 300, true, 256, 256},  // at maxSize, and above it: down
+        {10, 10, 0.7f, 256, false, 7, 7},       // the product is a float: 7, not 6
         {300, 100, 0.5f, 65535, false, 150, 50},
-        {4, 4, 0.1f, 256, true, 0, 0},           // scaled to nothing
+        {4, 4, 0.1f, 256, true, 0, 0},  // scaled to nothing
         {640, 480, 2.0f, 1000, false, 1000, 960},
-        {8, 8, -1.0f, 256, true, 0, 0},          // odd scales do not wrap around
+        {8, 8, -1.0f, 256, true, 0, 0},  // odd scales do not wrap around
     };
     for (const TargetCase& c : cases) {
         ImageLoadOptions options;
@@ -92,8 +92,11 @@ TEST(TileCursor, CutsPicturesIntoPowerOfTwoTiles) {
         {800, 600, 16384, {512, 64, 16, 8}, {512, 256, 32}},
         {256, 8, 256, {8}, {64, 64, 64, 64}},  // no tile wider than 8 times its height
         {1, 1, 256, {1}, {1}},
-        {3, 256, 256, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
-                       8, 8, 8, 8, 8, 8, 8, 8},
+        {3,
+         256,
+         256,
+         {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+          8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8},
          {2, 1}},  // a thin picture starts with tiles 8 times its narrowest width high
         {640, 480, 256, {256, 128, 64, 32}, {256, 256, 128}},
     };

@@ -43,16 +43,18 @@ TEST(TextMesh, ATriangleLoadsWithItsTexture) {
 
 TEST(TextMesh, CommentsAndEmptyLinesMayStandAnywhereAfterTheFirstLine) {
     MeshFile file;
-    ASSERT_TRUE(readText("pouet\n#a\n3\n\n;b\n1\nalpha skin.png\n#c\n0 0 0\n\n1 0 0\n;d\n"
-                         "0 0 -1\n0 0\n1 0\n#e\n0 1\n\n0 1 2\n#end\n",
-                         &file));
+    ASSERT_TRUE(
+        readText("pouet\n#a\n3\n\n;b\n1\nalpha skin.png\n#c\n0 0 0\n\n1 0 0\n;d\n"
+                 "0 0 -1\n0 0\n1 0\n#e\n0 1\n\n0 1 2\n#end\n",
+                 &file));
     EXPECT_STREQ(file.textureName, "skin.png");
     EXPECT_TRUE(file.textureAlpha);
     freeMeshArrays(&file.mesh);
 }
 
 std::string withTriangles(int count) {
-    std::string text = "pouet\n3\n" + std::to_string(count) + "\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n"
+    std::string text = "pouet\n3\n" + std::to_string(count) +
+                       "\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n"
                        "0 0\n1 0\n0 1\n";
     for (int i = 0; i < count; ++i) text += "0 1 2\n";
     return text;
@@ -63,19 +65,26 @@ TEST(TextMesh, MalformedFilesAreRefused) {
         const char* why;
         std::string text;
     } cases[] = {
-        {"index past the vertices", "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 3\n"},
-        {"carriage return after pouet", "pouet\r\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
+        {"index past the vertices",
+         "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 3\n"},
+        {"carriage return after pouet",
+         "pouet\r\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
         {"too many triangles", withTriangles(300)},
         {"more than 256 vertices", "pouet\n257\n1\nskin.png\n"},
         {"negative vertex count", "pouet\n-3\n1\nskin.png\n"},
         {"triangle count over 65535", "pouet\n3\n65536\nskin.png\n"},
         {"no triangles", withTriangles(0)},
         {"file ends early", "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n"},
-        {"two numbers for a position", "pouet\n3\n1\nskin.png\n0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
-        {"a word for a number", "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 x\n0 1\n0 1 2\n"},
-        {"an index of 65536", "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 65536\n"},
-        {"a position that is not a number", "pouet\n3\n1\nskin.png\nnan 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
-        {"an unused vertex", "pouet\n4\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n5 5 5\n0 0\n1 0\n0 1\n0 0\n0 1 2\n"},
+        {"two numbers for a position",
+         "pouet\n3\n1\nskin.png\n0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
+        {"a word for a number",
+         "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 x\n0 1\n0 1 2\n"},
+        {"an index of 65536",
+         "pouet\n3\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 65536\n"},
+        {"a position that is not a number",
+         "pouet\n3\n1\nskin.png\nnan 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
+        {"an unused vertex",
+         "pouet\n4\n1\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n5 5 5\n0 0\n1 0\n0 1\n0 0\n0 1 2\n"},
         {"no texture name", "pouet\n3\n1\nalpha \n0 0 0\n1 0 0\n0 0 -1\n0 0\n1 0\n0 1\n0 1 2\n"},
         {"empty file", ""},
     };
@@ -229,7 +238,8 @@ TEST(Lwo2Mesh, WideIndicesAreReadButNeverWrapped) {
     appendU16(&polygons, 3);
     appendU16(&polygons, 2);
     appendU16(&polygons, 0);
-    Bytes good = lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygons}, {"CLIP", stillBody("s.png")}});
+    Bytes good =
+        lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygons}, {"CLIP", stillBody("s.png")}});
     ASSERT_TRUE(readBytes(good, &file));
     EXPECT_EQ(file.mesh.triangles[0].corner[2], 2);
     freeMeshArrays(&file.mesh);
@@ -246,7 +256,8 @@ TEST(Lwo2Mesh, AtMost256TrianglesAreKept) {
         appendU16(&polygons, 4);
         for (uint32_t c : p) appendVertexIndex(&polygons, c);
     }
-    Bytes bytes = lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygons}, {"CLIP", stillBody("s.png")}});
+    Bytes bytes =
+        lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygons}, {"CLIP", stillBody("s.png")}});
     ASSERT_TRUE(readBytes(bytes, &file));
     EXPECT_EQ(file.mesh.triangleCount, 256);
     freeMeshArrays(&file.mesh);
@@ -280,19 +291,24 @@ TEST(Lwo2Mesh, MalformedFilesAreRefused) {
         const char* why;
         Bytes bytes;
     } cases[] = {
-        {"257 points", lwo2({{"PNTS", pointsOfCount(257)}, {"POLS", polygonsBody({{0, 1, 2}})},
+        {"257 points", lwo2({{"PNTS", pointsOfCount(257)},
+                             {"POLS", polygonsBody({{0, 1, 2}})},
                              {"CLIP", stillBody("s.png")}})},
-        {"points not in threes", lwo2({{"PNTS", Bytes(26, 0)}, {"POLS", polygonsBody({{0, 1, 2}})},
+        {"points not in threes", lwo2({{"PNTS", Bytes(26, 0)},
+                                       {"POLS", polygonsBody({{0, 1, 2}})},
                                        {"CLIP", stillBody("s.png")}})},
         {"no image", lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygonsBody({{0, 1, 2, 3}})}})},
         {"no polygons", lwo2({{"PNTS", pointsBody(square)}, {"CLIP", stillBody("s.png")}})},
         {"only lines", squareFile({{0, 1}, {2, 3}})},
         {"an unused point", squareFile({{0, 1, 2}})},
         {"index past the points", squareFile({{0, 1, 4}})},
-        {"a second layer", lwo2({{"PNTS", pointsBody(square)}, {"POLS", polygonsBody({{0, 1, 2, 3}})},
-                                 {"PNTS", pointsBody(square)}, {"CLIP", stillBody("s.png")}})},
-        {"a polygon running past its chunk", lwo2({{"PNTS", pointsBody(square)}, {"POLS", cutPolygon()},
-                                                    {"CLIP", stillBody("s.png")}})},
+        {"a second layer", lwo2({{"PNTS", pointsBody(square)},
+                                 {"POLS", polygonsBody({{0, 1, 2, 3}})},
+                                 {"PNTS", pointsBody(square)},
+                                 {"CLIP", stillBody("s.png")}})},
+        {"a polygon running past its chunk",
+         lwo2(
+             {{"PNTS", pointsBody(square)}, {"POLS", cutPolygon()}, {"CLIP", stillBody("s.png")}})},
         {"an odd chunk length", oddLength},
         {"a form longer than the file", formTooLong},
         {"not LWO2", notLwo2},
@@ -332,8 +348,10 @@ bool readWithAllocations(size_t allowed, const Bytes& bytes) {
     memorySetRefusal(refuseWhenCountedDown);
     bool read = readBytes(bytes, &file);
     memorySetRefusal(nullptr);
-    if (read) freeMeshArrays(&file.mesh);
-    else EXPECT_EQ(file.mesh.positions, nullptr);
+    if (read)
+        freeMeshArrays(&file.mesh);
+    else
+        EXPECT_EQ(file.mesh.positions, nullptr);
     return read;
 }
 
@@ -350,9 +368,10 @@ TEST(MeshFile, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
 TEST(MeshNormals, ZeroAreaTrianglesKeepEveryNormalAUnitVector) {
     // Triangle 1 is a sliver of zero area sharing vertex 0 with a real one.
     MeshFile file;
-    ASSERT_TRUE(readText("pouet\n5\n2\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n2 0 0\n4 0 0\n"
-                         "0 0\n0 0\n0 0\n0 0\n0 0\n0 1 2\n0 3 4\n",
-                         &file));
+    ASSERT_TRUE(
+        readText("pouet\n5\n2\nskin.png\n0 0 0\n1 0 0\n0 0 -1\n2 0 0\n4 0 0\n"
+                 "0 0\n0 0\n0 0\n0 0\n0 0\n0 1 2\n0 3 4\n",
+                 &file));
     const Vec3 up{0, 1, 0};
     EXPECT_TRUE(vec3Equal(&file.mesh.vertexNormals[0], &up));  // not bent by the sliver
     EXPECT_TRUE(vec3Equal(&file.mesh.faceNormals[1], &up));
@@ -363,9 +382,10 @@ TEST(MeshNormals, ZeroAreaTrianglesKeepEveryNormalAUnitVector) {
 TEST(MeshNormals, VertexNormalsAverageTheirTriangles) {
     // Two faces of a roof meeting at the ridge (vertices 0 and 1).
     MeshFile file;
-    ASSERT_TRUE(readText("pouet\n4\n2\nskin.png\n0 1 0\n0 1 -1\n1 0 0\n-1 0 -1\n"
-                         "0 0\n0 0\n0 0\n0 0\n0 2 1\n0 1 3\n",
-                         &file));
+    ASSERT_TRUE(
+        readText("pouet\n4\n2\nskin.png\n0 1 0\n0 1 -1\n1 0 0\n-1 0 -1\n"
+                 "0 0\n0 0\n0 0\n0 0\n0 2 1\n0 1 3\n",
+                 &file));
     const Vec3 ridge = file.mesh.vertexNormals[0];
     EXPECT_NEAR(ridge.x, 0.0f, 1e-6f);
     EXPECT_NEAR(ridge.y, 1.0f, 1e-6f);

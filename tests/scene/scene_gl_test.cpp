@@ -83,8 +83,7 @@ double luminance(const Brightness& b) { return (b.red + b.green + b.blue) / 3; }
 
 // Errors left by window set-up and pixel reads, so a check sees only what follows.
 void forgetEarlierGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 void drawBoard(SceneObject* board, const Vec3& light, float ambient) {
@@ -207,8 +206,10 @@ TEST_F(SceneDrawing, BillboardsFaceTheViewerWhateverTheCamera) {
 TEST_F(SceneDrawing, TheDepthListDrawsFarBeforeNear) {
     auto red = [](int32_t, int32_t) -> uint32_t { return 0xFF0000FF; };
     auto green = [](int32_t, int32_t) -> uint32_t { return 0x00FF00FF; };
-    Mesh* far = createBillboardMesh(writeTestPng(makePicture(8, 8, red), "red.png").c_str(), 4, 4, 0, 0, 1, 1);
-    Mesh* near = createBillboardMesh(writeTestPng(makePicture(8, 8, green), "green.png").c_str(), 4, 4, 0, 0, 1, 1);
+    Mesh* far = createBillboardMesh(writeTestPng(makePicture(8, 8, red), "red.png").c_str(), 4, 4,
+                                    0, 0, 1, 1);
+    Mesh* near = createBillboardMesh(writeTestPng(makePicture(8, 8, green), "green.png").c_str(), 4,
+                                     4, 0, 0, 1, 1);
     SceneObject* farObject = createSceneObject(far);
     SceneObject* nearObject = createSceneObject(near);
     setSceneObjectPositionXYZ(farObject, 0, 0, -10);

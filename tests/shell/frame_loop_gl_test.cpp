@@ -27,25 +27,40 @@ void note(const char* line) {
 }
 
 const Screen intro = {
-    [] { note("intro enter"); return true; },
+    [] {
+        note("intro enter");
+        return true;
+    },
     [] { return --framesUntilLeavingIntro > 0 ? ScreenId::logoIntro : ScreenId::mainMenu; },
     nullptr,
     [] { note("intro leave"); },
 };
 const Screen menu = {
-    [] { note("menu enter"); return true; },
-    [] { note("menu update"); return menuWants; },
+    [] {
+        note("menu enter");
+        return true;
+    },
+    [] {
+        note("menu update");
+        return menuWants;
+    },
     nullptr,
     [] { note("menu leave"); },
 };
 const Screen game = {
-    [] { note("game enter"); return true; },
+    [] {
+        note("game enter");
+        return true;
+    },
     [] { return ScreenId::game; },
     nullptr,
     [] { note("game leave"); },
 };
 const Screen failingGame = {
-    [] { note("game enter"); return false; },
+    [] {
+        note("game enter");
+        return false;
+    },
     nullptr,
     nullptr,
     [] { note("game leave"); },
@@ -112,8 +127,7 @@ TEST_F(FrameLoopTest, TheIntroPassesToTheMenuAtOnceAndTheMenuFadesToTheGame) {
     runUntil(ScreenId::game, 5);
     ASSERT_EQ(currentScreen(), ScreenId::game);
     EXPECT_EQ(countOf(journal, "menu update"), 1u);
-    EXPECT_EQ(journal.substr(journal.find("menu update")),
-              "menu update\nmenu leave\ngame enter\n");
+    EXPECT_EQ(journal.substr(journal.find("menu update")), "menu update\nmenu leave\ngame enter\n");
     EXPECT_FALSE(updateFade());  // the fade-in has just begun
 }
 
@@ -186,8 +200,8 @@ TEST_F(FrameLoopExitTest, AScreenThatCannotBeEnteredEndsTheProgramWithTheCritica
             switchScreen(ScreenId::none, ScreenId::game);
         },
         testing::ExitedWithCode(10),
-                "game enter\nOrbalon\nCritical failure.\nPlease try again after a reboot,\n"
-                "or reinstall the game.\n");
+        "game enter\nOrbalon\nCritical failure.\nPlease try again after a reboot,\n"
+        "or reinstall the game.\n");
 }
 
 }  // namespace

@@ -12,13 +12,10 @@ TEST(FrameTimer, ClampsEachFrameAndAveragesTheLastThree) {
     };
     const Step steps[] = {
         {5000, (0.0f + 0.0f + 0.2f) / 3},  // the first frame after start-up counts as 0.2 s
-        {5010, (0.0f + 0.2f + 0.01f) / 3},
-        {5020, (0.2f + 0.01f + 0.01f) / 3},
-        {5030, 0.01f},
-        {7030, (0.01f + 0.01f + 0.2f) / 3},  // a 2 s stall: at most 0.2 s, over three frames
+        {5010, (0.0f + 0.2f + 0.01f) / 3},    {5020, (0.2f + 0.01f + 0.01f) / 3},    {5030, 0.01f},
+        {7030, (0.01f + 0.01f + 0.2f) / 3},    // a 2 s stall: at most 0.2 s, over three frames
         {7030, (0.01f + 0.2f + 0.0001f) / 3},  // no time at all: 0.1 ms
-        {7040, (0.2f + 0.0001f + 0.01f) / 3},
-        {7050, (0.0001f + 0.01f + 0.01f) / 3},
+        {7040, (0.2f + 0.0001f + 0.01f) / 3}, {7050, (0.0001f + 0.01f + 0.01f) / 3},
     };
     FrameTimer timer = frameTimerInitial();
     EXPECT_EQ(timer.frameTime, 0.0f);
@@ -45,12 +42,10 @@ TEST(Fade, ReportsDoneOnlyAfterItsFullDuration) {
         uint8_t alpha;
     };
     const Step steps[] = {
-        {0.25f, false, 63},   // 255 * 0.25 truncated
-        {0.5f, false, 191},
-        {0.25f, false, 255},  // exactly the duration: not yet past it
+        {0.25f, false, 63},                        // 255 * 0.25 truncated
+        {0.5f, false, 191},  {0.25f, false, 255},  // exactly the duration: not yet past it
         {0.01f, false, 255},  // past it: done from now on, reported from the next call
-        {0.01f, true, 255},
-        {5.0f, true, 255},
+        {0.01f, true, 255},  {5.0f, true, 255},
     };
     for (const Step& step : steps) {
         EXPECT_EQ(fadeAdvance(&fade, step.seconds), step.result) << "after " << fade.elapsed;

@@ -15,21 +15,28 @@ TEST(InputMaskFromDevices, MapsKeysAndButtonsToCodes) {
     };
     const Case cases[] = {
         {"nothing", {}, 0},
-        {"arrows", {true, true, true, true, false, false, false, false, false, false},
+        {"arrows",
+         {true, true, true, true, false, false, false, false, false, false},
          bit(InputCode::up) | bit(InputCode::down) | bit(InputCode::left) | bit(InputCode::right)},
-        {"Return", {false, false, false, false, true, false, false, false, false, false},
+        {"Return",
+         {false, false, false, false, true, false, false, false, false, false},
          bit(InputCode::activate)},
-        {"Space", {false, false, false, false, false, true, false, false, false, false},
+        {"Space",
+         {false, false, false, false, false, true, false, false, false, false},
          bit(InputCode::activate)},
-        {"left click", {false, false, false, false, false, false, false, false, true, false},
+        {"left click",
+         {false, false, false, false, false, false, false, false, true, false},
          bit(InputCode::activate) | bit(InputCode::leftButton)},
-        {"right button", {false, false, false, false, false, false, false, false, false, true},
+        {"right button",
+         {false, false, false, false, false, false, false, false, false, true},
          bit(InputCode::rightButton)},
-        {"Escape", {false, false, false, false, false, false, true, false, false, false},
+        {"Escape",
+         {false, false, false, false, false, false, true, false, false, false},
          bit(InputCode::escape)},
         {"Alt alone", {false, false, false, false, false, false, false, true, false, false}, 0},
         // Alt+Return is the full-screen key alone: a menu must not also activate its item.
-        {"Alt+Return", {true, false, false, false, true, true, true, true, true, true},
+        {"Alt+Return",
+         {true, false, false, false, true, true, true, true, true, true},
          bit(InputCode::fullScreenKey)},
     };
     for (const Case& c : cases) EXPECT_EQ(inputMaskFromDevices(c.sample), c.expected) << c.what;
@@ -61,8 +68,8 @@ TEST(WasPressed, IsTrueOncePerHoldAndForEveryCallerOfThatFrame) {
         {space, {{InputCode::activate, true}, {InputCode::activate, true}}},  // same frame
         {space, {{InputCode::activate, false}}},                              // still held
         {space, {{InputCode::activate, false}}},
-        {0, {{InputCode::activate, false}}},                                  // released
-        {space, {{InputCode::activate, true}}},                               // pressed again
+        {0, {{InputCode::activate, false}}},     // released
+        {space, {{InputCode::activate, true}}},  // pressed again
     });
     // Not asked in the first frames of a hold: the first frame it is asked counts.
     playFrames({
@@ -92,8 +99,8 @@ TEST(Background, FollowsFocusInFullScreenAndIconifyingInAWindow) {
     };
     const Case cases[] = {
         {false, true, all, false},
-        {false, true, appInputFocus | appActive, true},  // lost the mouse
-        {false, true, appMouseFocus | appActive, true},  // lost the keyboard
+        {false, true, appInputFocus | appActive, true},     // lost the mouse
+        {false, true, appMouseFocus | appActive, true},     // lost the keyboard
         {true, true, appMouseFocus | appInputFocus, true},  // not active yet
         {true, true, all, false},
         {false, false, appActive, false},  // a window without focus keeps playing

@@ -39,8 +39,8 @@ GameDirectory::GameDirectory() {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
             if (name == "." || name == ".." || name == "pimbo.prefs") continue;
-            [[maybe_unused]] int linked =
-                symlink((std::string(ORBALON_DATA_DIR) + "/" + name).c_str(), dataPath(name).c_str());
+            [[maybe_unused]] int linked = symlink(
+                (std::string(ORBALON_DATA_DIR) + "/" + name).c_str(), dataPath(name).c_str());
         }
         closedir(dir);
     }
@@ -60,9 +60,12 @@ void GameDirectory::removeData(const std::string& name) const { unlink(dataPath(
 
 std::string GameDirectory::readData(const std::string& name) const { return read("Data/" + name); }
 
-std::string GameDirectory::read(const std::string& pathInRoot) const { return readBytes(dir.path(pathInRoot)); }
+std::string GameDirectory::read(const std::string& pathInRoot) const {
+    return readBytes(dir.path(pathInRoot));
+}
 
-GameRun GameDirectory::run(const std::vector<std::string>& environment, double timeoutSeconds) const {
+GameRun GameDirectory::run(const std::vector<std::string>& environment,
+                           double timeoutSeconds) const {
     GameRun result;
     pid_t pid = fork();
     if (pid == 0) {

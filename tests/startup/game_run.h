@@ -8,7 +8,7 @@
 #include <vector>
 
 struct GameRun {
-    int exitStatus = -1;    // the process's exit status, or -1 when it did not exit normally
+    int exitStatus = -1;  // the process's exit status, or -1 when it did not exit normally
     bool timedOut = false;
 };
 
@@ -28,7 +28,8 @@ public:
     // Starts the game in this directory and waits for its end. The window is asked to
     // close as a player would close it once the game is up.
     // `environment` holds NAME=value settings for the game's process.
-    GameRun run(const std::vector<std::string>& environment = {}, double timeoutSeconds = 60.0) const;
+    GameRun run(const std::vector<std::string>& environment = {},
+                double timeoutSeconds = 60.0) const;
     std::string read(const std::string& pathInRoot) const;  // "" when missing
 
 private:

@@ -11,10 +11,20 @@ namespace {
 
 // The lines a first run writes, in order.
 const std::vector<std::string> firstRunLines = {
-    "windowWidth = 640", "windowHeight = 480", "windowLeft = 0",       "windowTop = 16",
-    "screenDepth = 16",  "buffers = 3",        "fullScreen = NO",      "musicmute = NO",
-    "noisemute = NO",    "musicvolume = 0.600000", "noisevolume = 1.000000", "autohelp = 0",
-    "skin = 0",          "force800x600 = done",
+    "windowWidth = 640",
+    "windowHeight = 480",
+    "windowLeft = 0",
+    "windowTop = 16",
+    "screenDepth = 16",
+    "buffers = 3",
+    "fullScreen = NO",
+    "musicmute = NO",
+    "noisemute = NO",
+    "musicvolume = 0.600000",
+    "noisevolume = 1.000000",
+    "autohelp = 0",
+    "skin = 0",
+    "force800x600 = done",
 };
 
 // The lines as the file holds them: each ends in CR LF. Lines starting with a key named
@@ -85,7 +95,7 @@ TEST(Startup, FontKeyFollowsTheWindowWidth) {
         int width;
         const char* key;
     };
-    const Case cases[] = {{639, "font400"}, {640, "font640"}, {799, "font640"},
+    const Case cases[] = {{639, "font400"}, {640, "font640"},  {799, "font640"},
                           {800, "font800"}, {1023, "font800"}, {1024, "font1024"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -131,8 +141,8 @@ TEST(Startup, PreferencesKeepCommentsAndUnknownKeysInPlace) {
     ASSERT_EQ(run.exitStatus, 0);
     // Keys the player's file already had are rewritten in place; the rest follow in order.
     EXPECT_EQ(game.readData("pimbo.prefs"),
-              preferencesFile({"; my own notes", "skin = 2", "favouriteColour = teal",
-                               "forcelang = english"}) +
+              preferencesFile(
+                  {"; my own notes", "skin = 2", "favouriteColour = teal", "forcelang = english"}) +
                   preferencesFile(firstRunLines, {"skin"}));
 }
 
@@ -140,7 +150,8 @@ TEST(Startup, KeptSettingsReachThePreferences) {
     // A server address from the settings is written to the preferences; one from the
     // preferences wins over the settings.
     GameDirectory game;
-    game.writeData("settings.cfg", settingsText({"serveraddress = board.example", "localport = 4000"}));
+    game.writeData("settings.cfg",
+                   settingsText({"serveraddress = board.example", "localport = 4000"}));
     game.writeData("pimbo.prefs", "localport = 5000\n");
     GameRun run = game.run();
     ASSERT_FALSE(run.timedOut);

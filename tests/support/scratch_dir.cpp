@@ -42,7 +42,8 @@ std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-WorkingDirectory::WorkingDirectory(const std::string& path) : previous(fs::current_path().string()) {
+WorkingDirectory::WorkingDirectory(const std::string& path)
+    : previous(fs::current_path().string()) {
     fs::current_path(path);
 }
 

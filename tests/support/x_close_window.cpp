@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     XSetErrorHandler(ignoreErrors);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(long(seconds * 1000));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
     Window window = 0;
     while (!(window = findWindow(display, DefaultRootWindow(display), title)) &&
            std::chrono::steady_clock::now() < deadline)

@@ -30,9 +30,11 @@ TEST(CreditsLines, ReadUpToTheFirstMissingNumber) {
          {"one", "two", ""}},
         {"no credits1", "[english]\ncredits2 = two\n", {}},
         {"in order of the numbers, not of the file",
-         "[english]\ncredits2 = two\ncredits1 = one\ncredits10 = ten\n", {"one", "two"}},
+         "[english]\ncredits2 = two\ncredits1 = one\ncredits10 = ten\n",
+         {"one", "two"}},
         {"the chosen language falls back to english per line",
-         "[english]\ncredits1 = one\ncredits2 = two\n[francais]\ncredits1 = un\n", {"one", "two"}},
+         "[english]\ncredits1 = one\ncredits2 = two\n[francais]\ncredits1 = un\n",
+         {"one", "two"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -184,19 +184,14 @@ struct KeyCase {
 };
 
 const KeyCase keyCases[] = {
-    {"eee", 0, false, 1},
-    {"eee", 2, false, 0},   // down wraps from the last item
-    {"eee", 0, true, 2},    // up wraps from the first
-    {"ehhe", 0, false, 3},  // headings are skipped
-    {"ehhe", 3, true, 0},
-    {"hehe", -1, false, 1},  // nothing selected: from index 0 to the next enabled item
-    {"eheh", -1, false, 2},  // even when index 0 itself is enabled
-    {"ehee", -1, true, 3},   // up with nothing selected: the last enabled item
-    {"eehh", -1, true, 1},
-    {"hhh", -1, false, 0},  // all disabled: back where the search started
-    {"hhh", -1, true, 0},
-    {"hhh", 1, false, 1},
-    {"e", 0, false, 0},
+    {"eee", 0, false, 1},   {"eee", 2, false, 0},  // down wraps from the last item
+    {"eee", 0, true, 2},                           // up wraps from the first
+    {"ehhe", 0, false, 3},                         // headings are skipped
+    {"ehhe", 3, true, 0},   {"hehe", -1, false, 1},  // nothing selected: from index 0 to the next enabled item
+    {"eheh", -1, false, 2},                          // even when index 0 itself is enabled
+    {"ehee", -1, true, 3},  // up with nothing selected: the last enabled item
+    {"eehh", -1, true, 1},  {"hhh", -1, false, 0},  // all disabled: back where the search started
+    {"hhh", -1, true, 0},   {"hhh", 1, false, 1},   {"e", 0, false, 0},
     {"", -1, false, -1},  // no items: the keys are ignored
 };
 
@@ -220,8 +215,8 @@ TEST(MenuSelection, ThePointerSelectsTheEnabledItemUnderItAndClearsOverEmptySpac
     } cases[] = {
         {second->x, second->y, 2},
         {second->x + 99, second->y + 19, 2},
-        {second->x + 100, second->y, -1},  // right edge is outside
-        {second->x, second->y + 20, -1},   // below the last item
+        {second->x + 100, second->y, -1},      // right edge is outside
+        {second->x, second->y + 20, -1},       // below the last item
         {heading->x + 5, heading->y + 5, -1},  // headings are never selected by the mouse
         {0, 0, -1},
     };
@@ -249,12 +244,27 @@ TEST(MenuEvents, OneEventPerFrameWithActivateStrongest) {
     } cases[] = {
         {"nothing", MenuInput{}, MenuEvent::none, -1},
         {"down", keys(false, true), MenuEvent::hover, 0},
-        {"left", [] { MenuInput i{}; i.left = true; return i; }(), MenuEvent::left, -1},
-        {"right over down", [] { MenuInput i = keys(false, true); i.right = true; return i; }(),
+        {"left",
+         [] {
+             MenuInput i{};
+             i.left = true;
+             return i;
+         }(),
+         MenuEvent::left, -1},
+        {"right over down",
+         [] {
+             MenuInput i = keys(false, true);
+             i.right = true;
+             return i;
+         }(),
          MenuEvent::right, 0},
         {"activate with down", keys(false, true, true), MenuEvent::activate, 0},
         {"activate with left and right",
-         [] { MenuInput i = keys(false, false, true); i.left = i.right = true; return i; }(),
+         [] {
+             MenuInput i = keys(false, false, true);
+             i.left = i.right = true;
+             return i;
+         }(),
          MenuEvent::activate, -1},
     };
     for (const auto& c : cases) {
@@ -340,8 +350,8 @@ TEST(MenuDelivery, LeaveGoesToThePreviousItemThenTheEventToTheNewOne) {
     deliveries.clear();
     MenuPtr m = newMenu({});
     for (int32_t i = 0; i < 2; i++)
-        ASSERT_TRUE(menuAddItem(m.get(), {itemText("xx"), itemUserData(10 + i),
-                                          itemHandler(recordHandler)}));
+        ASSERT_TRUE(menuAddItem(
+            m.get(), {itemText("xx"), itemUserData(10 + i), itemHandler(recordHandler)}));
     menuArrange(m.get(), lineHeight, tenPerCharacter);
     MenuInput in = keys(false, true);
     menuDeliver(m.get(), menuStep(m.get(), in, 0.0f), in);
@@ -356,9 +366,9 @@ TEST(MenuDelivery, LeaveGoesToThePreviousItemThenTheEventToTheNewOne) {
 TEST(MenuDelivery, InPointerModeThePointerHandlerGetsTheEventRelativeToTheItem) {
     deliveries.clear();
     MenuPtr m = newMenu({});
-    ASSERT_TRUE(menuAddItem(m.get(), {itemWidth(128), itemHeight(35), itemUserData(7),
-                                      itemHandler(recordHandler),
-                                      itemPointerHandler(recordPointer)}));
+    ASSERT_TRUE(
+        menuAddItem(m.get(), {itemWidth(128), itemHeight(35), itemUserData(7),
+                              itemHandler(recordHandler), itemPointerHandler(recordPointer)}));
     menuArrange(m.get(), lineHeight, tenPerCharacter);
     const MenuItem* item = menuItemAt(m.get(), 0);
     MenuInput click = pointerAt(item->x + 30, item->y + 12);
@@ -380,8 +390,8 @@ TEST(MenuDelivery, InPointerModeThePointerHandlerGetsTheEventRelativeToTheItem) 
 TEST(MenuDelivery, EveryItemsFrameCallbackRunsEveryFrameEnabledOrNot) {
     frames.clear();
     MenuPtr m = newMenu({});
-    ASSERT_TRUE(menuAddItem(m.get(), {itemFrameCallback(recordFrame), itemUserData(1),
-                                      itemEnabled(false)}));
+    ASSERT_TRUE(menuAddItem(m.get(),
+                            {itemFrameCallback(recordFrame), itemUserData(1), itemEnabled(false)}));
     addEntry(m.get(), "no callback");
     ASSERT_TRUE(menuAddItem(m.get(), {itemFrameCallback(recordFrame), itemUserData(3)}));
     menuDeliver(m.get(), MenuStep{-1, MenuEvent::none}, MenuInput{});

@@ -63,8 +63,10 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
         {"down to the second", {"Yes", "Maybe"}, keys({"Down", "Return"}), 2},
         {"up from the first wraps to cancel", {"Yes", "Maybe"}, keys({"Up", "Return"}), 0},
         {"Escape with an option selected", {"Yes", "Maybe"}, keys({"Escape"}), 0},
-        {"options past seven are left out", {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
-         keys({"Up", "Up", "Return"}), 7},
+        {"options past seven are left out",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         keys({"Up", "Up", "Return"}),
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +78,10 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
                 answer = requestShow("Are you sure?", "Cancel", {c.options[0], c.options[1]});
                 break;
             default:
-                answer = requestShow("Pick one", "Cancel",
-                                     {c.options[0], c.options[1], c.options[2], c.options[3],
-                                      c.options[4], c.options[5], c.options[6], c.options[7],
-                                      c.options[8]});
+                answer = requestShow(
+                    "Pick one", "Cancel",
+                    {c.options[0], c.options[1], c.options[2], c.options[3], c.options[4],
+                     c.options[5], c.options[6], c.options[7], c.options[8]});
         }
         EXPECT_EQ(answer, c.answer);
     }

@@ -91,11 +91,9 @@ TEST_F(SliderTest, TheHeldKnobFollowsTheMouseWithinTheBarUntilReleased) {
         int32_t mx;
         float volume;
     } moves[] = {
-        {106, 0.8f},  // (106 - 32 - 4 + 6) / 95
+        {106, 0.8f},          // (106 - 32 - 4 + 6) / 95
         {77, 47.0f / 95.0f},  // back where it was grabbed: the knob edge 41.5 was truncated
-        {1000, 1.0f},
-        {-400, 0.0f},
-        {31, 1.0f / 95.0f},
+        {1000, 1.0f},        {-400, 0.0f}, {31, 1.0f / 95.0f},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(m.mx);

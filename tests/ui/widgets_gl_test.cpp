@@ -121,8 +121,8 @@ TEST_F(UiWindowTest, WithoutAPanelTheCallersProjectionStays) {
 // ---- items ----
 
 TEST_F(UiWindowTest, TheSelectedItemTakesItsHighlightColour) {
-    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
-                          menuPanelColour(0)}));
+    MenuPtr m(menuCreate(
+        {menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0)}));
     for (int i = 0; i < 2; i++)
         ASSERT_TRUE(menuAddItem(m.get(), {itemText("MMMM"), itemColour(0xFF0000FF)}));
     ASSERT_EQ(m->selected, 0);
@@ -149,8 +149,8 @@ TEST_F(UiWindowTest, ItemTextsAreDrawnAsTheyStandPercentSignsAndAll) {
     menuDraw(m.get());
     std::vector<uint8_t> drawn = readBackBuffer(0, 0, 640, 480);
     clearTo(0.0f);
-    setTextStyle({textFont(m->font), textHAlign(alignLeft), textVAlign(alignTop),
-                  textColour(0xFFFFFFFF)});
+    setTextStyle(
+        {textFont(m->font), textHAlign(alignLeft), textVAlign(alignTop), textColour(0xFFFFFFFF)});
     drawText(int16_t(item->x), int16_t(item->y), "%s", text);
     EXPECT_EQ(readBackBuffer(0, 0, 640, 480), drawn);
     EXPECT_EQ(item->width, measureText(text));
@@ -159,8 +159,8 @@ TEST_F(UiWindowTest, ItemTextsAreDrawnAsTheyStandPercentSignsAndAll) {
 TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeButNeverWidensThePanel) {
     TestPicture red = makePicture(300, 20, [](int32_t, int32_t) { return 0xFF0000FFu; });
     const std::string path = writeTestPng(red, "wide.png");
-    MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
-                          menuPanelColour(0)}));
+    MenuPtr m(menuCreate(
+        {menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0)}));
     ASSERT_TRUE(menuAddItem(m.get(), {itemText("Play")}));
     ASSERT_TRUE(menuAddItem(m.get(), {itemColour(0x00FF00FF), itemImageRGB(path.c_str())}));
     const MenuItem* image = menuItemAt(m.get(), 1);
@@ -182,8 +182,8 @@ protected:
     void SetUp() override {
         UiWindowTest::SetUp();
         ASSERT_TRUE(sliderLoadGraphics());
-        menu.reset(menuCreate({menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0),
-                               menuKeyboard(false)}));
+        menu.reset(menuCreate(
+            {menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0), menuKeyboard(false)}));
         ASSERT_TRUE(menuAddItem(menu.get(), {itemDrawCallback(sliderDraw),
                                              itemUserData(musicSlider), itemWidth(sliderWidth),
                                              itemHeight(sliderHeight), itemColour(0xFFFFFFFF)}));
@@ -299,8 +299,8 @@ int32_t drawCreditsThroughPercentS(const char* line, int32_t lineCount, int fram
                                    bool scissored) {
     BitmapFont* font = loadFont(uiTestFontName);
     int32_t row = 0;
-    setTextStyle({textFont(font), textColour(0xFFFFFFFF), textVAlign(alignTop),
-                  textHAlign(alignCentre)});
+    setTextStyle(
+        {textFont(font), textColour(0xFFFFFFFF), textVAlign(alignTop), textHAlign(alignCentre)});
     getFontMetrics({{FontMetricCode::metric6, &row}});
     CreditsScroll s = creditsScrollStart(lineCount, row, 480);
     for (int i = 0; i < frames; i++) creditsScrollAdvance(&s, frameTime());

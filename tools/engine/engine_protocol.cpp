@@ -11,316 +11,333 @@ constexpr uint32_t kHighestLevel = kLevelCount - 1;
 constexpr int32_t kMaxTokens = 3;  // a command and its argument, plus one to catch extras
 
 struct Token {
-  const char* text;
-  size_t length;
+    const char* text;
+    size_t length;
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Only printable ASCII and tabs may appear in a command line.
 bool hasOnlyTextBytes(const char* line, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c != '\t' && (c < 0x20 || c > 0x7E)) return false;
-  }
-  return true;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c != '\t' && (c < 0x20 || c > 0x7E)) return false;
+    }
+    return true;
 }
 
 // Splits on blanks; returns the number of tokens, at most kMaxTokens.
 int32_t splitTokens(const char* line, size_t length, Token* tokens) {
-  int32_t count = 0;
-  size_t i = 0;
-  while (i < length && count < kMaxTokens) {
-    while (i < length && isBlank(line[i])) ++i;
-    if (i == length) break;
-    const size_t start = i;
-    while (i < length && !isBlank(line[i])) ++i;
-    tokens[count++] = Token{line + start, i - start};
-  }
-  return count;
+    int32_t count = 0;
+    size_t i = 0;
+    while (i < length && count < kMaxTokens) {
+        while (i < length && isBlank(line[i])) ++i;
+        if (i == length) break;
+        const size_t start = i;
+        while (i < length && !isBlank(line[i])) ++i;
+        tokens[count++] = Token{line + start, i - start};
+    }
+    return count;
 }
 
 bool tokenIs(const Token& token, const char* word) {
-  return token.length == std::strlen(word) && std::memcmp(token.text, word, token.length) == 0;
+    return token.length == std::strlen(word) && std::memcmp(token.text, word, token.length) == 0;
 }
 
 int32_t hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 bool parsePegList(const Token& token, EngineCommand* command, const char** reason) {
-  command->pegCount = 0;
-  if (tokenIs(token, "-")) return true;
-  if (token.length > static_cast<size_t>(kCellCount)) {
-    *reason = "too many moves";
-    return false;
-  }
-  for (size_t i = 0; i < token.length; ++i) {
-    const int32_t peg = hexDigitValue(token.text[i]);
-    if (peg < 0) {
-      *reason = "bad move digit";
-      return false;
+    command->pegCount = 0;
+    if (tokenIs(token, "-")) return true;
+    if (token.length > static_cast<size_t>(kCellCount)) {
+        *reason = "too many moves";
+        return false;
     }
-    command->pegs[command->pegCount++] = peg;
-  }
-  return true;
+    for (size_t i = 0; i < token.length; ++i) {
+        const int32_t peg = hexDigitValue(token.text[i]);
+        if (peg < 0) {
+            *reason = "bad move digit";
+            return false;
+        }
+        command->pegs[command->pegCount++] = peg;
+    }
+    return true;
 }
 
 bool parseSinglePeg(const Token& token, EngineCommand* command, const char** reason) {
-  const int32_t peg = token.length == 1 ? hexDigitValue(token.text[0]) : -1;
-  if (peg < 0) {
-    *reason = "bad move digit";
-    return false;
-  }
-  command->pegs[0] = peg;
-  command->pegCount = 1;
-  return true;
+    const int32_t peg = token.length == 1 ? hexDigitValue(token.text[0]) : -1;
+    if (peg < 0) {
+        *reason = "bad move digit";
+        return false;
+    }
+    command->pegs[0] = peg;
+    command->pegCount = 1;
+    return true;
 }
 
 bool parseArgument(const Token& token, EngineCommand* command, const char** reason) {
-  switch (command->kind) {
-    case EngineCommandKind::level:
-      if (parseDecimal(token.text, token.length, kHighestLevel, &command->number)) return true;
-      *reason = "level must be 0 to 4";
-      return false;
-    case EngineCommandKind::seed:
-      if (parseDecimal(token.text, token.length, UINT32_MAX, &command->number)) return true;
-      *reason = "seed must be 0 to 4294967295";
-      return false;
-    case EngineCommandKind::position: return parsePegList(token, command, reason);
-    case EngineCommandKind::play: return parseSinglePeg(token, command, reason);
-    default: return false;
-  }
+    switch (command->kind) {
+        case EngineCommandKind::level:
+            if (parseDecimal(token.text, token.length, kHighestLevel, &command->number))
+                return true;
+            *reason = "level must be 0 to 4";
+            return false;
+        case EngineCommandKind::seed:
+            if (parseDecimal(token.text, token.length, UINT32_MAX, &command->number)) return true;
+            *reason = "seed must be 0 to 4294967295";
+            return false;
+        case EngineCommandKind::position: return parsePegList(token, command, reason);
+        case EngineCommandKind::play: return parseSinglePeg(token, command, reason);
+        default: return false;
+    }
 }
 
 struct CommandName {
-  const char* name;
-  EngineCommandKind kind;
-  bool takesArgument;
+    const char* name;
+    EngineCommandKind kind;
+    bool takesArgument;
 };
 constexpr CommandName kCommandNames[] = {
-    {"level", EngineCommandKind::level, true},   {"seed", EngineCommandKind::seed, true},
-    {"position", EngineCommandKind::position, true}, {"play", EngineCommandKind::play, true},
-    {"go", EngineCommandKind::go, false},        {"result", EngineCommandKind::result, false},
+    {"level", EngineCommandKind::level, true},
+    {"seed", EngineCommandKind::seed, true},
+    {"position", EngineCommandKind::position, true},
+    {"play", EngineCommandKind::play, true},
+    {"go", EngineCommandKind::go, false},
+    {"result", EngineCommandKind::result, false},
     {"quit", EngineCommandKind::quit, false},
 };
 
 const CommandName* findCommand(const Token& token) {
-  for (const CommandName& entry : kCommandNames)
-    if (tokenIs(token, entry.name)) return &entry;
-  return nullptr;
+    for (const CommandName& entry : kCommandNames)
+        if (tokenIs(token, entry.name)) return &entry;
+    return nullptr;
 }
 
 int32_t playerToMove(const BoardState& board) { return board.moveCount % 2 == 0 ? 1 : 2; }
 
-bool isGameOver(const BoardState* board, int32_t winner) { return winner != 0 || isBoardFull(board); }
+bool isGameOver(const BoardState* board, int32_t winner) {
+    return winner != 0 || isBoardFull(board);
+}
 
 // Drops on peg and records a completed line; false when the peg is full or the game is over.
 bool playPeg(BoardState* board, int32_t* winner, int32_t peg, const char** reason) {
-  if (isGameOver(board, *winner)) {
-    *reason = "game over";
-    return false;
-  }
-  if (peg < 0 || peg >= kPegCount) {
-    *reason = "bad move digit";
-    return false;
-  }
-  const int32_t player = playerToMove(*board);
-  if (!dropSphere(board, player, peg & 3, peg >> 2, nullptr)) {
-    *reason = "peg full";
-    return false;
-  }
-  if (findWins(board) != 0) *winner = player;
-  return true;
+    if (isGameOver(board, *winner)) {
+        *reason = "game over";
+        return false;
+    }
+    if (peg < 0 || peg >= kPegCount) {
+        *reason = "bad move digit";
+        return false;
+    }
+    const int32_t player = playerToMove(*board);
+    if (!dropSphere(board, player, peg & 3, peg >> 2, nullptr)) {
+        *reason = "peg full";
+        return false;
+    }
+    if (findWins(board) != 0) *winner = player;
+    return true;
 }
 
 bool replayPosition(EngineSession* session, const EngineCommand& command, const char** reason) {
-  return replayGame(command.pegs, command.pegCount, &session->board, &session->winner, reason);
+    return replayGame(command.pegs, command.pegCount, &session->board, &session->winner, reason);
 }
 
 const char* resultText(const EngineSession& session) {
-  if (session.winner == 1) return "result win 1";
-  if (session.winner == 2) return "result win 2";
-  if (isBoardFull(&session.board)) return "result draw";
-  return "result none";
+    if (session.winner == 1) return "result win 1";
+    if (session.winner == 2) return "result win 2";
+    if (isBoardFull(&session.board)) return "result draw";
+    return "result none";
 }
 
 void writeError(char* answer, const char* reason) {
-  std::snprintf(answer, kEngineAnswerCapacity, "error %s", reason);
+    std::snprintf(answer, kEngineAnswerCapacity, "error %s", reason);
 }
 
 void answerGo(EngineSession* session, char* answer) {
-  if (isGameOver(&session->board, session->winner)) return writeError(answer, "game over");
-  int32_t peg = 0;
-  if (!chooseComputerPeg(&session->board, session->level, &peg)) return writeError(answer, "no move");
-  std::snprintf(answer, kEngineAnswerCapacity, "bestmove %x", static_cast<unsigned>(peg));
+    if (isGameOver(&session->board, session->winner)) return writeError(answer, "game over");
+    int32_t peg = 0;
+    if (!chooseComputerPeg(&session->board, session->level, &peg))
+        return writeError(answer, "no move");
+    std::snprintf(answer, kEngineAnswerCapacity, "bestmove %x", static_cast<unsigned>(peg));
 }
 
 struct PegRecorder {
-  BoardState board;
-  int32_t peg;
+    BoardState board;
+    int32_t peg;
 };
 
 bool dropAndRecord(void* context, int32_t player, int32_t x, int32_t y) {
-  PegRecorder* recorder = static_cast<PegRecorder*>(context);
-  if (!dropSphere(&recorder->board, player, x, y, nullptr)) return false;
-  recorder->peg = x + 4 * y;
-  return true;
+    PegRecorder* recorder = static_cast<PegRecorder*>(context);
+    if (!dropSphere(&recorder->board, player, x, y, nullptr)) return false;
+    recorder->peg = x + 4 * y;
+    return true;
 }
 
 // Plays one game; returns the winning player, or 0 for a draw, or -1 when a move failed.
 int32_t playGame(const int32_t levelOfPlayer[2]) {
-  BoardState board{};
-  int32_t winner = 0;
-  while (!isGameOver(&board, winner)) {
-    int32_t peg = 0;
-    const char* reason = nullptr;
-    if (!chooseComputerPeg(&board, levelOfPlayer[playerToMove(board) - 1], &peg)) return -1;
-    if (!playPeg(&board, &winner, peg, &reason)) return -1;
-  }
-  return winner;
+    BoardState board{};
+    int32_t winner = 0;
+    while (!isGameOver(&board, winner)) {
+        int32_t peg = 0;
+        const char* reason = nullptr;
+        if (!chooseComputerPeg(&board, levelOfPlayer[playerToMove(board) - 1], &peg)) return -1;
+        if (!playPeg(&board, &winner, peg, &reason)) return -1;
+    }
+    return winner;
 }
 
 }  // namespace
 
 bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value) {
-  if (!text || length == 0) return false;
-  uint64_t result = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    result = result * 10 + static_cast<uint64_t>(text[i] - '0');
-    if (result > max) return false;
-  }
-  *value = static_cast<uint32_t>(result);
-  return true;
+    if (!text || length == 0) return false;
+    uint64_t result = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        result = result * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (result > max) return false;
+    }
+    *value = static_cast<uint32_t>(result);
+    return true;
 }
 
-bool parseEngineCommand(const char* line, size_t length, EngineCommand* command, const char** reason) {
-  const char* ignored = nullptr;
-  if (!reason) reason = &ignored;
-  if (!line || !command) {
-    *reason = "no line";
-    return false;
-  }
-  if (length > 0 && line[length - 1] == '\r') --length;
-  if (length > kEngineLineCapacity) {
-    *reason = "line too long";
-    return false;
-  }
-  if (!hasOnlyTextBytes(line, length)) {
-    *reason = "bad character";
-    return false;
-  }
-  Token tokens[kMaxTokens];
-  const int32_t tokenCount = splitTokens(line, length, tokens);
-  if (tokenCount == 0) {
-    *reason = "empty line";
-    return false;
-  }
-  const CommandName* entry = findCommand(tokens[0]);
-  if (!entry) {
-    *reason = "unknown command";
-    return false;
-  }
-  *command = EngineCommand{};
-  command->kind = entry->kind;
-  const int32_t expected = entry->takesArgument ? 2 : 1;
-  if (tokenCount != expected) {
-    *reason = tokenCount < expected ? "missing argument" : "unexpected argument";
-    return false;
-  }
-  return !entry->takesArgument || parseArgument(tokens[1], command, reason);
+bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
+                        const char** reason) {
+    const char* ignored = nullptr;
+    if (!reason) reason = &ignored;
+    if (!line || !command) {
+        *reason = "no line";
+        return false;
+    }
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length > kEngineLineCapacity) {
+        *reason = "line too long";
+        return false;
+    }
+    if (!hasOnlyTextBytes(line, length)) {
+        *reason = "bad character";
+        return false;
+    }
+    Token tokens[kMaxTokens];
+    const int32_t tokenCount = splitTokens(line, length, tokens);
+    if (tokenCount == 0) {
+        *reason = "empty line";
+        return false;
+    }
+    const CommandName* entry = findCommand(tokens[0]);
+    if (!entry) {
+        *reason = "unknown command";
+        return false;
+    }
+    *command = EngineCommand{};
+    command->kind = entry->kind;
+    const int32_t expected = entry->takesArgument ? 2 : 1;
+    if (tokenCount != expected) {
+        *reason = tokenCount < expected ? "missing argument" : "unexpected argument";
+        return false;
+    }
+    return !entry->takesArgument || parseArgument(tokens[1], command, reason);
 }
 
 void resetEngineSession(EngineSession* session) {
-  if (!session) return;
-  clearBoard(&session->board);
-  session->level = 0;
-  session->winner = 0;
+    if (!session) return;
+    clearBoard(&session->board);
+    session->level = 0;
+    session->winner = 0;
 }
 
 bool runEngineCommand(EngineSession* session, const EngineCommand& command, char* answer) {
-  const char* reason = nullptr;
-  std::snprintf(answer, kEngineAnswerCapacity, "ok");
-  switch (command.kind) {
-    case EngineCommandKind::level: session->level = static_cast<int32_t>(command.number); break;
-    case EngineCommandKind::seed: setGameRandomState(command.number); break;
-    case EngineCommandKind::position:
-      if (!replayPosition(session, command, &reason)) writeError(answer, reason);
-      break;
-    case EngineCommandKind::play:
-      if (!playPeg(&session->board, &session->winner, command.pegs[0], &reason)) writeError(answer, reason);
-      break;
-    case EngineCommandKind::go: answerGo(session, answer); break;
-    case EngineCommandKind::result: std::snprintf(answer, kEngineAnswerCapacity, "%s", resultText(*session)); break;
-    case EngineCommandKind::quit: return false;
-  }
-  return true;
+    const char* reason = nullptr;
+    std::snprintf(answer, kEngineAnswerCapacity, "ok");
+    switch (command.kind) {
+        case EngineCommandKind::level: session->level = static_cast<int32_t>(command.number); break;
+        case EngineCommandKind::seed: setGameRandomState(command.number); break;
+        case EngineCommandKind::position:
+            if (!replayPosition(session, command, &reason)) writeError(answer, reason);
+            break;
+        case EngineCommandKind::play:
+            if (!playPeg(&session->board, &session->winner, command.pegs[0], &reason))
+                writeError(answer, reason);
+            break;
+        case EngineCommandKind::go: answerGo(session, answer); break;
+        case EngineCommandKind::result:
+            std::snprintf(answer, kEngineAnswerCapacity, "%s", resultText(*session));
+            break;
+        case EngineCommandKind::quit: return false;
+    }
+    return true;
 }
 
 bool answerEngineLine(EngineSession* session, const char* line, size_t length, char* answer) {
-  EngineCommand command;
-  const char* reason = nullptr;
-  if (!parseEngineCommand(line, length, &command, &reason)) {
-    writeError(answer, reason);
-    return true;
-  }
-  return runEngineCommand(session, command, answer);
+    EngineCommand command;
+    const char* reason = nullptr;
+    if (!parseEngineCommand(line, length, &command, &reason)) {
+        writeError(answer, reason);
+        return true;
+    }
+    return runEngineCommand(session, command, answer);
 }
 
-bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner, const char** reason) {
-  if (!pegs || count < 0 || !board || !winner) return false;
-  BoardState replayed{};
-  int32_t replayedWinner = 0;
-  const char* unused = nullptr;
-  for (int32_t i = 0; i < count; ++i)
-    if (!playPeg(&replayed, &replayedWinner, pegs[i], reason ? reason : &unused)) return false;
-  *board = replayed;
-  *winner = replayedWinner;
-  return true;
+bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner,
+                const char** reason) {
+    if (!pegs || count < 0 || !board || !winner) return false;
+    BoardState replayed{};
+    int32_t replayedWinner = 0;
+    const char* unused = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (!playPeg(&replayed, &replayedWinner, pegs[i], reason ? reason : &unused)) return false;
+    *board = replayed;
+    *winner = replayedWinner;
+    return true;
 }
 
 bool replayGameText(const char* moves, BoardState* board, int32_t* winner) {
-  if (!moves) return false;
-  EngineCommand command{};
-  const char* reason = nullptr;
-  Token token{moves, std::strlen(moves)};
-  return parsePegList(token, &command, &reason) && replayGame(command.pegs, command.pegCount, board, winner, nullptr);
+    if (!moves) return false;
+    EngineCommand command{};
+    const char* reason = nullptr;
+    Token token{moves, std::strlen(moves)};
+    return parsePegList(token, &command, &reason) &&
+           replayGame(command.pegs, command.pegCount, board, winner, nullptr);
 }
 
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {
-  if (!board || !peg || isBoardFull(board) || findWins(board) != 0 || !setLevel(level)) return false;
-  PegRecorder recorder{*board, -1};
-  const MoveTarget target{board, dropAndRecord, &recorder};
-  // The first call starts the search (or plays the opening), the next one drops its result.
-  for (int32_t call = 0; call < 3; ++call) {
-    const ComputerMoveStatus status = computerMove(playerToMove(*board), target);
-    if (status == ComputerMoveStatus::failed) return false;
-    if (status == ComputerMoveStatus::dropped) {
-      *peg = recorder.peg;
-      return true;
+    if (!board || !peg || isBoardFull(board) || findWins(board) != 0 || !setLevel(level))
+        return false;
+    PegRecorder recorder{*board, -1};
+    const MoveTarget target{board, dropAndRecord, &recorder};
+    // The first call starts the search (or plays the opening), the next one drops its result.
+    for (int32_t call = 0; call < 3; ++call) {
+        const ComputerMoveStatus status = computerMove(playerToMove(*board), target);
+        if (status == ComputerMoveStatus::failed) return false;
+        if (status == ComputerMoveStatus::dropped) {
+            *peg = recorder.peg;
+            return true;
+        }
+        waitForThinking();
     }
-    waitForThinking();
-  }
-  cancelThinking();
-  return false;
+    cancelThinking();
+    return false;
 }
 
 bool playMatch(int32_t levelA, int32_t levelB, int32_t games, uint32_t seed, MatchScore* score) {
-  if (!levelParams(levelA) || !levelParams(levelB) || games < 0 || !score) return false;
-  *score = MatchScore{};
-  setGameRandomState(seed);
-  for (int32_t game = 0; game < games; ++game) {
-    const bool aBegins = game % 2 == 0;
-    const int32_t levelOfPlayer[2] = {aBegins ? levelA : levelB, aBegins ? levelB : levelA};
-    const int32_t winner = playGame(levelOfPlayer);
-    if (winner < 0) return false;
-    if (winner == 0) ++score->draws;
-    else if ((winner == 1) == aBegins) ++score->winsA;
-    else ++score->winsB;
-  }
-  return true;
+    if (!levelParams(levelA) || !levelParams(levelB) || games < 0 || !score) return false;
+    *score = MatchScore{};
+    setGameRandomState(seed);
+    for (int32_t game = 0; game < games; ++game) {
+        const bool aBegins = game % 2 == 0;
+        const int32_t levelOfPlayer[2] = {aBegins ? levelA : levelB, aBegins ? levelB : levelA};
+        const int32_t winner = playGame(levelOfPlayer);
+        if (winner < 0) return false;
+        if (winner == 0)
+            ++score->draws;
+        else if ((winner == 1) == aBegins)
+            ++score->winsA;
+        else
+            ++score->winsB;
+    }
+    return true;
 }

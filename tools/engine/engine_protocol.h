@@ -15,22 +15,23 @@ inline constexpr size_t kEngineAnswerCapacity = 64;
 enum class EngineCommandKind { level, seed, position, play, go, result, quit };
 
 struct EngineCommand {
-  EngineCommandKind kind;
-  uint32_t number;           // level or seed
-  int32_t pegs[kCellCount];  // position: pegs in the order played; play: one peg
-  int32_t pegCount;
+    EngineCommandKind kind;
+    uint32_t number;           // level or seed
+    int32_t pegs[kCellCount];  // position: pegs in the order played; play: one peg
+    int32_t pegCount;
 };
 
 // Parses one line (without its line end; a trailing carriage return is allowed). On failure
 // returns false and points reason at a short static text.
-bool parseEngineCommand(const char* line, size_t length, EngineCommand* command, const char** reason);
+bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
+                        const char** reason);
 // Reads decimal digits only (no sign, no spaces) up to max; false when it is not such a number.
 bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value);
 
 struct EngineSession {
-  BoardState board;
-  int32_t level;
-  int32_t winner;  // 0 while nobody has completed a line
+    BoardState board;
+    int32_t level;
+    int32_t winner;  // 0 while nobody has completed a line
 };
 
 void resetEngineSession(EngineSession* session);
@@ -42,7 +43,8 @@ bool answerEngineLine(EngineSession* session, const char* line, size_t length, c
 
 // Replays a game from the empty board: pegs in the order played, player 1 first. On a full
 // peg or a move after a completed line returns false with a reason and leaves board alone.
-bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner, const char** reason);
+bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* winner,
+                const char** reason);
 // The same from hex digits ("0".."f"), as the position command takes them.
 bool replayGameText(const char* moves, BoardState* board, int32_t* winner);
 
@@ -51,9 +53,9 @@ bool replayGameText(const char* moves, BoardState* board, int32_t* winner);
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg);
 
 struct MatchScore {
-  int32_t winsA;
-  int32_t winsB;
-  int32_t draws;
+    int32_t winsA;
+    int32_t winsB;
+    int32_t draws;
 };
 // Plays games between levels a and b, a beginning the even-numbered games, with gameRandom
 // seeded once; false for bad levels or when a move could not be computed.

@@ -11,68 +11,75 @@ namespace {
 constexpr uint32_t kMostGames = 1000000;
 
 int printUsage() {
-  std::fputs("usage: orbalon-engine              (line protocol on standard input)\n"
-             "       orbalon-engine match A B GAMES SEED\n",
-             stderr);
-  return 2;
+    std::fputs(
+        "usage: orbalon-engine              (line protocol on standard input)\n"
+        "       orbalon-engine match A B GAMES SEED\n",
+        stderr);
+    return 2;
 }
 
 bool parseArgument(const char* text, uint32_t max, uint32_t* value) {
-  return parseDecimal(text, std::strlen(text), max, value);
+    return parseDecimal(text, std::strlen(text), max, value);
 }
 
 int runMatch(char** argv) {
-  uint32_t a = 0, b = 0, games = 0, seed = 0;
-  if (!parseArgument(argv[2], kLevelCount - 1, &a) || !parseArgument(argv[3], kLevelCount - 1, &b) ||
-      !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed))
-    return printUsage();
-  MatchScore score{};
-  if (!playMatch(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(games), seed, &score)) {
-    std::fputs("orbalon-engine: a move could not be computed\n", stderr);
-    return 1;
-  }
-  std::printf("%u %u %d %d %d\n", a, b, score.winsA, score.winsB, score.draws);
-  return 0;
+    uint32_t a = 0, b = 0, games = 0, seed = 0;
+    if (!parseArgument(argv[2], kLevelCount - 1, &a) ||
+        !parseArgument(argv[3], kLevelCount - 1, &b) ||
+        !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed))
+        return printUsage();
+    MatchScore score{};
+    if (!playMatch(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(games),
+                   seed, &score)) {
+        std::fputs("orbalon-engine: a move could not be computed\n", stderr);
+        return 1;
+    }
+    std::printf("%u %u %d %d %d\n", a, b, score.winsA, score.winsB, score.draws);
+    return 0;
 }
 
 // Reads one line into line (at most kEngineLineCapacity bytes kept); false at the end of input
 // with nothing read. An overlong line is consumed whole and reported through tooLong.
 bool readLine(char* line, size_t* length, bool* tooLong) {
-  *length = 0;
-  *tooLong = false;
-  int c = 0;
-  bool readAny = false;
-  while ((c = std::getchar()) != EOF) {
-    readAny = true;
-    if (c == '\n') break;
-    if (*length < kEngineLineCapacity) line[(*length)++] = static_cast<char>(c);
-    else *tooLong = true;
-  }
-  return readAny;
+    *length = 0;
+    *tooLong = false;
+    int c = 0;
+    bool readAny = false;
+    while ((c = std::getchar()) != EOF) {
+        readAny = true;
+        if (c == '\n') break;
+        if (*length < kEngineLineCapacity)
+            line[(*length)++] = static_cast<char>(c);
+        else
+            *tooLong = true;
+    }
+    return readAny;
 }
 
 int runProtocol() {
-  EngineSession session;
-  resetEngineSession(&session);
-  char line[kEngineLineCapacity];
-  char answer[kEngineAnswerCapacity];
-  size_t length = 0;
-  bool tooLong = false;
-  bool running = true;
-  while (running && readLine(line, &length, &tooLong)) {
-    if (tooLong) std::snprintf(answer, sizeof answer, "error line too long");
-    else running = answerEngineLine(&session, line, length, answer);
-    std::printf("%s\n", answer);
-    std::fflush(stdout);
-  }
-  cancelThinking();
-  return 0;
+    EngineSession session;
+    resetEngineSession(&session);
+    char line[kEngineLineCapacity];
+    char answer[kEngineAnswerCapacity];
+    size_t length = 0;
+    bool tooLong = false;
+    bool running = true;
+    while (running && readLine(line, &length, &tooLong)) {
+        if (tooLong)
+            std::snprintf(answer, sizeof answer, "error line too long");
+        else
+            running = answerEngineLine(&session, line, length, answer);
+        std::printf("%s\n", answer);
+        std::fflush(stdout);
+    }
+    cancelThinking();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return runProtocol();
-  if (argc == 6 && std::strcmp(argv[1], "match") == 0) return runMatch(argv);
-  return printUsage();
+    if (argc == 1) return runProtocol();
+    if (argc == 6 && std::strcmp(argv[1], "match") == 0) return runMatch(argv);
+    return printUsage();
 }

@@ -128,15 +128,16 @@ bool packOnSmallestPage(RenderedFont& font) {
 }
 
 void putBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
 }
 
 std::vector<uint8_t> encodeFontFile(const RenderedFont& font) {
     std::vector<uint8_t> out;
     // lineHeight, metric1 (pixel size), metric2 (widest advance), metric3 (capital height),
     // ascent, descent, metric6 (the credits' row height).
-    const int header[7] = {font.lineHeight, font.pixels, font.maxAdvance, font.capHeight,
-                           font.ascent, font.descent, font.lineHeight};
+    const int header[7] = {font.lineHeight, font.pixels,  font.maxAdvance, font.capHeight,
+                           font.ascent,     font.descent, font.lineHeight};
     for (int value : header) putBig(out, uint32_t(value), 4);
     for (const Glyph& g : font.glyphs) {
         const int fields[7] = {g.u, g.v, g.width, g.height, g.xOffset, g.yOffset, g.advance};

@@ -65,13 +65,15 @@ private:
     BuiltMesh mesh_;
 };
 
-float topCoordinate(float world) { return (world + halfBoard) / (2 * halfBoard) * topPixels / textureSize; }
+float topCoordinate(float world) {
+    return (world + halfBoard) / (2 * halfBoard) * topPixels / textureSize;
+}
 
 struct BoardShape {
-    float cornerCut;     // world units cut off each corner (0: square)
-    int pegSides;        // 4 or 5
-    float pegAngle;      // degrees the peg's cross-section is turned
-    bool pointedPegs;    // an apex on top, else a flat cap
+    float cornerCut;   // world units cut off each corner (0: square)
+    int pegSides;      // 4 or 5
+    float pegAngle;    // degrees the peg's cross-section is turned
+    bool pointedPegs;  // an apex on top, else a flat cap
     float pegRadius;
     float pegHeight;
 };
@@ -87,7 +89,8 @@ std::vector<Point> plateOutline(const BoardShape& shape) {
 void addPlate(MeshBuild* build, const BoardShape& shape) {
     std::vector<Point> outline = plateOutline(shape);
     std::vector<uint16_t> top;
-    for (const Point& p : outline) top.push_back(build->vertex(p, topCoordinate(p.x), topCoordinate(p.z)));
+    for (const Point& p : outline)
+        top.push_back(build->vertex(p, topCoordinate(p.x), topCoordinate(p.z)));
     build->polygon(top, {0, 1, 0});
     const float sideTop = float(topPixels + 1) / textureSize;
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -108,7 +111,8 @@ void addPeg(MeshBuild* build, const BoardShape& shape, float cx, float cz) {
     std::vector<uint16_t> bottom, top;
     for (int i = 0; i < n; ++i) {
         float angle = (shape.pegAngle + 360.0f * i / n) * pi / 180;
-        float x = cx + shape.pegRadius * std::cos(angle), z = cz + shape.pegRadius * std::sin(angle);
+        float x = cx + shape.pegRadius * std::cos(angle),
+              z = cz + shape.pegRadius * std::sin(angle);
         bottom.push_back(build->vertex({x, 0, z}, s, float(topPixels - 1) / textureSize));
         top.push_back(build->vertex({x, shape.pegHeight, z}, s, 8.0f / textureSize));
     }
@@ -222,7 +226,8 @@ RgbaImage boardTexture(const BoardShape& shape, const BoardLook& look) {
                 float wz = (y + 0.5f) / topPixels * 2 * halfBoard - halfBoard;
                 c = carveTop(shape, look, wx, wz);
             } else if (y >= topPixels) {
-                c = look.side((x + 0.5f) / textureSize, (y - topPixels + 0.5f) / (textureSize - topPixels));
+                c = look.side((x + 0.5f) / textureSize,
+                              (y - topPixels + 0.5f) / (textureSize - topPixels));
             } else {
                 c = look.peg(1 - (y + 0.5f) / topPixels);
             }
@@ -285,11 +290,13 @@ BoardLook plainLook() {
     look.surface = [](float x, float z) {
         float mottle = fractalNoise(x * 0.18f, z * 0.18f, 4, 31);
         float grit = fractalNoise(x * 5, z * 5, 2, 32);
-        return mixColour(rgb(118, 124, 132), rgb(150, 156, 163), clamp01(0.7f * mottle + 0.3f * grit));
+        return mixColour(rgb(118, 124, 132), rgb(150, 156, 163),
+                         clamp01(0.7f * mottle + 0.3f * grit));
     };
     look.side = [](float s, float t) {
-        return scaleColour(mixColour(rgb(104, 108, 116), rgb(92, 96, 104), fractalNoise(s * 50, t * 4, 2, 33)),
-                           1 - 0.2f * t);
+        return scaleColour(
+            mixColour(rgb(104, 108, 116), rgb(92, 96, 104), fractalNoise(s * 50, t * 4, 2, 33)),
+            1 - 0.2f * t);
     };
     look.peg = [](float h) { return mixColour(rgb(120, 124, 130), rgb(196, 200, 206), h); };
     look.inlay = rgb(196, 202, 210);
@@ -347,17 +354,22 @@ int main(int argc, char** argv) {
     const BoardShape garden{0, 5, 90, true, 0.33f, 6.6f};
     const BoardShape winter{3, 4, 45, true, 0.36f, 6.6f};
     const BoardShape plain{0, 5, 90, false, 0.3f, 6.7f};
-    bool ok = report(writeLwo2(folder, "board.lwo", boardMesh(garden, "board_garden.png")), "board.lwo") &&
-              report(writeText(folder, "board_winter.pouet", boardMesh(winter, "board_winter.png")),
-                     "board_winter.pouet") &&
-              report(writeLwo2(folder, "board_plain.lwo", boardMesh(plain, "board_plain.png")),
-                     "board_plain.lwo") &&
-              report(writeLwo2(folder, "marker.lwo", markerMesh()), "marker.lwo") &&
-              report(writeText(folder, "Shadow.pouet", shadowMesh()), "Shadow.pouet") &&
-              report(writePng(folder + "/board_garden.png", boardTexture(garden, gardenLook())), "board_garden.png") &&
-              report(writePng(folder + "/board_winter.png", boardTexture(winter, winterLook())), "board_winter.png") &&
-              report(writePng(folder + "/board_plain.png", boardTexture(plain, plainLook())), "board_plain.png") &&
-              report(writePng(folder + "/marker.png", paintPicture(64, paintMarker)), "marker.png") &&
-              report(writePng(folder + "/shadow.png", paintPicture(64, paintShadow)), "shadow.png");
+    bool ok =
+        report(writeLwo2(folder, "board.lwo", boardMesh(garden, "board_garden.png")),
+               "board.lwo") &&
+        report(writeText(folder, "board_winter.pouet", boardMesh(winter, "board_winter.png")),
+               "board_winter.pouet") &&
+        report(writeLwo2(folder, "board_plain.lwo", boardMesh(plain, "board_plain.png")),
+               "board_plain.lwo") &&
+        report(writeLwo2(folder, "marker.lwo", markerMesh()), "marker.lwo") &&
+        report(writeText(folder, "Shadow.pouet", shadowMesh()), "Shadow.pouet") &&
+        report(writePng(folder + "/board_garden.png", boardTexture(garden, gardenLook())),
+               "board_garden.png") &&
+        report(writePng(folder + "/board_winter.png", boardTexture(winter, winterLook())),
+               "board_winter.png") &&
+        report(writePng(folder + "/board_plain.png", boardTexture(plain, plainLook())),
+               "board_plain.png") &&
+        report(writePng(folder + "/marker.png", paintPicture(64, paintMarker)), "marker.png") &&
+        report(writePng(folder + "/shadow.png", paintPicture(64, paintShadow)), "shadow.png");
     return ok ? 0 : 1;
 }

@@ -55,8 +55,8 @@ namespace {
 
 Bytes layerChunk() {
     Bytes layer;
-    appendU16(&layer, 0);  // layer number
-    appendU16(&layer, 0);  // flags
+    appendU16(&layer, 0);                                 // layer number
+    appendU16(&layer, 0);                                 // flags
     for (int i = 0; i < 3; ++i) appendF32(&layer, 0.0f);  // pivot
     appendLwo2String(&layer, "");
     return layer;

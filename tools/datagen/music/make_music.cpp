@@ -27,18 +27,18 @@ enum class Lead { woodBars, plucks, bells };
 
 struct Piece {
     const char* fileName;
-    int keyRoot;              // MIDI note of the key's root, in the middle octave
-    int beatSamples;          // whole samples per beat, so the loop length is exact
+    int keyRoot;      // MIDI note of the key's root, in the middle octave
+    int beatSamples;  // whole samples per beat, so the loop length is exact
     int beatsPerChord;
-    const Chord* chords;      // the progression, played once per loop
+    const Chord* chords;  // the progression, played once per loop
     int chordCount;
-    int arpeggioPerBeat;      // 0: no arpeggio
+    int arpeggioPerBeat;  // 0: no arpeggio
     Lead lead;
     bool bass;
     bool melody;
     float padBrightness;
     float roomWet;
-    uint32_t seed;            // the melody's own reproducible choices
+    uint32_t seed;  // the melody's own reproducible choices
 };
 
 const Chord kGardenLogoChords[] = {kI, kvi, kIV, kV, kI, kIV, kii, kV};
@@ -47,11 +47,13 @@ const Chord kGardenGameChords[] = {kI, kIV, kii, kV, kvi, kIV, kI, kV,
                                    kI, kIV, kvi, kV, kIV, kii, kI, kV};
 const Chord kWinterLogoChords[] = {ki, kVI, kIII, kVII, ki, kiv, kVI, kv};
 const Chord kWinterMenuChords[] = {ki, kVI, kIII, kVII, ki, kiv, kVI, kv, ki, kVI, kiv, kv};
-const Chord kWinterGameChords[] = {ki, kiv, kVI, kv, ki, kVII, kIII, kv,
-                                   kVI, kiv, ki, kVII, kiv, kVI, kv, kv};
+const Chord kWinterGameChords[] = {ki,  kiv, kVI, kv,   ki,  kVII, kIII, kv,
+                                   kVI, kiv, ki,  kVII, kiv, kVI,  kv,   kv};
 
 template <size_t N>
-constexpr int countOf(const Chord (&)[N]) { return int(N); }
+constexpr int countOf(const Chord (&)[N]) {
+    return int(N);
+}
 
 // Beat lengths: 44100 * 60 / bpm, rounded to whole samples.
 const Piece kPieces[] = {
@@ -61,12 +63,12 @@ const Piece kPieces[] = {
      Lead::plucks, true, true, 0.25f, 0.3f, 23},
     {"garden_game.ogg", 67, 27563, 4, kGardenGameChords, countOf(kGardenGameChords), 2,
      Lead::woodBars, true, false, 0.2f, 0.25f, 37},
-    {"winter_logo.ogg", 62, 49000, 4, kWinterLogoChords, countOf(kWinterLogoChords), 1,
-     Lead::bells, false, true, 0.5f, 0.6f, 41},
-    {"winter_menu.ogg", 57, 36750, 4, kWinterMenuChords, countOf(kWinterMenuChords), 2,
-     Lead::bells, true, true, 0.45f, 0.5f, 53},
-    {"winter_game.ogg", 64, 30068, 4, kWinterGameChords, countOf(kWinterGameChords), 2,
-     Lead::bells, true, false, 0.4f, 0.45f, 67},
+    {"winter_logo.ogg", 62, 49000, 4, kWinterLogoChords, countOf(kWinterLogoChords), 1, Lead::bells,
+     false, true, 0.5f, 0.6f, 41},
+    {"winter_menu.ogg", 57, 36750, 4, kWinterMenuChords, countOf(kWinterMenuChords), 2, Lead::bells,
+     true, true, 0.45f, 0.5f, 53},
+    {"winter_game.ogg", 64, 30068, 4, kWinterGameChords, countOf(kWinterGameChords), 2, Lead::bells,
+     true, false, 0.4f, 0.45f, 67},
 };
 
 struct Composer {
@@ -88,9 +90,9 @@ struct Composer {
     Samples leadNote(int midi, double seconds) {
         const double hz = noteFrequency(midi);
         switch (piece.lead) {
-        case Lead::woodBars: return woodBar(hz, seconds);
-        case Lead::plucks: return pluckedString(noise, hz, seconds, 0.4f);
-        case Lead::bells: return bellTone(hz, seconds, 0.6f);
+            case Lead::woodBars: return woodBar(hz, seconds);
+            case Lead::plucks: return pluckedString(noise, hz, seconds, 0.4f);
+            case Lead::bells: return bellTone(hz, seconds, 0.6f);
         }
         return {};
     }
@@ -123,7 +125,8 @@ struct Composer {
             const int degree = kPattern[(index * steps + s) % 10];
             const int midi = piece.keyRoot + chord.notes[degree % 3] + 12 * (degree / 3);
             const float accent = (s % piece.arpeggioPerBeat == 0) ? 0.22f : 0.14f;
-            track.mix(leadNote(midi, beatSeconds() * 1.5), chordStart(index) + s * stepSamples, accent);
+            track.mix(leadNote(midi, beatSeconds() * 1.5), chordStart(index) + s * stepSamples,
+                      accent);
         }
     }
 
@@ -163,7 +166,8 @@ bool writePages(FILE* file, ogg_stream_state& stream, bool flush) {
 }
 
 // Drains the encoder's finished blocks into pages; false on a write failure.
-bool drainEncoder(FILE* file, vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream) {
+bool drainEncoder(FILE* file, vorbis_dsp_state& dsp, vorbis_block& block,
+                  ogg_stream_state& stream) {
     ogg_packet packet;
     while (vorbis_analysis_blockout(&dsp, &block) == 1) {
         vorbis_analysis(&block, nullptr);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 float clamp01(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
 
 float smoothStep(float edge0, float edge1, float x) {

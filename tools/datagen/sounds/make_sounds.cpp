@@ -90,7 +90,8 @@ struct Note {
 Samples phrase(const Palette& p, const Note* notes, int count, double seconds) {
     Track track(secondsToSamples(seconds), false);
     for (int i = 0; i < count; ++i)
-        track.mix(tuned(p, notes[i].midi, notes[i].seconds), secondsToSamples(notes[i].start), 1.0f);
+        track.mix(tuned(p, notes[i].midi, notes[i].seconds), secondsToSamples(notes[i].start),
+                  1.0f);
     addRoom(track, p.roomWet, 1.0f);
     fadeEdges(track.samples, 0.0, 0.3);
     return finish(track.samples, 0.5f);
@@ -102,14 +103,14 @@ Samples newGameChime(const Palette& p) {
 }
 
 Samples wonPhrase(const Palette& p) {
-    const Note notes[] = {{67, 0.0, 0.8}, {72, 0.14, 0.8}, {76, 0.28, 0.8}, {79, 0.42, 0.8},
+    const Note notes[] = {{67, 0.0, 0.8},  {72, 0.14, 0.8}, {76, 0.28, 0.8}, {79, 0.42, 0.8},
                           {84, 0.62, 2.0}, {76, 0.62, 2.0}, {72, 0.62, 2.0}};
     return phrase(p, notes, int(std::size(notes)), 3.0);
 }
 
 Samples lostPhrase(const Palette& p) {
-    const Note notes[] = {{67, 0.0, 1.0}, {63, 0.28, 1.0}, {60, 0.56, 1.0}, {55, 0.9, 2.2},
-                          {51, 0.9, 2.2}};
+    const Note notes[] = {
+        {67, 0.0, 1.0}, {63, 0.28, 1.0}, {60, 0.56, 1.0}, {55, 0.9, 2.2}, {51, 0.9, 2.2}};
     return phrase(p, notes, int(std::size(notes)), 3.4);
 }
 
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     }
     for (const Palette* palette : {&kGarden, &kWinter})
         for (const SoundFile& sound : kSounds) {
-            const std::string path = std::string(argv[1]) + "/" + palette->prefix + "_" + sound.suffix;
+            const std::string path =
+                std::string(argv[1]) + "/" + palette->prefix + "_" + sound.suffix;
             if (!writeWav(path, sound.make(*palette))) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;

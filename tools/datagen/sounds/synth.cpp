@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kNyquistGuard = 0.45 * kSampleRate;  // modes above this would alias
-constexpr double kSixtyDecibels = 6.907755;            // ln(1000)
+constexpr double kSixtyDecibels = 6.907755;           // ln(1000)
 
 // Raised-cosine ramp from 0 to 1 as position goes from 0 to 1.
 float smoothRamp(double position) {
@@ -51,7 +51,8 @@ struct Comb {
     std::vector<float> line;
     size_t at = 0;
     float feedback, damping, filtered = 0.0f;
-    Comb(int length, float fb, float damp) : line(size_t(length), 0.0f), feedback(fb), damping(damp) {}
+    Comb(int length, float fb, float damp)
+        : line(size_t(length), 0.0f), feedback(fb), damping(damp) {}
     float process(float input) {
         const float out = line[at];
         filtered = out * (1.0f - damping) + filtered * damping;
@@ -155,7 +156,8 @@ Samples pluckedString(NoiseSource& noise, double frequency, double seconds, floa
         const float current = line[at];
         const float following = line[(at + 1) % period];
         s = current;
-        line[at] = 0.996f * (current * (0.5f + 0.3f * brightness) + following * (0.5f - 0.3f * brightness));
+        line[at] = 0.996f *
+                   (current * (0.5f + 0.3f * brightness) + following * (0.5f - 0.3f * brightness));
         at = (at + 1) % period;
     }
     highPass(out, 30.0);
@@ -168,7 +170,7 @@ Samples softPad(double frequency, double seconds, double attackSeconds, double r
     Samples out(size_t(secondsToSamples(seconds)), 0.0f);
     constexpr double kTurn = 4294967296.0;  // one turn of a 32-bit phase
     constexpr uint32_t kQuarterTurn = 0x40000000u;
-    constexpr size_t kVibratoStride = 64;   // the vibrato is slow: update it now and then
+    constexpr size_t kVibratoStride = 64;  // the vibrato is slow: update it now and then
     for (int v = 0; v < voices; ++v) {
         const double detune = 1.0 + 0.004 * (v - (voices - 1) / 2.0);
         const double increment = frequency * detune / kSampleRate * kTurn;
@@ -177,7 +179,8 @@ Samples softPad(double frequency, double seconds, double attackSeconds, double r
         uint32_t step = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             if (i % kVibratoStride == 0) {
-                const float vibrato = kSine.at(uint32_t(std::fmod(vibratoIncrement * double(i), kTurn)));
+                const float vibrato =
+                    kSine.at(uint32_t(std::fmod(vibratoIncrement * double(i), kTurn)));
                 step = uint32_t(increment * (1.0 + 0.0015 * vibrato));
             }
             phase += step;
@@ -289,7 +292,8 @@ void addRoom(Track& track, float wet, float roomSize) {
     if (track.looping)
         for (float s : track.samples) room.process(s);
     Samples out(track.samples.size());
-    for (size_t i = 0; i < out.size(); ++i) out[i] = track.samples[i] + wet * room.process(track.samples[i]);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = track.samples[i] + wet * room.process(track.samples[i]);
     track.samples.swap(out);
 }
 
@@ -300,13 +304,13 @@ bool writeWav(const std::string& path, const Samples& samples) {
     std::fputs("RIFF", file);
     putLittle(file, 36 + dataBytes, 4);
     std::fputs("WAVEfmt ", file);
-    putLittle(file, 16, 4);              // format chunk size
-    putLittle(file, 1, 2);               // PCM
-    putLittle(file, 1, 2);               // mono
+    putLittle(file, 16, 4);  // format chunk size
+    putLittle(file, 1, 2);   // PCM
+    putLittle(file, 1, 2);   // mono
     putLittle(file, kSampleRate, 4);
-    putLittle(file, kSampleRate * 2, 4); // bytes per second
-    putLittle(file, 2, 2);               // bytes per frame
-    putLittle(file, 16, 2);              // bits per sample
+    putLittle(file, kSampleRate * 2, 4);  // bytes per second
+    putLittle(file, 2, 2);                // bytes per frame
+    putLittle(file, 16, 2);               // bits per sample
     std::fputs("data", file);
     putLittle(file, dataBytes, 4);
     for (float s : samples) putLittle(file, uint16_t(toPcm(s)), 2);

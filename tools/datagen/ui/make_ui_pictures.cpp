@@ -106,18 +106,27 @@ RgbaImage cursorArrow() {
     RgbaImage image(32, 32);
     const float tipX = 2.0f;
     const float tipY = 4.0f;
-    const std::vector<Point> arrow = moved({{0, 0}, {0, 17.5f}, {4.2f, 13.6f}, {7.2f, 20.4f},
-                                            {10.2f, 19.1f}, {7.3f, 12.5f}, {12.6f, 12.5f}},
+    const std::vector<Point> arrow = moved({{0, 0},
+                                            {0, 17.5f},
+                                            {4.2f, 13.6f},
+                                            {7.2f, 20.4f},
+                                            {10.2f, 19.1f},
+                                            {7.3f, 12.5f},
+                                            {12.6f, 12.5f}},
                                            tipX, tipY);
     const std::vector<Point> shadow = moved(arrow, 1.5f, 1.5f);
     paint(image, [&](float x, float y) { return insidePolygon(shadow, x, y); }, {0, 0, 0, 0.35f});
     // The rim lies along the outline, half a pixel outside it and one inside.
-    paint(image, [&](float x, float y) {
-        return insidePolygon(arrow, x, y) || distanceToOutline(arrow, x, y) < 0.5f;
-    }, {0, 0, 0, 1});
-    paint(image, [&](float x, float y) {
-        return insidePolygon(arrow, x, y) && distanceToOutline(arrow, x, y) > 1.0f;
-    }, {1, 1, 1, 1});
+    paint(image,
+          [&](float x, float y) {
+              return insidePolygon(arrow, x, y) || distanceToOutline(arrow, x, y) < 0.5f;
+          },
+          {0, 0, 0, 1});
+    paint(image,
+          [&](float x, float y) {
+              return insidePolygon(arrow, x, y) && distanceToOutline(arrow, x, y) > 1.0f;
+          },
+          {1, 1, 1, 1});
     return image;
 }
 
@@ -187,16 +196,25 @@ bool insideRoundedBox(float x, float y, float x0, float y0, float x1, float y1, 
 
 void muteBox(RgbaImage& image, int top) {
     const float y0 = top + 3.0f, y1 = top + 29.0f;
-    paint(image, [&](float x, float y) {
-        return insideRoundedBox(x, y, 2.5f, y0 - 0.5f, 26.5f, y1 + 0.5f, 5.0f);
-    }, rimShade, 0, top, 32, top + sliderRows);
-    paint(image, [&](float x, float y) {
-        return insideRoundedBox(x, y, 3, y0, 26, y1, 4.5f) &&
-               !insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
-    }, ink, 0, top, 32, top + sliderRows);
-    paint(image, [&](float x, float y) {
-        return insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
-    }, {1, 1, 1, 0.15f}, 0, top, 32, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            return insideRoundedBox(x, y, 2.5f, y0 - 0.5f, 26.5f, y1 + 0.5f, 5.0f);
+        },
+        rimShade, 0, top, 32, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            return insideRoundedBox(x, y, 3, y0, 26, y1, 4.5f) &&
+                   !insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
+        },
+        ink, 0, top, 32, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            return insideRoundedBox(x, y, 4.5f, y0 + 1.5f, 24.5f, y1 - 1.5f, 3.0f);
+        },
+        {1, 1, 1, 0.15f}, 0, top, 32, top + sliderRows);
 }
 
 void musicNote(RgbaImage& image, int top) {
@@ -207,56 +225,78 @@ void musicNote(RgbaImage& image, int top) {
         const float u = dx * 0.94f + dy * 0.34f, v = -dx * 0.34f + dy * 0.94f;
         return u * u + v * v <= 1.0f;
     };
-    paint(image, [&](float x, float y) {
-        const bool heads = head(x, y, 10.0f, t + 21.5f) || head(x, y, 18.5f, t + 19.5f);
-        const bool stems = (x >= 12.3f && x <= 13.8f && y >= t + 9.0f && y <= t + 21.0f) ||
-                           (x >= 20.8f && x <= 22.3f && y >= t + 7.0f && y <= t + 19.0f);
-        const bool beam = x >= 12.3f && x <= 22.3f &&
-                          y >= t + 9.0f - (x - 12.3f) * 0.2f && y <= t + 12.0f - (x - 12.3f) * 0.2f;
-        return heads || stems || beam;
-    }, ink, 0, top, 32, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            const bool heads = head(x, y, 10.0f, t + 21.5f) || head(x, y, 18.5f, t + 19.5f);
+            const bool stems = (x >= 12.3f && x <= 13.8f && y >= t + 9.0f && y <= t + 21.0f) ||
+                               (x >= 20.8f && x <= 22.3f && y >= t + 7.0f && y <= t + 19.0f);
+            const bool beam = x >= 12.3f && x <= 22.3f && y >= t + 9.0f - (x - 12.3f) * 0.2f &&
+                              y <= t + 12.0f - (x - 12.3f) * 0.2f;
+            return heads || stems || beam;
+        },
+        ink, 0, top, 32, top + sliderRows);
 }
 
 void speaker(RgbaImage& image, int top) {
     const float t = float(top);
-    const std::vector<Point> body = {{7, t + 13}, {10, t + 13}, {15, t + 8.5f}, {15, t + 23.5f},
-                                     {10, t + 19}, {7, t + 19}};
-    paint(image, [&](float x, float y) { return insidePolygon(body, x, y); }, ink, 0, top, 32,
-          top + sliderRows);
+    const std::vector<Point> body = {{7, t + 13},     {10, t + 13}, {15, t + 8.5f},
+                                     {15, t + 23.5f}, {10, t + 19}, {7, t + 19}};
+    paint(
+        image, [&](float x, float y) { return insidePolygon(body, x, y); }, ink, 0, top, 32,
+        top + sliderRows);
     // Two sound waves to the right of the cone.
-    paint(image, [&](float x, float y) {
-        const float d = std::hypot(x - 15.0f, y - (t + 16.0f));
-        const bool rightSide = x > 16.5f && std::fabs(y - (t + 16.0f)) < (x - 15.0f) * 1.2f;
-        return rightSide && ((d > 3.8f && d < 5.2f) || (d > 6.8f && d < 8.2f));
-    }, ink, 0, top, 32, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            const float d = std::hypot(x - 15.0f, y - (t + 16.0f));
+            const bool rightSide = x > 16.5f && std::fabs(y - (t + 16.0f)) < (x - 15.0f) * 1.2f;
+            return rightSide && ((d > 3.8f && d < 5.2f) || (d > 6.8f && d < 8.2f));
+        },
+        ink, 0, top, 32, top + sliderRows);
 }
 
 void wedge(RgbaImage& image, int top) {
     const float centreY = top + 15.5f;
     auto halfHeight = [](float x) { return 1.0f + (x - 31.0f) * 7.0f / 95.0f; };
-    paint(image, [&](float x, float y) {
-        return x >= 30.0f && x <= 127.0f && std::fabs(y - centreY) <= halfHeight(x) + 1.0f;
-    }, rimShade, 28, top, 128, top + sliderRows);
-    paint(image, [&](float x, float y) {
-        return x >= 31.0f && x <= 126.0f && std::fabs(y - centreY) <= halfHeight(x);
-    }, faint, 28, top, 128, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            return x >= 30.0f && x <= 127.0f && std::fabs(y - centreY) <= halfHeight(x) + 1.0f;
+        },
+        rimShade, 28, top, 128, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            return x >= 31.0f && x <= 126.0f && std::fabs(y - centreY) <= halfHeight(x);
+        },
+        faint, 28, top, 128, top + sliderRows);
     // A bright line along the wedge's lower edge, where the knob rolls.
-    paint(image, [&](float x, float y) {
-        const float edge = centreY + halfHeight(x);
-        return x >= 31.0f && x <= 126.0f && y <= edge && y >= edge - 1.2f;
-    }, ink, 28, top, 128, top + sliderRows);
+    paint(
+        image,
+        [&](float x, float y) {
+            const float edge = centreY + halfHeight(x);
+            return x >= 31.0f && x <= 126.0f && y <= edge && y >= edge - 1.2f;
+        },
+        ink, 28, top, 128, top + sliderRows);
 }
 
 void muteCross(RgbaImage& image, int top) {
     const Colour red{1.0f, 0.25f, 0.2f, 1};
     const Point a{2.5f, top + 2.5f}, b{18.5f, top + 21.5f};
     const Point c{18.5f, top + 2.5f}, d{2.5f, top + 21.5f};
-    paint(image, [&](float x, float y) {
-        return distanceToSegment(a, b, x, y) < 2.8f || distanceToSegment(c, d, x, y) < 2.8f;
-    }, {0, 0, 0, 0.6f}, 0, top, 21, top + 24);
-    paint(image, [&](float x, float y) {
-        return distanceToSegment(a, b, x, y) < 1.8f || distanceToSegment(c, d, x, y) < 1.8f;
-    }, red, 0, top, 21, top + 24);
+    paint(
+        image,
+        [&](float x, float y) {
+            return distanceToSegment(a, b, x, y) < 2.8f || distanceToSegment(c, d, x, y) < 2.8f;
+        },
+        {0, 0, 0, 0.6f}, 0, top, 21, top + 24);
+    paint(
+        image,
+        [&](float x, float y) {
+            return distanceToSegment(a, b, x, y) < 1.8f || distanceToSegment(c, d, x, y) < 1.8f;
+        },
+        red, 0, top, 21, top + 24);
 }
 
 RgbaImage sliderAtlas() {
