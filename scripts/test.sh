@@ -16,6 +16,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 stage() { printf '\n=== %s ===\n' "$*"; }
 
+stage "formatting"
+# Every C++ source keeps the look of .clang-format; a file that drifts fails the run.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 stage "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
