@@ -8,6 +8,7 @@
 
 #include "foundation/dyn_array.h"
 #include "foundation/memory.h"
+#include "foundation/runtime_random.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
 
@@ -26,7 +27,7 @@ struct ParticleSystem {
 } state;
 
 // The C runtime's generator, as the 15-bit values 0..32767 the particle motion is tuned for.
-float runtimeRandomUnit() { return float(std::rand() & 0x7FFF) / 32767.0f; }
+float runtimeRandomUnit() { return float(random15()) / 32767.0f; }
 
 // A uniform offset in [-spread/2, +spread/2] per coordinate, drawn z first.
 void scatter(Vec3* out, const Vec3* centre, float spread) {

@@ -1,0 +1,24 @@
+// The game screen: one person against the computer, or two people at one machine, on the
+// board scene. It decides whose turn it is, asks the computer for its moves, recognises and
+// celebrates the end of a game, shows the status banner, the in-game menu with its
+// confirmations and the first-time help, and draws the skin's background behind the board.
+// Lives from gameScreenEnter to gameScreenLeave; the main menu sets up the kind of game first.
+#pragma once
+#include <cstdint>
+
+#include "shell/frame_loop.h"
+
+// computerPlayer 0 sets up a game for two people, 2 a game against the computer; the first
+// game of the visit is begun by player 1 (the person against the computer).
+void setupGame(int32_t firstPlayer, int32_t computerPlayer);
+// The localized level name shown above the board in a game against the computer (copied);
+// null for none.
+void setLevelCaption(const char* text);
+
+bool gameScreenEnter();
+ScreenId gameScreenUpdate();
+void gameScreenDraw();
+void gameScreenLeave();
+
+// Puts the game screen into the frame loop's table.
+void registerGameScreen();
