@@ -8,6 +8,7 @@
 
 #include "game/board.h"
 #include "game/opponent.h"
+#include "tests/game/game_test_support.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
@@ -37,10 +38,10 @@ protected:
     void SetUp() override { cancelThinking(); }
     void TearDown() override { cancelThinking(); }
 
-    void setPosition(const char* moves) {
+    void setPosition(const char* moves, int32_t expectedWinner = 0) {
         int32_t winner = 0;
         ASSERT_TRUE(replayGameText(moves, &board_, &winner));
-        ASSERT_EQ(winner, 0);
+        ASSERT_EQ(winner, expectedWinner);
         log_ = DropLog{};
         log_.board = board_;
     }
@@ -158,6 +159,30 @@ TEST_F(Opponent, ABadRequestFailsInsteadOfThinkingForever) {
     EXPECT_EQ(computerMove(3, target()), ComputerMoveStatus::failed);
     EXPECT_EQ(computerMove(1, MoveTarget{nullptr, recordDrop, &log_}), ComputerMoveStatus::failed);
     EXPECT_EQ(computerMove(1, MoveTarget{&board_, nullptr, &log_}), ComputerMoveStatus::failed);
+}
+
+// The game screen never asks for a move once the game is over, but if it did, a search that
+// ends without a peg must say so, or the screen would wait for a sphere that never comes.
+TEST_F(Opponent, ASearchThatFindsNoPegFails) {
+    const struct {
+        const char* moves;
+        int32_t winner;
+        const char* why;
+    } cases[] = {
+        {kDrawnGame, 0, "every peg is full"},
+        {"0415c6d7", 2, "the other side has completed a line, which the search sees at once"},
+    };
+    ASSERT_TRUE(setLevel(4));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        setPosition(c.moves, c.winner);
+        ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+        EXPECT_EQ(finishMove(), ComputerMoveStatus::failed);
+        EXPECT_EQ(log_.drops, 0);
+        EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
+            << "the failed search is over; a new request searches again";
+        cancelThinking();
+    }
 }
 
 }  // namespace
