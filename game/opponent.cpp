@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int32_t kNoPeg = -1;
+// Published by a search that ended without a peg to play (a full board, a decided position).
+constexpr int32_t kNoPegFound = -2;
 constexpr int32_t kDecidedScore = 10000;
 constexpr int32_t kBelowAnyValue = -10001;
 // Plies searched per level. Level 2 differs from level 1 in what it notices (see the level rows
@@ -51,7 +53,8 @@ void thinkingWorker(int32_t player) {
     gOpponent.positions = 0;
     negamaxSearch(player, 0);
     if (stopRequested()) return;
-    gOpponent.resultPeg.store(gOpponent.bestPeg, std::memory_order_release);
+    const int32_t peg = gOpponent.bestPeg == kNoPeg ? kNoPegFound : gOpponent.bestPeg;
+    gOpponent.resultPeg.store(peg, std::memory_order_release);
 }
 
 bool startWorker(int32_t player) {
@@ -93,6 +96,10 @@ ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
     if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
     const int32_t peg = gOpponent.resultPeg.load(std::memory_order_acquire);
     if (peg == kNoPeg && gOpponent.worker.joinable()) return ComputerMoveStatus::thinking;
+    if (peg == kNoPegFound) {
+        cancelThinking();
+        return ComputerMoveStatus::failed;
+    }
     if (peg != kNoPeg) {
         if (!dropOnPeg(target, player, peg)) return ComputerMoveStatus::thinking;
         cancelThinking();

@@ -19,7 +19,7 @@ struct MoveTarget {
 enum class ComputerMoveStatus {
     thinking,  // no sphere yet; ask again next frame
     dropped,   // the computer's sphere was dropped in this call
-    failed,    // the worker thread could not be started
+    failed,    // the worker thread could not be started, or its search found no peg to play
 };
 
 // Chooses the level 0..4 and its search depth; false (nothing changes) outside that range.

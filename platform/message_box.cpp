@@ -39,19 +39,26 @@ DialogResult runDialog(char* const argv[]) {
     return waitFor(child);
 }
 
+// zenity and kdialog read their arguments as UTF-8.
 DialogResult showWithZenity(const char* caption, const char* text) {
-    std::string title = std::string("--title=") + caption;
-    std::string message = std::string("--text=") + text;
+    std::string title = "--title=" + latin1ToUtf8(caption);
+    std::string message = "--text=" + latin1ToUtf8(text);
     const char* argv[] = {"zenity",      "--info",        "--no-markup",
                           title.c_str(), message.c_str(), nullptr};
     return runDialog(const_cast<char* const*>(argv));
 }
 
 DialogResult showWithKdialog(const char* caption, const char* text) {
-    const char* argv[] = {"kdialog", "--title", caption, "--msgbox", text, nullptr};
+    std::string title = latin1ToUtf8(caption);
+    std::string message = latin1ToUtf8(text);
+    const char* argv[] = {"kdialog",  "--title",       title.c_str(),
+                          "--msgbox", message.c_str(), nullptr};
     return runDialog(const_cast<char* const*>(argv));
 }
 
+// xmessage draws its text byte by byte with an ISO-8859-1 font, so it takes the texts as they
+// are; its "international" mode would read them in the locale's encoding and show nothing of
+// a Latin-1 text in a UTF-8 locale, so it is switched off whatever the player's resources say.
 // xmessage would read a text starting with '-' as an option, so the text goes to its standard
 // input, through a socket so that a dialog that has already ended cannot raise SIGPIPE.
 DialogResult showWithXmessage(const char* caption, const char* text) {
@@ -61,8 +68,10 @@ DialogResult showWithXmessage(const char* caption, const char* text) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, socketEnds[0], STDIN_FILENO);
-    const char* argv[] = {"xmessage", "-center", "-title", caption, "-buttons", "OK:0",
-                          "-default", "OK",      "-file",  "-",     nullptr};
+    const char* argv[] = {
+        "xmessage", "-center", "-title",   caption, "-xrm",  "*international: false",
+        "-buttons", "OK:0",    "-default", "OK",    "-file", "-",
+        nullptr};
     pid_t child = 0;
     bool started = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
                                 environ) == 0;
@@ -89,4 +98,19 @@ void showSystemMessage(const char* caption, const char* text) {
     if (!caption) caption = defaultCaption;
     if (showWithFirstDialog(caption, text) == DialogResult::confirmed) return;
     std::fprintf(stderr, "%s\n%s\n", caption, text);
+}
+
+std::string latin1ToUtf8(const char* text) {
+    std::string utf8;
+    if (!text) return utf8;
+    for (const char* p = text; *p; ++p) {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            utf8 += *p;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
 }

@@ -3,9 +3,11 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -159,4 +161,15 @@ bool processOpenDocument(const char* document) {
     char* const argv[] = {viewer, copy.data(), nullptr};
     int error = 0;
     return spawn(argv, &error) != 0;
+}
+
+std::string processProgramDirectory() {
+    // The kernel's link names the executable itself, after every symbolic link on the way.
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return "";
+    std::string directory(path, static_cast<size_t>(length));
+    size_t slash = directory.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : directory.substr(0, slash);
 }

@@ -3,6 +3,7 @@
 // words with the shell's quoting rules but never handed to a shell, so nothing in it is run.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // Splits commandLine into words: blanks (space, tab, line break) separate words; a backslash
 // keeps the next character; single quotes keep everything up to the closing one; double
@@ -26,3 +27,7 @@ bool processWait(int processId, int* exitStatus);
 // own argument. Does not wait, so the ended viewer stays an unreaped child until this process
 // exits (the launcher ends right after); false when the viewer could not be started.
 bool processOpenDocument(const char* document);
+
+// The directory holding this program's executable, links resolved, whatever the current
+// directory is and however the program was found; "" when the system cannot tell.
+std::string processProgramDirectory();

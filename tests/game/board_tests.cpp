@@ -221,14 +221,17 @@ TEST(ScoreLine, DrawsOneNumberExactlyWhenOnePlayerOwnsTheLine) {
     }
 }
 
-// A gameRandom state whose next draw is at most 327 (noticed) or at least 32441 (overlooked
-// whenever the chance is below one).
-uint32_t stateBeforeDraw(bool low) {
-    for (uint32_t s = 1;; ++s) {
-        const int32_t r = static_cast<int32_t>(((s * 1103515245u + 12345u) >> 16) & 0x7FFF);
-        if (low ? (100 * r) / 32767 == 0 : (100 * r) / 32767 == 99) return s;
-    }
+// The gameRandom state whose next draw returns `draw` (0..32767): the generator's step is
+// undone with the inverse of its odd multiplier modulo 2^32.
+uint32_t stateBeforeRandom(int32_t draw) {
+    uint32_t inverse = 1103515245u;
+    for (int32_t i = 0; i < 5; ++i) inverse *= 2u - 1103515245u * inverse;
+    return ((static_cast<uint32_t>(draw) << 16) - 12345u) * inverse;
 }
+
+// A state whose next draw scores d = 0 (noticed) or d = 99 (overlooked whenever the chance is
+// below 0.99).
+uint32_t stateBeforeDraw(bool low) { return stateBeforeRandom(low ? 0 : 32440); }
 
 struct ScoreCase {
     int32_t level, depth;
@@ -259,6 +262,107 @@ TEST(ScoreLine, NoticedLinesScoreByLevelAndDepth) {
         if (c.valueComputerToMove != 0) {
             EXPECT_EQ(evaluatePosition(2), c.valueComputerToMove);
             EXPECT_EQ(evaluatePosition(1), -c.valueComputerToMove);
+        }
+    }
+}
+
+// A search board with `filled` spheres and `openPegs` pegs whose top cell is free, for the
+// computer as player 2: the first n cells of the line belong to owner, its other cells stay
+// empty, and filler spheres elsewhere make up the numbers. The chance of noticing a line only
+// counts cells, so the filler need not stack like real play.
+void prepareOverlookBoard(int32_t line, int32_t n, int32_t owner, int32_t filled,
+                          int32_t openPegs) {
+    buildLineTable();
+    const WinLine& l = searchBoard()->lines[line];
+    bool onLine[kCellCount] = {};
+    int32_t cells[kCellCount] = {};
+    for (int32_t k = 0; k < 4; ++k) onLine[l.first + k * l.step] = true;
+    for (int32_t k = 0; k < n; ++k) cells[l.first + k * l.step] = owner;
+    int32_t placed = n, closed = 0, filler = 1;
+    for (int32_t p = 0; p < kPegCount; ++p) closed += cells[48 + p] != 0;
+    auto place = [&](int32_t c) {
+        cells[c] = filler;
+        filler = 3 - filler;
+        ++placed;
+    };
+    for (int32_t p = 0; p < kPegCount && closed < kPegCount - openPegs; ++p)
+        if (cells[48 + p] == 0 && !onLine[48 + p]) place(48 + p), ++closed;
+    for (int32_t c = 0; c < 48 && placed < filled; ++c)
+        if (cells[c] == 0 && !onLine[c]) place(c);
+    BoardState board;
+    clearBoard(&board);
+    for (int32_t c = 0; c < kCellCount; ++c)
+        board.occupancy[c & 3][(c >> 2) & 3][c >> 4] = cells[c];
+    prepareSearchBoard(&board, 2);
+}
+
+struct OverlookCase {
+    int32_t level;
+    int32_t owner;   // the computer is player 2
+    int32_t board;   // index into the boards below
+    int32_t weight;  // of the line
+    // For n = 1..4 spheres: the highest d = (100 * draw) / 32767 at which the line is noticed,
+    // 100 when it always is, -1 when the line scores 0 either way.
+    int32_t lastNoticed[4];
+};
+
+// The chance of noticing a line falls as the board fills (and rises as pegs close), falls for
+// oblique lines, is interpolated between the level's easy and hard values, and is measured
+// with the draws on either side of the boundary. Thresholds worked out by hand from the rule.
+TEST(ScoreLine, NoticesALineExactlyUpToItsChance) {
+    const struct { int32_t filled, openPegs; } boards[] = {{12, 15}, {43, 8}};
+    const int32_t lineOfWeight[] = {0, 56, 72};  // a row, a plane diagonal, a space diagonal
+    const OverlookCase cases[] = {
+        {0, 1, 0, 0, {-1, 39, 73, 53}},
+        {0, 1, 0, 1, {-1, 27, 50, 40}},
+        {0, 1, 0, 2, {-1, 16, 27, 27}},
+        {0, 1, 1, 0, {-1, 20, 35, 32}},
+        {0, 1, 1, 1, {-1, 15, 25, 26}},
+        {0, 1, 1, 2, {-1, 10, 15, 20}},
+        // Level 0 sees its own lines by one chance whatever their length.
+        {0, 2, 0, 0, {-1, 38, 38, 38}},
+        {0, 2, 0, 1, {-1, 25, 25, 25}},
+        {0, 2, 0, 2, {-1, 13, 13, 13}},
+        {0, 2, 1, 0, {-1, 17, 17, 17}},
+        {0, 2, 1, 1, {-1, 12, 12, 12}},
+        {0, 2, 1, 2, {-1, 6, 6, 6}},
+        {1, 1, 0, 0, {-1, 68, 81, 95}},
+        {1, 1, 0, 1, {-1, 54, 71, 90}},
+        {1, 1, 0, 2, {-1, 39, 60, 85}},
+        {1, 1, 1, 0, {-1, 44, 64, 87}},
+        {1, 1, 1, 1, {-1, 38, 59, 84}},
+        {1, 1, 1, 2, {-1, 31, 54, 82}},
+        {1, 2, 1, 2, {-1, 31, 54, 82}},  // level 1 sees its own lines like the player's
+        // Level 2 values a lone sphere, so its first column shows too.
+        {2, 1, 0, 0, {56, 93, 97, 100}},
+        {2, 1, 0, 1, {51, 82, 93, 100}},
+        {2, 1, 0, 2, {45, 71, 89, 100}},
+        {2, 1, 1, 0, {47, 75, 90, 100}},
+        {2, 1, 1, 1, {45, 70, 88, 100}},
+        {2, 1, 1, 2, {42, 65, 86, 100}},
+    };
+    for (const OverlookCase& c : cases) {
+        setScoringLevel(c.level, c.level == 0 ? 1 : 2);
+        const int32_t line = lineOfWeight[c.weight];
+        for (int32_t n = 1; n <= 4; ++n) {
+            const int32_t last = c.lastNoticed[n - 1];
+            if (last < 0) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "level " << c.level << ", owner " << c.owner << ", board " << c.board
+                         << ", weight " << c.weight << ", " << n << " spheres");
+            prepareOverlookBoard(line, n, c.owner, boards[c.board].filled,
+                                 boards[c.board].openPegs);
+            ASSERT_EQ(searchBoard()->filled, boards[c.board].filled);
+            ASSERT_EQ(searchBoard()->openPegs, boards[c.board].openPegs);
+            // The highest draw that still gives d = last, and the one above it.
+            const int32_t highest = last == 100 ? 32767 : ((last + 1) * 32767 - 1) / 100;
+            setGameRandomState(stateBeforeRandom(highest));
+            scoreLine(line);
+            EXPECT_NE(searchBoard()->lines[line].score, 0) << "draw " << highest;
+            if (last == 100) continue;
+            setGameRandomState(stateBeforeRandom(highest + 1));
+            scoreLine(line);
+            EXPECT_EQ(searchBoard()->lines[line].score, 0) << "draw " << highest + 1;
         }
     }
 }
@@ -311,37 +415,58 @@ int32_t landingCell(int32_t peg) {
     return -1;
 }
 
+// The counts kept move by move agree with a recount from the cells: every line's spheres,
+// the occupied cells and the pegs whose top cell is free.
+void expectCountsMatchTheCells() {
+    const SearchBoard& s = *searchBoard();
+    for (int32_t i = 0; i < kLineCount; ++i) {
+        const WinLine& line = s.lines[i];
+        int32_t counts[2] = {};
+        for (int32_t k = 0; k < 4; ++k)
+            if (s.cells[line.first + k * line.step] != 0)
+                ++counts[s.cells[line.first + k * line.step] - 1];
+        ASSERT_EQ(line.count[0], counts[0]) << "line " << i;
+        ASSERT_EQ(line.count[1], counts[1]) << "line " << i;
+    }
+    int32_t filled = 0, openPegs = 0;
+    for (int32_t c = 0; c < kCellCount; ++c) filled += s.cells[c] != 0;
+    for (int32_t p = 0; p < kPegCount; ++p) openPegs += s.cells[48 + p] == 0;
+    ASSERT_EQ(s.filled, filled);
+    ASSERT_EQ(s.openPegs, openPegs);
+}
+
+// Random positions, then random runs of plays and take-backs as the search makes them, up to
+// a full board; the counts are checked after every step, and undoing everything restores the
+// board exactly, random draws included.
 TEST(SearchBoard, PlayThenUndoRestoresEveryCountAndScore) {
     std::mt19937 random(7);
     for (int32_t trial = 0; trial < 200; ++trial) {
         setScoringLevel(trial % kLevelCount, 1 + trial % 3);
         BoardState board;
         clearBoard(&board);
-        const int32_t spheres = static_cast<int32_t>(random() % 40);
+        const int32_t spheres = static_cast<int32_t>(random() % 48);
         for (int32_t i = 0; i < spheres; ++i) {
             const int32_t peg = static_cast<int32_t>(random() % kPegCount);
             dropSphere(&board, 1 + i % 2, peg & 3, peg >> 2, nullptr);
         }
         prepareSearchBoard(&board, 1 + trial % 2);
+        ASSERT_NO_FATAL_FAILURE(expectCountsMatchTheCells()) << "trial " << trial;
         const SearchSnapshot before = snapshot();
         int32_t played[kCellCount];
         int32_t playedCount = 0;
-        const int32_t plies = static_cast<int32_t>(random() % 20);
-        for (int32_t i = 0; i < plies; ++i) {
-            const int32_t cell = landingCell(static_cast<int32_t>(random() % kPegCount));
-            if (cell < 0) continue;
-            ASSERT_TRUE(playCell(cell, 1 + i % 2));
-            played[playedCount++] = cell;
-        }
-        // The counts kept move by move agree with a recount from the cells.
-        const SearchBoard& s = *searchBoard();
-        for (const WinLine& line : s.lines) {
-            int32_t counts[2] = {};
-            for (int32_t k = 0; k < 4; ++k)
-                if (s.cells[line.first + k * line.step] != 0)
-                    ++counts[s.cells[line.first + k * line.step] - 1];
-            ASSERT_EQ(line.count[0], counts[0]);
-            ASSERT_EQ(line.count[1], counts[1]);
+        const int32_t steps = static_cast<int32_t>(random() % 40);
+        for (int32_t i = 0; i < steps; ++i) {
+            const bool takeBack = playedCount > 0 && random() % 3 == 0;
+            if (takeBack) {
+                ASSERT_TRUE(undoCell(played[--playedCount]));
+            } else {
+                const int32_t cell = landingCell(static_cast<int32_t>(random() % kPegCount));
+                if (cell < 0) continue;
+                ASSERT_TRUE(playCell(cell, 1 + (playedCount + trial) % 2));
+                played[playedCount++] = cell;
+            }
+            ASSERT_NO_FATAL_FAILURE(expectCountsMatchTheCells())
+                << "trial " << trial << ", step " << i;
         }
         while (playedCount > 0) ASSERT_TRUE(undoCell(played[--playedCount]));
         const SearchSnapshot after = snapshot();

@@ -8,6 +8,7 @@
 
 #include "game/board.h"
 #include "game/opponent.h"
+#include "tests/game/game_test_support.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
@@ -37,10 +38,10 @@ protected:
     void SetUp() override { cancelThinking(); }
     void TearDown() override { cancelThinking(); }
 
-    void setPosition(const char* moves) {
+    void setPosition(const char* moves, int32_t expectedWinner = 0) {
         int32_t winner = 0;
         ASSERT_TRUE(replayGameText(moves, &board_, &winner));
-        ASSERT_EQ(winner, 0);
+        ASSERT_EQ(winner, expectedWinner);
         log_ = DropLog{};
         log_.board = board_;
     }
@@ -158,6 +159,82 @@ TEST_F(Opponent, ABadRequestFailsInsteadOfThinkingForever) {
     EXPECT_EQ(computerMove(3, target()), ComputerMoveStatus::failed);
     EXPECT_EQ(computerMove(1, MoveTarget{nullptr, recordDrop, &log_}), ComputerMoveStatus::failed);
     EXPECT_EQ(computerMove(1, MoveTarget{&board_, nullptr, &log_}), ComputerMoveStatus::failed);
+}
+
+// A seeded move of the two classic levels, with a look at the line it turns on: its score
+// where the search first meets it, either when the board is prepared or, for a win on peg 0,
+// right after the computer tries that peg (the first thing the search does after evaluating).
+struct SeededCase {
+    const char* moves;
+    int32_t level;
+    uint32_t seed;
+    int32_t peg;
+    int32_t line;
+    int32_t triedCell;  // -1: the look is at preparation
+    int32_t lineScore;
+    const char* why;
+};
+
+TEST_F(Opponent, TheClassicLevelsPlayWhatTheyNotice) {
+    // "4192e3f": the computer holds pegs 1, 2 and 3 of the front row and wins on peg 0.
+    // "051a2": the player holds pegs 0, 1 and 2 of the front row and wins on peg 3.
+    // "2001172bd": the player's three on the second layer wins above peg 3, and the computer
+    // makes a three of its own on peg 3 or peg f.
+    const SeededCase cases[] = {
+        {"4192e3f", 0, 1, 0, 0, 0, 8999, "level 0 notices its four and takes it"},
+        {"4192e3f", 0, 2, 12, 0, 0, 0, "level 0 overlooks its four and plays on"},
+        {"051a2", 0, 1, 3, 0, -1, -40, "level 0 notices the player's three and blocks it"},
+        {"051a2", 0, 27, 9, 0, -1, 0, "level 0 overlooks the three and leaves it open"},
+        {"2001172bd", 0, 19, 3, 1, -1, -40,
+         "one ply: level 0 sees the three, plays under its four"},
+        {"4192e3f", 1, 1, 0, 0, 0, 10000, "level 1 notices its four and takes it"},
+        {"4192e3f", 1, 49, 2, 0, 0, 0, "level 1 overlooks its four and plays on"},
+        {"051a2", 1, 1, 3, 0, -1, -30, "level 1 notices the player's three and blocks it"},
+        {"051a2", 1, 29, 3, 0, -1, 0, "level 1 overlooks the three but sees the four it allows"},
+        {"051a2", 1, 31, 5, 0, -1, 0, "level 1 overlooks the three and the four alike"},
+        {"2001172bd", 1, 19, 8, 1, -1, -30, "two plies: level 1 keeps off the player's four"},
+    };
+    for (const SeededCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(setLevel(c.level));
+        setPosition(c.moves);
+        const int32_t computer = playerToMove();
+        setGameRandomState(c.seed);
+        prepareSearchBoard(&board_, computer);
+        if (c.triedCell >= 0) {
+            evaluatePosition(computer);
+            playCell(c.triedCell, computer);
+        }
+        EXPECT_EQ(searchBoard()->lines[c.line].score, c.lineScore);
+        setGameRandomState(c.seed);
+        ASSERT_EQ(computerMove(computer, target()), ComputerMoveStatus::thinking);
+        ASSERT_EQ(finishMove(), ComputerMoveStatus::dropped);
+        EXPECT_EQ(log_.lastPeg, c.peg);
+    }
+}
+
+// The game screen never asks for a move once the game is over, but if it did, a search that
+// ends without a peg must say so, or the screen would wait for a sphere that never comes.
+TEST_F(Opponent, ASearchThatFindsNoPegFails) {
+    const struct {
+        const char* moves;
+        int32_t winner;
+        const char* why;
+    } cases[] = {
+        {kDrawnGame, 0, "every peg is full"},
+        {"0415c6d7", 2, "the other side has completed a line, which the search sees at once"},
+    };
+    ASSERT_TRUE(setLevel(4));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        setPosition(c.moves, c.winner);
+        ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+        EXPECT_EQ(finishMove(), ComputerMoveStatus::failed);
+        EXPECT_EQ(log_.drops, 0);
+        EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
+            << "the failed search is over; a new request searches again";
+        cancelThinking();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The built launcher as a player starts it, in a folder laid out like the game's, with a
-// stand-in for the game. The viewer is a script named xdg-open that notes what it was asked
+// The built launcher as a player starts it, copied into a folder laid out like the game's, with
+// a stand-in for the game. The viewer is a script named xdg-open that notes what it was asked
 // to open; PATH holds nothing else, so no dialog program is found and the message box writes
 // its caption and text to the launcher's standard error instead of opening a window.
 #include "launcher/game_folder.h"
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@ struct LauncherRun {
     std::string errorOutput;
     std::vector<std::string> started;  // the stand-in's arguments, one run after the other
     std::vector<std::string> opened;   // the viewer's arguments
+    bool leftElsewhere = false;        // something ran in the directory it was started from
 };
 
 void addViewerStub(const GameFolder& folder) {
@@ -29,9 +31,31 @@ void addViewerStub(const GameFolder& folder) {
                  "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + folder.path("opened.txt") + "'\n", true);
 }
 
-std::vector<std::string> launcherEnvironment(const GameFolder& folder, const char* lang) {
-    std::vector<std::string> environment = {"PATH=" + folder.path("stubs"),
-                                            std::string("LANG=") + lang};
+// How the player starts the launcher: from its own folder, by its full path from another
+// directory (a desktop entry without a working directory), or by name through a link in a
+// directory on PATH, again from elsewhere.
+enum class StartedAs { inItsFolder, byFullPath, byLinkOnPath };
+
+// The directory the launcher is started from when it is not its own, with the link on PATH.
+class Elsewhere {
+public:
+    explicit Elsewhere(const GameFolder& folder) {
+        std::filesystem::create_directories(dir.path("bin"));
+        std::filesystem::create_symlink(folder.path("Orbalon"), dir.path("bin/Orbalon"));
+    }
+    const std::string& root() const { return dir.root(); }
+    std::string linkDirectory() const { return dir.path("bin"); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.path(name)); }
+
+private:
+    ScratchDir dir{"orbalon-elsewhere"};
+};
+
+std::vector<std::string> launcherEnvironment(const GameFolder& folder, const Elsewhere& elsewhere,
+                                             const char* lang) {
+    std::vector<std::string> environment = {
+        "PATH=" + folder.path("stubs") + ":" + elsewhere.linkDirectory(),
+        std::string("LANG=") + lang};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(passed))
             environment.push_back(std::string(passed) + "=" + value);
@@ -45,23 +69,37 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Runs the launcher in the folder and waits for it and for whatever it started: this process
-// adopts the viewer the launcher leaves running, so the viewer has finished when we look.
-LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> arguments,
-                        const char* lang) {
+// The command that starts the launcher; a shell finds it by name on PATH as a player's would.
+std::vector<std::string> launcherCommand(const GameFolder& folder, StartedAs way,
+                                         std::vector<std::string> arguments) {
+    if (way == StartedAs::byLinkOnPath) {
+        arguments.insert(arguments.begin(), {"/bin/sh", "-c", "exec Orbalon \"$@\"", "sh"});
+    } else {
+        arguments.insert(arguments.begin(), folder.path("Orbalon"));
+    }
+    return arguments;
+}
+
+// Copies the launcher into the folder, runs it and waits for it and for whatever it started:
+// this process adopts the viewer the launcher leaves running, so the viewer has finished when
+// we look.
+LauncherRun runLauncher(const GameFolder& folder, const std::vector<std::string>& arguments,
+                        const char* lang, StartedAs way = StartedAs::inItsFolder) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    arguments.insert(arguments.begin(), ORBALON_PATH);
-    std::vector<std::string> environment = launcherEnvironment(folder, lang);
-    std::vector<char*> argv = pointersTo(arguments);
+    folder.copyIn(ORBALON_PATH, "Orbalon");
+    Elsewhere elsewhere(folder);
+    std::vector<std::string> command = launcherCommand(folder, way, arguments);
+    std::vector<std::string> environment = launcherEnvironment(folder, elsewhere, lang);
+    std::vector<char*> argv = pointersTo(command);
     std::vector<char*> envp = pointersTo(environment);
     std::string errorFile = folder.path("launcher-errors.txt");
+    std::string start = way == StartedAs::inItsFolder ? folder.root() : elsewhere.root();
 
     LauncherRun run;
     pid_t launcher = fork();
     if (launcher == 0) {
         int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(folder.root().c_str()) != 0)
-            _exit(126);
+        if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(start.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -72,6 +110,7 @@ LauncherRun runLauncher(const GameFolder& folder, std::vector<std::string> argum
     run.errorOutput = folder.read("launcher-errors.txt");
     run.started = folder.readLines("started.txt");
     run.opened = folder.readLines("opened.txt");
+    run.leftElsewhere = elsewhere.exists("started.txt") || elsewhere.exists("opened.txt");
     return run;
 }
 
@@ -143,6 +182,54 @@ TEST(LauncherProgram, ReportsTheGamesFailuresAsThePlayerSeesThem) {
         std::vector<std::string> opened;
         if (c.opened) opened.push_back(folder.path(c.opened));
         EXPECT_EQ(run.opened, opened);
+    }
+}
+
+// Wherever the player starts it from, the launcher finds its language, the game and the
+// troubleshooting texts beside itself and starts the game there.
+TEST(LauncherProgram, WorksBesideItselfWhereverItIsStartedFrom) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool game;
+        int status;
+        std::vector<std::string> started;
+        const char* shown;
+        const char* opened;
+    } cases[] = {
+        {{}, true, 0, {"./Orbalon_Full"}, nullptr, nullptr},
+        {{}, false, 10, {}, "No game here", nullptr},
+        {{"/nonexistent/orbalon"},
+         false,
+         10,
+         {},
+         "Could not run (2)",
+         "Troubleshooting-english.txt"},
+    };
+    for (StartedAs way : {StartedAs::byFullPath, StartedAs::byLinkOnPath}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(way == StartedAs::byFullPath ? "by its full path" : "by a link on PATH");
+            SCOPED_TRACE(c.game                ? "with the game"
+                         : c.arguments.empty() ? "without the game"
+                                               : "a missing program");
+            GameFolder folder;
+            addViewerStub(folder);
+            folder.addLanguageFile();
+            folder.addTroubleshootingTexts({"english"});
+            if (c.game) folder.addGame();
+
+            LauncherRun run = runLauncher(folder, c.arguments, "en_US.UTF-8", way);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.started, c.started);
+            EXPECT_FALSE(run.leftElsewhere);
+            if (c.shown) {
+                EXPECT_NE(run.errorOutput.find(c.shown), std::string::npos) << run.errorOutput;
+            } else {
+                EXPECT_EQ(run.errorOutput, "");
+            }
+            std::vector<std::string> opened;
+            if (c.opened) opened.push_back(folder.path(c.opened));
+            EXPECT_EQ(run.opened, opened);
+        }
     }
 }
 
