@@ -98,6 +98,13 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
         updateFrameTime();
         inputUpdate();
         if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd();
+        // Closing the window answers as Escape does; the close stays pending so that the
+        // frame loop quits once the request has returned.
+        if (isDown(InputCode::closeRequest)) {
+            inputKeepCloseRequest();
+            run.result = 0;
+            break;
+        }
         if (wasPressed(InputCode::escape)) {
             run.result = 0;
             break;

@@ -1,5 +1,5 @@
-// Modal requests in a real window, answered with real key presses sent to the X display by
-// xdotool, as a player would press them.
+// Modal requests in a real window, answered with real key presses sent to the X
+// display by xdotool, as a player would press them.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -26,14 +26,17 @@ namespace {
 
 constexpr unsigned hungRequestSeconds = 30;  // a request nobody answers ends the test program
 
-// Runs xdotool with these arguments in the background after a short pause, so that the keys
-// arrive while the request's loop runs.
+// Runs xdotool with these arguments in the background after a pause, so that the keys arrive
+// while the request's loop runs. The pause is long: the first request of a test program takes
+// a while to start on a busy machine (its font, the frozen picture), and a key pressed and
+// released before the loop's first frame is never seen.
 void xdotoolLater(const std::string& arguments) {
-    const std::string command = "(sleep 0.3; xdotool " + arguments + ") >/dev/null 2>&1 &";
+    const std::string command = "(sleep 1; xdotool " + arguments + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// Keys held long enough for the loop, which samples the keyboard every 10 ms, to see them.
+// Keys held long enough for the loop, which samples the keyboard every 10 ms,
+// to see them.
 std::string keys(std::initializer_list<const char*> names) {
     std::string arguments;
     for (const char* name : names)
@@ -45,7 +48,8 @@ class RequestWindowTest : public UiWindowTest {
 protected:
     static void SetUpTestSuite() {
         UiWindowTest::SetUpTestSuite();
-        // Keys go to the window under the pointer: there is no window manager to focus it.
+        // Keys go to the window under the pointer: there is no window manager to
+        // focus it.
         SDL_WarpMouse(320, 20);
         SDL_Delay(100);
         inputUpdate();
@@ -147,7 +151,8 @@ int32_t requestLineHeight() {
     return height;
 }
 
-// Puts the pointer at (x, y) of the window and waits until the input has seen it there.
+// Puts the pointer at (x, y) of the window and waits until the input has seen
+// it there.
 void pointAt(int32_t x, int32_t y) {
     SDL_WarpMouse(Uint16(x), Uint16(y));
     for (int i = 0; i < 100 && (mouseX() != uint32_t(x) || mouseY() != uint32_t(y)); i++) {
@@ -160,8 +165,9 @@ void pointAt(int32_t x, int32_t y) {
 
 const char* const clickMe = "Click the answer";
 
-// The panel is centred: with its line and three buttons of one height each, "Yes" lies just
-// above the middle of the window, "Maybe" just below and "No" under that.
+// The panel is centred: with its line and three buttons of one height each,
+// "Yes" lies just above the middle of the window, "Maybe" just below and "No"
+// under that.
 int32_t askAfterPointingAt(int32_t lines, const std::string& events) {
     const int32_t line = requestLineHeight();
     pointAt(320, 240 + lines * line + line / 2);
@@ -169,9 +175,7 @@ int32_t askAfterPointingAt(int32_t lines, const std::string& events) {
     return requestShow(clickMe, "No", {"Yes", "Maybe"});
 }
 
-// A click must fall inside the request's loop, which takes a moment to start the first time
-// (its font, the frozen picture): a click over before the loop's first frame is never seen.
-const std::string click = "sleep 0.7 mousedown 1 sleep 0.08 mouseup 1";
+const std::string click = "mousedown 1 sleep 0.08 mouseup 1";
 
 TEST_F(RequestWindowTest, AClickOnAButtonAnswersWithIt) {
     struct {
@@ -190,8 +194,8 @@ TEST_F(RequestWindowTest, AClickOnAButtonAnswersWithIt) {
 }
 
 TEST_F(RequestWindowTest, AClickOnTheMessageAnswersNothing) {
-    // The message line lies above "Yes". The click there leaves nothing selected, so two
-    // presses of Down go from the top to "Yes" and then "Maybe".
+    // The message line lies above "Yes". The click there leaves nothing selected,
+    // so two presses of Down go from the top to "Yes" and then "Maybe".
     EXPECT_EQ(askAfterPointingAt(-2, click + " sleep 0.2 " + keys({"Down", "Down", "Return"})), 2);
 }
 
@@ -210,8 +214,9 @@ TEST_F(RequestWindowTest, TheHeldClickThatOpenedTheRequestDoesNotAnswerIt) {
 
 // ---- requests whose text cannot be shown ----
 
-// Whether an Escape sent by xdotool reaches this test's own input: a request loop that ran
-// meanwhile would have taken it as its answer. Waits for the key's release as well.
+// Whether an Escape sent by xdotool reaches this test's own input: a request
+// loop that ran meanwhile would have taken it as its answer. Waits for the
+// key's release as well.
 bool escapeReachesTheCaller() {
     bool seen = false;
     for (int i = 0; i < 300 && !seen; i++) {
@@ -256,7 +261,8 @@ const UnusableFontCase unusableFonts[] = {
     {"a font without its page", fontWithoutPage},
 };
 
-// The font of requests is the game's menu font: for the length of one test, another one.
+// The font of requests is the game's menu font: for the length of one test,
+// another one.
 class RequestFont {
 public:
     explicit RequestFont(const std::string& file) : name(file) {
@@ -278,7 +284,8 @@ TEST_F(RequestWindowTest, ARequestWhoseFontCannotBeUsedAnswersAtOnceShowingNothi
     }
 }
 
-// Refuses the one allocation of this size: the copy of the cancel button's text.
+// Refuses the one allocation of this size: the copy of the cancel button's
+// text.
 constexpr const char* unusualCancel = "No, and do not ask again today";
 bool refuseCancelCopy(size_t bytes) { return bytes == std::strlen(unusualCancel) + 1; }
 
@@ -293,7 +300,8 @@ TEST_F(RequestWindowTest, ARequestWhoseButtonTextCannotBeCopiedAnswersAtOnce) {
 
 TEST_F(RequestWindowTest, AMessageTheWindowCannotShowGoesToTheSystemBox) {
     const char* text =
-        "Critical failure.\nPlease try again after a reboot,\nor reinstall the game.";
+        "Critical failure.\nPlease try again after a reboot,\nor "
+        "reinstall the game.";
     for (const UnusableFontCase& c : unusableFonts) {
         SCOPED_TRACE(c.name);
         RequestFont font(c.fontFile());
@@ -308,6 +316,52 @@ TEST_F(RequestWindowTest, AMessageTheWindowCannotShowGoesToTheSystemBox) {
         EXPECT_NE(systemBox.find(text), std::string::npos) << systemBox;
         escapeReachesTheCaller();
     }
+}
+
+// ---- closing the window inside a request ----
+
+// Screens standing in for the real ones: the menu asks one question, and the
+// window is closed while it is shown. What happens is written to standard
+// error, where the death test reads it.
+const Screen quickIntro = {nullptr, [] { return ScreenId::mainMenu; }, nullptr, nullptr};
+const Screen askingMenu = {
+    nullptr,
+    [] {
+        static bool asked = false;
+        if (!asked) {
+            asked = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);  // the window's close button, pressed while the
+                                   // request shows
+            std::fprintf(stderr, "answer %d\n", int(requestShow("Quit the game?", "No", {"Yes"})));
+        }
+        return ScreenId::mainMenu;
+    },
+    nullptr,
+    [] { std::fprintf(stderr, "menu leave\n"); },
+};
+
+// Suites named ...ExitTest end their program inside the test.
+using RequestExitTest = RequestWindowTest;
+
+TEST_F(RequestExitTest, ClosingTheWindowInsideARequestAnswersItAndThenQuits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    appSettings.delayms = 0;
+    registerScreen(ScreenId::logoIntro, quickIntro);
+    registerScreen(ScreenId::mainMenu, askingMenu);
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                timerShutdown();
+                closeTestWindow();
+            });
+            xdotoolLater(keys({"Escape"}));  // answers the request should the close be lost
+            frameLoopStart();
+            for (Uint32 end = SDL_GetTicks() + 5000; SDL_GetTicks() < end;) runOneFrame();
+            std::fprintf(stderr, "still running\n");  // not reached: the close quits
+        },
+        testing::ExitedWithCode(0), "answer 0\nmenu leave\n");
 }
 
 }  // namespace
