@@ -61,6 +61,17 @@ protected:
     void TearDown() override { alarm(0); }
 };
 
+// Presses a key or button with xdotool and keeps it down until the input sees it held, as it
+// is in the frame in which a screen opens a request.
+void holdDown(const std::string& press, InputCode code) {
+    ASSERT_EQ(std::system(("xdotool " + press).c_str()), 0);
+    for (int i = 0; i < 50 && !isDown(code); i++) {
+        SDL_Delay(20);
+        inputUpdate();
+    }
+    ASSERT_TRUE(isDown(code));
+}
+
 TEST_F(RequestWindowTest, KeysPickTheAnswer) {
     struct {
         const char* name;
@@ -98,12 +109,7 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
 }
 
 TEST_F(RequestWindowTest, TheKeyThatOpenedTheRequestDoesNotAnswerIt) {
-    ASSERT_EQ(std::system("xdotool keydown Return"), 0);
-    for (int i = 0; i < 20 && !isDown(InputCode::activate); i++) {
-        SDL_Delay(20);
-        inputUpdate();
-    }
-    ASSERT_TRUE(isDown(InputCode::activate));
+    holdDown("keydown Return", InputCode::activate);
     xdotoolLater("keyup Return sleep 0.3 " + keys({"Escape"}));
     EXPECT_EQ(requestShow("Start a new game?", "No", {"Yes"}), 0);
 }
@@ -202,12 +208,7 @@ TEST_F(RequestWindowTest, AClickOnTheMessageAnswersNothing) {
 TEST_F(RequestWindowTest, TheHeldClickThatOpenedTheRequestDoesNotAnswerIt) {
     const int32_t line = requestLineHeight();
     pointAt(320, 240 - line / 2);  // over "Yes"
-    ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
-    for (int i = 0; i < 50 && !isDown(InputCode::leftButton); i++) {
-        SDL_Delay(20);
-        inputUpdate();
-    }
-    ASSERT_TRUE(isDown(InputCode::leftButton));
+    holdDown("mousedown 1", InputCode::leftButton);
     xdotoolLater("mouseup 1 sleep 0.3 " + keys({"Escape"}));
     EXPECT_EQ(requestShow(clickMe, "No", {"Yes", "Maybe"}), 0);
 }
