@@ -90,6 +90,8 @@ void inputUpdate() {
 bool isDown(InputCode code) { return input.masks.current & inputBit(code); }
 bool wasPressed(InputCode code) { return inputMasksWasPressed(&input.masks, code); }
 
+void inputKeepCloseRequest() { inputMasksKeep(&input.masks, InputCode::closeRequest); }
+
 void mouseMotion(int32_t* x, int32_t* y) {
     if (x) *x = input.motionX;
     if (y) *y = input.motionY;

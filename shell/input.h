@@ -17,6 +17,7 @@ enum class InputCode : uint32_t {
     escape = 24,
     fullScreenKey = 25,  // Alt+Return; suppresses codes 16 to 24 in its frame
     closeRequest = 26,   // the window's close button or the system's quit, for one frame
+                         // (or until taken, once inputKeepCloseRequest keeps it)
 };
 
 // Collects this frame's input; called once per frame by the frame loop and the request loop.
@@ -29,6 +30,10 @@ bool isDown(InputCode code);
 // True when code is held and was not taken in an earlier frame of the same hold; marks it
 // taken. Every caller within one frame gets the same answer.
 bool wasPressed(InputCode code);
+
+// Keeps closeRequest set, from this frame on, until a wasPressed takes it. A loop of its own
+// that answers a close (a modal request) leaves it so to the frame loop, which quits.
+void inputKeepCloseRequest();
 
 // Relative mouse motion of this frame; either out pointer may be null.
 void mouseMotion(int32_t* x, int32_t* y);

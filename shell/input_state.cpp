@@ -19,7 +19,7 @@ uint32_t inputMaskFromDevices(const DeviceSample& s) {
 
 void inputMasksBeginFrame(InputMasks* masks) {
     masks->previousConsumed = masks->consumed;
-    masks->current = 0;
+    masks->current = masks->kept;
 }
 
 void inputMasksEndFrame(InputMasks* masks, uint32_t held) {
@@ -31,7 +31,15 @@ bool inputMasksWasPressed(InputMasks* masks, InputCode code) {
     uint32_t bit = inputBit(code);
     if (!(masks->current & bit) || (masks->previousConsumed & bit)) return false;
     masks->consumed |= bit;
+    masks->kept &= ~bit;
     return true;
+}
+
+void inputMasksKeep(InputMasks* masks, InputCode code) {
+    const uint32_t bit = inputBit(code);
+    masks->kept |= bit;
+    masks->current |= bit;
+    masks->consumed &= ~bit;  // taken or not before, the next frame offers it anew
 }
 
 bool nextBackground(bool background, bool fullScreen, uint8_t appState) {

@@ -22,6 +22,7 @@ struct InputMasks {
     uint32_t current;           // codes held in this frame
     uint32_t consumed;          // codes taken by wasPressed and still held
     uint32_t previousConsumed;  // consumed at the start of this frame
+    uint32_t kept;              // codes set again in every frame until wasPressed takes them
 };
 
 // Start of a frame: nothing held yet, and what was taken so far is remembered.
@@ -29,6 +30,8 @@ void inputMasksBeginFrame(InputMasks* masks);
 // End of the event pass: adds what is held; a released code can be taken again.
 void inputMasksEndFrame(InputMasks* masks, uint32_t held);
 bool inputMasksWasPressed(InputMasks* masks, InputCode code);
+// Sets code in this frame and every later one until wasPressed takes it, as a fresh press.
+void inputMasksKeep(InputMasks* masks, InputCode code);
 
 // SDL's application state bits.
 constexpr uint8_t appMouseFocus = 0x01;

@@ -236,8 +236,9 @@ struct MenuStep {
 };
 // Advances the wobble, moves the selection and picks the event; calls nothing.
 MenuStep menuStep(Menu* menu, const MenuInput& input, float frameSeconds);
-// Sends the leave and the event of a step to the handlers with the interface sounds, then
-// calls every item's frame callback. menuUpdate is menuReadInput, menuStep and this.
+// Sends the leave and the event of a step to the handlers with the interface sounds (the click
+// before the handler on activate, for items that have one; the mouse-over after it on hover),
+// then calls every item's frame callback. menuUpdate is menuReadInput, menuStep and this.
 void menuDeliver(Menu* menu, const MenuStep& step, const MenuInput& input);
 
 // Layout with a given text measure: fullHeight is the height of a text line and measure gives

@@ -102,8 +102,13 @@ void menuDeliver(Menu* menu, const MenuStep& step, const MenuInput& input) {
         // Copies: the handler may change the menu.
         const int32_t index = menu->selected;
         const MenuItem target = *item;
-        if (step.event == MenuEvent::activate) playSound(soundClick);
-        if (input.pointerMode && target.pointerHandler) {
+        const bool byPointer = input.pointerMode && target.pointerHandler;
+        // The click confirms an activation that an item acts on. An item without a handler
+        // (a volume slider, which clicks for itself on mute and on release) makes no click:
+        // a mute would otherwise click twice and a bar step once.
+        if (step.event == MenuEvent::activate && (byPointer || target.handler))
+            playSound(soundClick);
+        if (byPointer) {
             target.pointerHandler(menu, index, target.userData, step.event,
                                   input.pointerX - target.x, input.pointerY - target.y);
         } else if (target.handler) {

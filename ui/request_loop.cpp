@@ -39,6 +39,16 @@ bool addButton(Menu* menu, const char* text, int32_t answer, ColourRGBA colour) 
                               itemColour(colour)});
 }
 
+// A request the player cannot read would wait for an answer nobody can give: without its font
+// (missing or broken) or with a line or button whose text could not be copied, it counts as
+// one that cannot be built.
+bool showsAllItsText(const Menu* menu) {
+    if (!menu->font) return false;
+    for (int32_t i = 0; i < menuItemCount(menu); i++)
+        if (!menuItemAt(menu, i)->text) return false;
+    return true;
+}
+
 Menu* buildRequestMenu(const char** lines, int32_t lineCount, const char* cancel,
                        std::initializer_list<const char*> options) {
     Menu* menu = menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(screenWidth()),
@@ -55,7 +65,7 @@ Menu* buildRequestMenu(const char** lines, int32_t lineCount, const char* cancel
         built &= addButton(menu, option, answer++, appSettings.menuColourNormal);
     }
     built &= addButton(menu, cancel, 0, appSettings.menuColourCancel);
-    if (built) return menu;
+    if (built && showsAllItsText(menu)) return menu;
     menuDestroy(menu);
     return nullptr;
 }
@@ -88,6 +98,13 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
         updateFrameTime();
         inputUpdate();
         if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd();
+        // Closing the window answers as Escape does; the close stays pending so that the
+        // frame loop quits once the request has returned.
+        if (isDown(InputCode::closeRequest)) {
+            inputKeepCloseRequest();
+            run.result = 0;
+            break;
+        }
         if (wasPressed(InputCode::escape)) {
             run.result = 0;
             break;
@@ -101,7 +118,7 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
     }
 }
 
-// False, showing nothing, when the request cannot be built.
+// False, showing nothing, when the request cannot be built (see showsAllItsText).
 bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
                 int32_t* answer) {
     char* text = message ? memoryCopyText(message) : nullptr;

@@ -90,6 +90,34 @@ TEST(WasPressed, IsTrueOncePerHoldAndForEveryCallerOfThatFrame) {
     });
 }
 
+// A close answered inside a modal request is kept for the frame loop: it is set in every
+// following frame, whatever else that frame holds, until someone takes it, and only once.
+TEST(WasPressed, AKeptCloseLastsUntilTakenEvenIfTakenBefore) {
+    const uint32_t close = bit(InputCode::closeRequest);
+    const uint32_t space = bit(InputCode::activate);
+    for (bool takenInTheRequest : {false, true}) {
+        SCOPED_TRACE(takenInTheRequest ? "taken by the request" : "only looked at");
+        InputMasks masks{};
+        inputMasksBeginFrame(&masks);
+        inputMasksEndFrame(&masks, close);  // the request's frame with the close event
+        if (takenInTheRequest) {
+            EXPECT_TRUE(inputMasksWasPressed(&masks, InputCode::closeRequest));
+        }
+        inputMasksKeep(&masks, InputCode::closeRequest);
+        for (int frame = 0; frame < 2; frame++) {  // the request's last frame, then the caller's
+            inputMasksBeginFrame(&masks);
+            inputMasksEndFrame(&masks, space);
+            EXPECT_EQ(masks.current, close | space) << "frame " << frame;
+        }
+        EXPECT_TRUE(inputMasksWasPressed(&masks, InputCode::closeRequest));
+        EXPECT_TRUE(inputMasksWasPressed(&masks, InputCode::closeRequest));  // same frame
+        inputMasksBeginFrame(&masks);
+        inputMasksEndFrame(&masks, 0);
+        EXPECT_EQ(masks.current, 0u);
+        EXPECT_FALSE(inputMasksWasPressed(&masks, InputCode::closeRequest));
+    }
+}
+
 TEST(Background, FollowsFocusInFullScreenAndIconifyingInAWindow) {
     const uint8_t all = appMouseFocus | appInputFocus | appActive;
     struct Case {

@@ -76,11 +76,29 @@ TEST(CreditsScroll, LinesRiseOneRowPerSecondAndRestartAfterAnEmptySecond) {
     EXPECT_EQ(framesToEmpty, 289 + 2 * 16);
 }
 
-TEST(CreditsScroll, NoLinesStillCycles) {
-    CreditsScroll s = creditsScrollStart(0, row, screenH);
-    for (int i = 0; i < 400; i++) creditsScrollAdvance(&s, frame);
-    EXPECT_GE(s.first, 0);
-    EXPECT_LE(s.first, 1);
+// A cycle runs from the first line entering at the band's bottom until every line and one
+// empty row have left at its top: the band height plus a row for each line and one more.
+TEST(CreditsScroll, ACycleEndsOneRowAfterTheLastLineLeftWithNoLinesAsWithMany) {
+    struct {
+        int32_t count;
+        int framesToRestart;  // at 1.25 pixels a frame, one past (360 + 20 * (count + 1)) / 1.25
+    } cases[] = {{0, 305}, {1, 321}, {3, 353}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " lines");
+        CreditsScroll s = creditsScrollStart(c.count, row, screenH);
+        int frames = 0;
+        bool restarted = false;
+        while (!restarted && frames < 1000) {
+            const float before = s.offset;
+            creditsScrollAdvance(&s, frame);
+            frames++;
+            restarted = s.offset > before + float(row);  // more than a line leaving
+            ASSERT_LE(s.first, c.count);
+        }
+        EXPECT_EQ(frames, c.framesToRestart);
+        EXPECT_EQ(s.first, 0);
+        EXPECT_FLOAT_EQ(s.offset, 360.0f);  // the band's bottom again
+    }
 }
 
 TEST(CreditsScroll, ARowOfZeroNeverLoopsForever) {

@@ -1,18 +1,24 @@
-// Modal requests in a real window, answered with real key presses sent to the X display by
-// xdotool, as a player would press them.
+// Modal requests in a real window, answered with real key presses sent to the X
+// display by xdotool, as a player would press them.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/memory.h"
 #include "render/draw2d.h"
+#include "render/font.h"
+#include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "tests/font/font_file.h"
 #include "tests/ui/ui_window.h"
 #include "ui/request.h"
 
@@ -20,14 +26,17 @@ namespace {
 
 constexpr unsigned hungRequestSeconds = 30;  // a request nobody answers ends the test program
 
-// Runs xdotool with these arguments in the background after a short pause, so that the keys
-// arrive while the request's loop runs.
+// Runs xdotool with these arguments in the background after a pause, so that the keys arrive
+// while the request's loop runs. The pause is long: the first request of a test program takes
+// a while to start on a busy machine (its font, the frozen picture), and a key pressed and
+// released before the loop's first frame is never seen.
 void xdotoolLater(const std::string& arguments) {
-    const std::string command = "(sleep 0.3; xdotool " + arguments + ") >/dev/null 2>&1 &";
+    const std::string command = "(sleep 1; xdotool " + arguments + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// Keys held long enough for the loop, which samples the keyboard every 10 ms, to see them.
+// Keys held long enough for the loop, which samples the keyboard every 10 ms,
+// to see them.
 std::string keys(std::initializer_list<const char*> names) {
     std::string arguments;
     for (const char* name : names)
@@ -39,7 +48,8 @@ class RequestWindowTest : public UiWindowTest {
 protected:
     static void SetUpTestSuite() {
         UiWindowTest::SetUpTestSuite();
-        // Keys go to the window under the pointer: there is no window manager to focus it.
+        // Keys go to the window under the pointer: there is no window manager to
+        // focus it.
         SDL_WarpMouse(320, 20);
         SDL_Delay(100);
         inputUpdate();
@@ -50,6 +60,17 @@ protected:
     }
     void TearDown() override { alarm(0); }
 };
+
+// Presses a key or button with xdotool and keeps it down until the input sees it held, as it
+// is in the frame in which a screen opens a request.
+void holdDown(const std::string& press, InputCode code) {
+    ASSERT_EQ(std::system(("xdotool " + press).c_str()), 0);
+    for (int i = 0; i < 50 && !isDown(code); i++) {
+        SDL_Delay(20);
+        inputUpdate();
+    }
+    ASSERT_TRUE(isDown(code));
+}
 
 TEST_F(RequestWindowTest, KeysPickTheAnswer) {
     struct {
@@ -88,12 +109,7 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
 }
 
 TEST_F(RequestWindowTest, TheKeyThatOpenedTheRequestDoesNotAnswerIt) {
-    ASSERT_EQ(std::system("xdotool keydown Return"), 0);
-    for (int i = 0; i < 20 && !isDown(InputCode::activate); i++) {
-        SDL_Delay(20);
-        inputUpdate();
-    }
-    ASSERT_TRUE(isDown(InputCode::activate));
+    holdDown("keydown Return", InputCode::activate);
     xdotoolLater("keyup Return sleep 0.3 " + keys({"Escape"}));
     EXPECT_EQ(requestShow("Start a new game?", "No", {"Yes"}), 0);
 }
@@ -127,6 +143,226 @@ TEST_F(RequestWindowTest, AMessageShowsInTheWindowWhileItIsOpen) {
 
 TEST_F(RequestWindowTest, NothingToShowAnswersAtOnce) {
     EXPECT_EQ(requestShow(nullptr, "Cancel", {"Yes"}), 0);
+}
+
+// ---- the mouse ----
+
+// The height of one line of the request's font.
+int32_t requestLineHeight() {
+    BitmapFont* font = loadFont(uiTestFontName);
+    int32_t height = 0;
+    setTextStyle({textFont(font)});
+    getFontMetrics({{FontMetricCode::fullHeight, &height}});
+    releaseFont(font);
+    return height;
+}
+
+// Puts the pointer at (x, y) of the window and waits until the input has seen
+// it there.
+void pointAt(int32_t x, int32_t y) {
+    SDL_WarpMouse(Uint16(x), Uint16(y));
+    for (int i = 0; i < 100 && (mouseX() != uint32_t(x) || mouseY() != uint32_t(y)); i++) {
+        SDL_Delay(10);
+        inputUpdate();
+    }
+    ASSERT_EQ(mouseX(), uint32_t(x));
+    ASSERT_EQ(mouseY(), uint32_t(y));
+}
+
+const char* const clickMe = "Click the answer";
+
+// The panel is centred: with its line and three buttons of one height each,
+// "Yes" lies just above the middle of the window, "Maybe" just below and "No"
+// under that.
+int32_t askAfterPointingAt(int32_t lines, const std::string& events) {
+    const int32_t line = requestLineHeight();
+    pointAt(320, 240 + lines * line + line / 2);
+    xdotoolLater(events);
+    return requestShow(clickMe, "No", {"Yes", "Maybe"});
+}
+
+const std::string click = "mousedown 1 sleep 0.08 mouseup 1";
+
+TEST_F(RequestWindowTest, AClickOnAButtonAnswersWithIt) {
+    struct {
+        const char* name;
+        int32_t lines;  // from the middle of the window to the line clicked
+        int32_t answer;
+    } cases[] = {
+        {"Yes", -1, 1},
+        {"Maybe", 0, 2},
+        {"No", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(askAfterPointingAt(c.lines, click), c.answer);
+    }
+}
+
+TEST_F(RequestWindowTest, AClickOnTheMessageAnswersNothing) {
+    // The message line lies above "Yes". The click there leaves nothing selected,
+    // so two presses of Down go from the top to "Yes" and then "Maybe".
+    EXPECT_EQ(askAfterPointingAt(-2, click + " sleep 0.2 " + keys({"Down", "Down", "Return"})), 2);
+}
+
+TEST_F(RequestWindowTest, TheHeldClickThatOpenedTheRequestDoesNotAnswerIt) {
+    const int32_t line = requestLineHeight();
+    pointAt(320, 240 - line / 2);  // over "Yes"
+    holdDown("mousedown 1", InputCode::leftButton);
+    xdotoolLater("mouseup 1 sleep 0.3 " + keys({"Escape"}));
+    EXPECT_EQ(requestShow(clickMe, "No", {"Yes", "Maybe"}), 0);
+}
+
+// ---- requests whose text cannot be shown ----
+
+// Whether an Escape sent by xdotool reaches this test's own input: a request
+// loop that ran meanwhile would have taken it as its answer. Waits for the
+// key's release as well.
+bool escapeReachesTheCaller() {
+    bool seen = false;
+    for (int i = 0; i < 300 && !seen; i++) {
+        SDL_Delay(10);
+        inputUpdate();
+        seen = wasPressed(InputCode::escape);  // not if a request loop has taken it
+    }
+    for (int i = 0; i < 300 && isDown(InputCode::escape); i++) {
+        SDL_Delay(10);
+        inputUpdate();
+    }
+    return seen;
+}
+
+// Font files the request cannot draw with, in the test's scratch directory.
+std::string writeScratch(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = scratchDirectory() + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+std::string shortFont() {
+    std::vector<uint8_t> bytes = encodeFontFile(blockFont());
+    bytes.resize(bytes.size() - 1);
+    const std::string path = writeScratch("short.fnt", bytes);
+    writeTestPng(makePicture(64, 64, [](int32_t, int32_t) { return 0xFFFFFFFFu; }),
+                 "short.fnt.png");
+    return path;
+}
+std::string fontWithoutPage() { return writeScratch("pageless.fnt", encodeFontFile(blockFont())); }
+
+struct UnusableFontCase {
+    const char* name;
+    std::string (*fontFile)();
+};
+const UnusableFontCase unusableFonts[] = {
+    {"no font file", [] { return std::string("no such font.fnt"); }},
+    {"a font file one byte short", shortFont},
+    {"a font without its page", fontWithoutPage},
+};
+
+// The font of requests is the game's menu font: for the length of one test,
+// another one.
+class RequestFont {
+public:
+    explicit RequestFont(const std::string& file) : name(file) {
+        appSettings.fontFile = name.data();
+    }
+    ~RequestFont() { appSettings.fontFile = uiTestFontName; }
+
+private:
+    std::string name;
+};
+
+TEST_F(RequestWindowTest, ARequestWhoseFontCannotBeUsedAnswersAtOnceShowingNothing) {
+    for (const UnusableFontCase& c : unusableFonts) {
+        SCOPED_TRACE(c.name);
+        RequestFont font(c.fontFile());
+        xdotoolLater(keys({"Escape"}));
+        EXPECT_EQ(requestShow("Start a new game?", "No", {"Yes"}), 0);
+        EXPECT_TRUE(escapeReachesTheCaller()) << "a request ran without a font to show it";
+    }
+}
+
+// Refuses the one allocation of this size: the copy of the cancel button's
+// text.
+constexpr const char* unusualCancel = "No, and do not ask again today";
+bool refuseCancelCopy(size_t bytes) { return bytes == std::strlen(unusualCancel) + 1; }
+
+TEST_F(RequestWindowTest, ARequestWhoseButtonTextCannotBeCopiedAnswersAtOnce) {
+    xdotoolLater(keys({"Escape"}));
+    memorySetRefusal(refuseCancelCopy);
+    const int32_t answer = requestShow("Start a new game?", unusualCancel, {"Yes"});
+    memorySetRefusal(nullptr);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(escapeReachesTheCaller()) << "a request ran with a button that shows nothing";
+}
+
+TEST_F(RequestWindowTest, AMessageTheWindowCannotShowGoesToTheSystemBox) {
+    const char* text =
+        "Critical failure.\nPlease try again after a reboot,\nor "
+        "reinstall the game.";
+    for (const UnusableFontCase& c : unusableFonts) {
+        SCOPED_TRACE(c.name);
+        RequestFont font(c.fontFile());
+        xdotoolLater(keys({"Escape"}));  // answers an invisible request, should one run
+        // Without a dialog program the system's box writes to standard error.
+        const std::string path = getenv("PATH");
+        setenv("PATH", "/nonexistent", 1);
+        testing::internal::CaptureStderr();
+        messageShow(text);
+        const std::string systemBox = testing::internal::GetCapturedStderr();
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_NE(systemBox.find(text), std::string::npos) << systemBox;
+        escapeReachesTheCaller();
+    }
+}
+
+// ---- closing the window inside a request ----
+
+// Screens standing in for the real ones: the menu asks one question, and the
+// window is closed while it is shown. What happens is written to standard
+// error, where the death test reads it.
+const Screen quickIntro = {nullptr, [] { return ScreenId::mainMenu; }, nullptr, nullptr};
+const Screen askingMenu = {
+    nullptr,
+    [] {
+        static bool asked = false;
+        if (!asked) {
+            asked = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);  // the window's close button, pressed while the
+                                   // request shows
+            std::fprintf(stderr, "answer %d\n", int(requestShow("Quit the game?", "No", {"Yes"})));
+        }
+        return ScreenId::mainMenu;
+    },
+    nullptr,
+    [] { std::fprintf(stderr, "menu leave\n"); },
+};
+
+// Suites named ...ExitTest end their program inside the test.
+using RequestExitTest = RequestWindowTest;
+
+TEST_F(RequestExitTest, ClosingTheWindowInsideARequestAnswersItAndThenQuits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    appSettings.delayms = 0;
+    registerScreen(ScreenId::logoIntro, quickIntro);
+    registerScreen(ScreenId::mainMenu, askingMenu);
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                timerShutdown();
+                closeTestWindow();
+            });
+            xdotoolLater(keys({"Escape"}));  // answers the request should the close be lost
+            frameLoopStart();
+            for (Uint32 end = SDL_GetTicks() + 5000; SDL_GetTicks() < end;) runOneFrame();
+            std::fprintf(stderr, "still running\n");  // not reached: the close quits
+        },
+        testing::ExitedWithCode(0), "answer 0\nmenu leave\n");
 }
 
 }  // namespace

@@ -293,10 +293,9 @@ TEST_F(UiWindowTest, TheBannerRestsAtTheTopLeftAndWavesItsLetters) {
 // ---- the credits ----
 
 // Draws lineCount copies of line through "%s" where the scroller's own arithmetic puts them
-// after frames updates, in its style, on a cleared screen; scissored to the band or not.
+// after frames updates, in its style, on a cleared screen, without the band's scissor.
 // Returns the row height.
-int32_t drawCreditsThroughPercentS(const char* line, int32_t lineCount, int frames,
-                                   bool scissored) {
+int32_t drawCreditsUnclipped(const char* line, int32_t lineCount, int frames) {
     BitmapFont* font = loadFont(uiTestFontName);
     int32_t row = 0;
     setTextStyle(
@@ -305,30 +304,41 @@ int32_t drawCreditsThroughPercentS(const char* line, int32_t lineCount, int fram
     CreditsScroll s = creditsScrollStart(lineCount, row, 480);
     for (int i = 0; i < frames; i++) creditsScrollAdvance(&s, frameTime());
     clearTo(0.0f);
-    if (scissored) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 3 * row - 1, 640, s.bandHeight);
-    }
     int32_t y = int32_t(s.offset + float(3 * row));
     for (int32_t i = s.first; i < lineCount && y <= s.bandBottom; i++, y += row)
         drawText(480, int16_t(y), "%s", line);
-    glDisable(GL_SCISSOR_TEST);
     releaseFont(font);
     return row;
 }
 
+// A line is drawn as it stands: as a format, "%%" would print one sign and "%n" write to
+// memory, and the drawn line would not have the width the font gives its characters.
 TEST_F(UiWindowTest, CreditsDrawPercentSignsAsTheyStand) {
-    LanguageFixture language("[english]\ncredits1 = \"50% off %s %d\"\n");
-    ASSERT_TRUE(language.loaded());
-    ASSERT_TRUE(creditsCreate());
-    for (int i = 0; i < 10; i++) creditsUpdate();  // two rows up from the band's bottom
-    creditsDraw();
-    const std::vector<uint8_t> drawn = readBackBuffer(0, 0, 640, 480);
-
-    creditsDestroy();
-    drawCreditsThroughPercentS("50% off %s %d", 1, 10, true);
-    EXPECT_EQ(readBackBuffer(0, 0, 640, 480), drawn);
-    EXPECT_FALSE(inkIn(320, 0, 320, 480).empty());
+    BitmapFont* font = loadFont(uiTestFontName);
+    setTextStyle({textFont(font)});
+    int32_t row = 0;
+    getFontMetrics({{FontMetricCode::metric6, &row}});
+    for (const char* line : {"%%%%%%%%%%%%", "50%% off, %%s and %%d", "%n%n%n%n"}) {
+        SCOPED_TRACE(line);
+        setTextStyle({textFont(font)});
+        const int32_t width = measureText(line);
+        LanguageFixture language(std::string("[english]\ncredits1 = \"") + line + "\"\n");
+        ASSERT_TRUE(language.loaded());
+        ASSERT_TRUE(creditsCreate());
+        for (int i = 0; i < 10; i++) creditsUpdate();  // 2 s: two rows up from the band's bottom
+        clearTo(0.0f);
+        creditsDraw();
+        creditsDestroy();
+        const InkBox ink = inkIn(0, 0, 640, 480);
+        ASSERT_FALSE(ink.empty());
+        // Centred on three quarters of the width; the glyphs' edges and the shadow make the ink
+        // a few pixels narrower or wider than the advances.
+        EXPECT_NEAR(ink.right - ink.left + 1, width, 3);
+        EXPECT_NEAR((ink.left + ink.right) / 2, 480, 2);
+        EXPECT_GE(ink.top, 480 - 5 * row);
+        EXPECT_LT(ink.bottom, 480 - 4 * row + 2);
+    }
+    releaseFont(font);
 }
 
 TEST_F(UiWindowTest, CreditsAreClippedExactlyAtTheBandsEdges) {
@@ -343,7 +353,7 @@ TEST_F(UiWindowTest, CreditsAreClippedExactlyAtTheBandsEdges) {
     const std::vector<uint8_t> clipped = readBackBuffer(0, 0, 640, 480);
 
     creditsDestroy();
-    const int32_t row = drawCreditsThroughPercentS(line, 40, frames, false);
+    const int32_t row = drawCreditsUnclipped(line, 40, frames);
     const std::vector<uint8_t> whole = readBackBuffer(0, 0, 640, 480);
 
     // The scissor box spans OpenGL rows 3 * row - 1 up to 480 - 3 * row - 1 from the bottom.
