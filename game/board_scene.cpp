@@ -37,11 +37,11 @@ constexpr float shadowHeight = 0.0175f;
 constexpr float markerHeight = 0.01f;
 constexpr float hiddenMarkerHeight = -100.0f;
 
-// The board seen whole: centred and 68 units away, tilted 15 to 90 degrees. Looking straight
-// down, the full stacks of the corner pegs come nearest to the window's edge; at 68 units
-// every peg foot and every full stack, spheres included, stays inside a 4:3 window at every
-// turn and tilt (the board is as large as that allows).
-constexpr SceneView kView = {{0.0f, 0.0f, -68.0f}, 15.0f, 90.0f};
+// The board seen whole: centred and 73 units away, tilted 15 to 90 degrees. Tilted steeply
+// and turned by 45 degrees, the plate's corners and the corner pegs' full stacks come nearest
+// to the window's top and bottom; at 73 units the whole plate, every peg and every full stack
+// stay inside a 4:3 window at every turn and tilt, and the board is as large as that allows.
+constexpr SceneView kView = {{0.0f, 0.0f, -73.0f}, 15.0f, 90.0f};
 
 struct Camera {
     float elevation = 36.8f;  // degrees of tilt about x

@@ -117,12 +117,17 @@ TEST_F(BoardScene, EachPegOwnsTheSixBySixSquareRoundIt) {
             << corner.x << ", " << corner.y;
 }
 
-// Every peg foot and the top of every full stack, widened by a sphere's radius, seen inside
-// the window at every turn and tilt the player can reach.
+// Every peg foot and the top of every full stack, widened by a sphere's radius, and the
+// corners of the board's plate, seen inside the window at every turn and tilt the player can
+// reach.
 TEST_F(BoardScene, TheWholeBoardStaysInsideFourByThreeWindowsAtEveryTurnAndTilt) {
     const SceneView& view = sceneView();
     const float radius = 0.875f, stackTop = restingHeight(3) + radius;
+    const float plate = 12.3f, plateDepth = 0.75f;  // the shipped boards' plates
     std::vector<Vec3> points;
+    for (float x : {-plate, plate})
+        for (float z : {-plate, plate})
+            for (float y : {0.0f, -plateDepth}) points.push_back({x, y, z});
     for (int32_t peg = 0; peg < kPegCount; ++peg) {
         const Vec3 foot = pegFoot(peg % 4, peg / 4);
         for (float dx : {-radius, 0.0f, radius})
