@@ -11,6 +11,7 @@
 
 #include "foundation/memory.h"
 #include "game/board_scene.h"
+#include "game/opponent.h"
 #include "scene/mesh.h"
 #include "tests/board_scene/scene_stand_ins.h"
 #include "tests/scene/fake_texture.h"
@@ -452,8 +453,12 @@ TEST_F(BoardScene, ADropThatCannotShowItsSphereChangesNothing) {
         int32_t player, x, y;
     } refused[] = {{0, 1, 1}, {3, 1, 1}, {1, -1, 0}, {1, 4, 0}, {1, 0, 4}};
     for (const Refused& r : refused) EXPECT_FALSE(sceneDrop(r.player, r.x, r.y)) << r.player;
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sceneDrop(2, 2, 2));
-    EXPECT_FALSE(sceneDrop(1, 2, 2));  // full
+    // The computer drops through its move target like anyone else.
+    const MoveTarget computer{&sceneBoard(), sceneDropForComputer, nullptr};
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(computer.drop(computer.context, 2, 2, 2));
+    EXPECT_EQ(sceneBoard().occupancy[2][2][3], 2);
+    EXPECT_FALSE(computer.drop(computer.context, 2, 2, 2));  // full
+    EXPECT_FALSE(sceneDrop(1, 2, 2));
     EXPECT_EQ(sceneMoveCount(), 4);
 }
 
