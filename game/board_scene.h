@@ -55,6 +55,7 @@ int32_t hoveredPeg();
 // The camera, for tests and for keyboard play.
 float sceneElevation();
 float sceneAzimuth();
+// Kept within sceneView()'s elevations and 0..360 degrees of azimuth; stops any drift.
 void setSceneCamera(float elevation, float azimuth);
 double sceneClock();
 
