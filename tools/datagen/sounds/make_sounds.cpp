@@ -63,7 +63,7 @@ const Palette kWinter = {"winter",
 
 // Polished stone by candlelight: dense, dry taps and low, soft tones.
 const Palette kPlain = {"plain",
-                        0.75,
+                        1.0,
                         Voice::mallets,
                         620.0,
                         540.0,
