@@ -1,5 +1,7 @@
 // Checks the sound effects and music the data generator writes, read back from Data/ the way
 // the game finds them: through the file names in the skins file.
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -190,6 +192,27 @@ TEST_F(GeneratedAudio, MusicStaysWellUnderTheKnocksOfItsSkin) {
         EXPECT_LE(decibels(rmsOf(decoded->at(file).samples)), decibels(knockPeak[skin]) - 15.0)
             << file;
     }
+}
+
+TEST_F(GeneratedAudio, TheGamesMixerLoadsEveryFile) {
+    // The same loaders the game uses: samples for the effects, streamed music for the pieces.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
+    for (const auto& [file, key] : *files) {
+        const std::string path = kData + "/" + file;
+        if (isMusic(file)) {
+            Mix_Music* music = Mix_LoadMUS(path.c_str());
+            EXPECT_NE(music, nullptr) << file << ": " << Mix_GetError();
+            if (music) Mix_FreeMusic(music);
+        } else {
+            Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+            EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+    }
+    Mix_CloseAudio();
+    SDL_Quit();
 }
 
 TEST(SoundGenerator, WritesTheSameBytesAgain) {
