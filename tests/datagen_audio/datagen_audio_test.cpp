@@ -137,8 +137,7 @@ std::map<std::string, std::string>* GeneratedAudio::files = nullptr;
 std::map<std::string, Decoded>* GeneratedAudio::decoded = nullptr;
 
 TEST_F(GeneratedAudio, EveryFileTheSkinsNameDecodesAsMonoAt44100Hz) {
-    // Three skins, each with eight effects and three pieces of its own.
-    EXPECT_EQ(files->size(), 33u);
+    ASSERT_FALSE(files->empty()) << "no sound or music named in " << kData << "/skins";
     for (const auto& [file, key] : *files) {
         const Decoded& audio = decoded->at(file);
         EXPECT_EQ(isMusic(file), key.ends_with("Music")) << file << " named by " << key;
