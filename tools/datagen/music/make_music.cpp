@@ -2,7 +2,10 @@
 // Ogg Vorbis. Every piece is rendered on a looping track: note tails and the room's echo
 // wrap around to the start, so the last sample leads into the first without a click.
 // The garden skin plays major keys on plucked strings and wooden bars, the winter skin minor
-// keys on bells over airier pads.
+// keys on bells over airier pads, the plain skin slow low chords on felt mallets. Each loop
+// plays its progression more than once, the melody joining on a later pass, so minutes of
+// listening do not repeat one bar. The music sits well below the sound effects: its level is
+// set by loudness (RMS), its notes stay mostly under the knocks' range.
 #include "tools/datagen/sounds/synth.h"
 
 #include <vorbis/vorbisenc.h>
@@ -23,7 +26,7 @@ constexpr Chord kI = {{0, 4, 7}}, kii = {{2, 5, 9}}, kIV = {{5, 9, 12}}, kV = {{
                 kvi = {{9, 12, 16}}, ki = {{0, 3, 7}}, kiv = {{5, 8, 12}}, kIII = {{3, 7, 10}},
                 kVI = {{8, 12, 15}}, kVII = {{10, 14, 17}}, kv = {{7, 10, 14}};
 
-enum class Lead { woodBars, plucks, bells };
+enum class Lead { woodBars, plucks, bells, mallets };
 
 struct Piece {
     const char* fileName;
@@ -35,7 +38,9 @@ struct Piece {
     int arpeggioPerBeat;  // 0: no arpeggio
     Lead lead;
     bool bass;
-    bool melody;
+    int passes;          // times the progression plays in one loop
+    int melodyFromPass;  // first pass with a melody; passes or more: none
+    Lead melodyVoice;
     float padBrightness;
     float roomWet;
     uint32_t seed;  // the melody's own reproducible choices
@@ -49,6 +54,9 @@ const Chord kWinterLogoChords[] = {ki, kVI, kIII, kVII, ki, kiv, kVI, kv};
 const Chord kWinterMenuChords[] = {ki, kVI, kIII, kVII, ki, kiv, kVI, kv, ki, kVI, kiv, kv};
 const Chord kWinterGameChords[] = {ki,  kiv, kVI, kv,   ki,  kVII, kIII, kv,
                                    kVI, kiv, ki,  kVII, kiv, kVI,  kv,   kv};
+const Chord kPlainLogoChords[] = {kI, kIV, kvi, kIV};
+const Chord kPlainMenuChords[] = {kI, kvi, kIV, kI, kii, kIV, kV, kI};
+const Chord kPlainGameChords[] = {kvi, kIV, kI, kV, kvi, kii, kIV, kV, kI, kIV, kvi, kV};
 
 template <size_t N>
 constexpr int countOf(const Chord (&)[N]) {
@@ -58,18 +66,26 @@ constexpr int countOf(const Chord (&)[N]) {
 // Beat lengths: 44100 * 60 / bpm, rounded to whole samples.
 const Piece kPieces[] = {
     {"garden_logo.ogg", 65, 44100, 4, kGardenLogoChords, countOf(kGardenLogoChords), 1,
-     Lead::woodBars, false, true, 0.3f, 0.45f, 11},
+     Lead::woodBars, false, 1, 0, Lead::plucks, 0.3f, 0.45f, 11},
     {"garden_menu.ogg", 60, 31500, 4, kGardenMenuChords, countOf(kGardenMenuChords), 2,
-     Lead::plucks, true, true, 0.25f, 0.3f, 23},
+     Lead::plucks, true, 2, 0, Lead::woodBars, 0.25f, 0.3f, 23},
     {"garden_game.ogg", 67, 27563, 4, kGardenGameChords, countOf(kGardenGameChords), 2,
-     Lead::woodBars, true, false, 0.2f, 0.25f, 37},
+     Lead::woodBars, true, 2, 1, Lead::plucks, 0.2f, 0.25f, 37},
     {"winter_logo.ogg", 62, 49000, 4, kWinterLogoChords, countOf(kWinterLogoChords), 1, Lead::bells,
-     false, true, 0.5f, 0.6f, 41},
+     false, 1, 0, Lead::bells, 0.5f, 0.6f, 41},
     {"winter_menu.ogg", 57, 36750, 4, kWinterMenuChords, countOf(kWinterMenuChords), 2, Lead::bells,
-     true, true, 0.45f, 0.5f, 53},
+     true, 2, 0, Lead::bells, 0.45f, 0.5f, 53},
     {"winter_game.ogg", 64, 30068, 4, kWinterGameChords, countOf(kWinterGameChords), 2, Lead::bells,
-     true, false, 0.4f, 0.45f, 67},
+     true, 2, 1, Lead::bells, 0.4f, 0.45f, 67},
+    {"plain_logo.ogg", 62, 52920, 4, kPlainLogoChords, countOf(kPlainLogoChords), 0, Lead::mallets,
+     false, 2, 0, Lead::mallets, 0.15f, 0.4f, 71},
+    {"plain_menu.ogg", 57, 40090, 4, kPlainMenuChords, countOf(kPlainMenuChords), 1, Lead::mallets,
+     true, 2, 1, Lead::mallets, 0.15f, 0.35f, 83},
+    {"plain_game.ogg", 55, 37800, 4, kPlainGameChords, countOf(kPlainGameChords), 1, Lead::mallets,
+     true, 2, 1, Lead::mallets, 0.12f, 0.3f, 97},
 };
+
+constexpr float kMusicRms = 0.071f;  // -23 dBFS
 
 struct Composer {
     const Piece& piece;
@@ -78,7 +94,9 @@ struct Composer {
     uint32_t choice;
 
     explicit Composer(const Piece& p)
-        : piece(p), track(p.beatSamples * p.beatsPerChord * p.chordCount, true), choice(p.seed) {}
+        : piece(p),
+          track(p.beatSamples * p.beatsPerChord * p.chordCount * p.passes, true),
+          choice(p.seed) {}
 
     int nextChoice(int range) {
         choice = choice * 1103515245u + 12345u;
@@ -87,12 +105,13 @@ struct Composer {
     double beatSeconds() const { return double(piece.beatSamples) / kSampleRate; }
     int chordStart(int index) const { return index * piece.beatsPerChord * piece.beatSamples; }
 
-    Samples leadNote(int midi, double seconds) {
+    Samples note(Lead voice, int midi, double seconds) {
         const double hz = noteFrequency(midi);
-        switch (piece.lead) {
+        switch (voice) {
             case Lead::woodBars: return woodBar(hz, seconds);
             case Lead::plucks: return pluckedString(noise, hz, seconds, 0.4f);
             case Lead::bells: return bellTone(hz, seconds, 0.6f);
+            case Lead::mallets: return malletTone(hz, seconds);
         }
         return {};
     }
@@ -125,8 +144,8 @@ struct Composer {
             const int degree = kPattern[(index * steps + s) % 10];
             const int midi = piece.keyRoot + chord.notes[degree % 3] + 12 * (degree / 3);
             const float accent = (s % piece.arpeggioPerBeat == 0) ? 0.22f : 0.14f;
-            track.mix(leadNote(midi, beatSeconds() * 1.5), chordStart(index) + s * stepSamples,
-                      accent);
+            track.mix(note(piece.lead, midi, beatSeconds() * 1.5),
+                      chordStart(index) + s * stepSamples, accent);
         }
     }
 
@@ -135,22 +154,26 @@ struct Composer {
         for (int beat = 0; beat < piece.beatsPerChord; beat += 2) {
             if (nextChoice(3) == 0) continue;
             const int midi = piece.keyRoot + 12 + chord.notes[nextChoice(3)];
-            const Samples voice = bellTone(noteFrequency(midi), beatSeconds() * 3.0, 0.5f);
+            const Samples voice = note(piece.melodyVoice, midi, beatSeconds() * 3.0);
             track.mix(voice, chordStart(index) + beat * piece.beatSamples, 0.2f);
         }
     }
 
     Samples compose() {
-        for (int i = 0; i < piece.chordCount; ++i) {
-            const Chord& chord = piece.chords[i];
-            pads(i, chord);
-            if (piece.bass) bassLine(i, chord);
-            if (piece.arpeggioPerBeat > 0) arpeggio(i, chord);
-            if (piece.melody) melodyLine(i, chord);
-        }
-        highPass(track.samples, 25.0);
+        for (int pass = 0; pass < piece.passes; ++pass)
+            for (int c = 0; c < piece.chordCount; ++c) {
+                const Chord& chord = piece.chords[c];
+                const int i = pass * piece.chordCount + c;
+                pads(i, chord);
+                if (piece.bass) bassLine(i, chord);
+                if (piece.arpeggioPerBeat > 0) arpeggio(i, chord);
+                if (pass >= piece.melodyFromPass) melodyLine(i, chord);
+            }
+        highPass(track.samples, 25.0, true);
         addRoom(track, piece.roomWet, 1.3f);
-        normalizePeak(track.samples, 0.5f);  // room for sound effects on top
+        // Loudness well under the effects, which peak at -3 dBFS; the peak stays at -6 dBFS
+        // or below so that an effect on top of it does not clip the mixer.
+        normalizeRms(track.samples, kMusicRms, 0.5f);
         return track.samples;
     }
 };

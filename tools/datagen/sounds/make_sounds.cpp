@@ -1,6 +1,8 @@
-// Synthesizes the eight sound effects of each skin as WAV files: the garden skin sounds
-// warm and wooden (marimba phrases, soft knocks), the winter skin bright and icy (bells,
-// harder knocks, longer glassy rings).
+// Synthesizes the eight sound effects of each skin as WAV files. Each skin has its material:
+// the garden is warm wood (marimba phrases, wooden knocks), the winter is ice and glass
+// (bells, ringing clinks), the plain skin is polished stone (dry stone taps, low felt
+// mallets). The board scene plays the knocks quieter for slow spheres, so every knock is
+// short and opens on a clear contact tick that still reads at a tenth of its level.
 #include "tools/datagen/sounds/synth.h"
 
 #include <cstdio>
@@ -9,109 +11,148 @@
 
 namespace {
 
+enum class Voice { woodBars, bells, mallets };
+
+constexpr int kModes = 4;  // modes of a struck surface
+
+// A struck surface: the ratios of its modes to the lowest, how long the lowest
+// rings, and the noise tick of the contact (its brightness, length and level).
+struct Surface {
+    double lowestHz;
+    double ratios[kModes];
+    double decay;
+    double tickHz;
+    double tickDecay;
+    float tickLevel;
+};
+
 struct Palette {
     const char* prefix;  // start of every file name of the skin
-    double pitch;        // transposition of tuned sounds, as a frequency ratio
-    double knockHz;      // lowest mode of the board's outer ring
-    double knockDecay;   // seconds for the knock to die away
-    double glassRing;    // seconds a sphere-on-sphere click rings
-    bool bells;          // phrases on bells rather than wooden bars
+    double pitch;        // transposition of tuned phrases, as a frequency ratio
+    Voice voice;
+    double hoverFromHz, hoverToHz, hoverDecay;
+    Surface click, outerBoard, innerBoard, sphereSphere;
     float roomWet;
 };
 
-const Palette kGarden = {"garden", 1.0, 180.0, 0.16, 0.18, false, 0.25f};
-const Palette kWinter = {"winter", 1.5, 235.0, 0.11, 0.35, true, 0.4f};
+// A wooden board and painted wooden spheres in daylight.
+const Palette kGarden = {"garden",
+                         1.0,
+                         Voice::woodBars,
+                         900.0,
+                         1250.0,
+                         0.035,
+                         {1100.0, {1.0, 2.6, 4.1, 5.4}, 0.05, 5000.0, 0.002, 2.0f},
+                         {310.0, {1.0, 1.58, 2.31, 3.62}, 0.12, 3500.0, 0.003, 2.0f},
+                         {220.0, {1.0, 2.08, 3.27, 4.9}, 0.16, 2800.0, 0.004, 1.8f},
+                         {1650.0, {1.0, 1.48, 2.35, 3.1}, 0.05, 6000.0, 0.0015, 2.4f},
+                         0.25f};
+
+// A board of ice and spheres of glass: bright, ringing longer.
+const Palette kWinter = {"winter",
+                         1.5,
+                         Voice::bells,
+                         2400.0,
+                         3000.0,
+                         0.06,
+                         {2100.0, {1.0, 2.76, 5.4, 8.93}, 0.12, 8000.0, 0.001, 1.6f},
+                         {520.0, {1.0, 2.32, 4.25, 6.63}, 0.22, 7000.0, 0.002, 2.0f},
+                         {390.0, {1.0, 2.08, 3.81, 5.9}, 0.25, 6000.0, 0.0025, 1.8f},
+                         {2600.0, {1.0, 2.76, 5.4, 8.93}, 0.4, 9000.0, 0.001, 1.4f},
+                         0.4f};
+
+// Polished stone by candlelight: dense, dry taps and low, soft tones.
+const Palette kPlain = {"plain",
+                        1.0,
+                        Voice::mallets,
+                        620.0,
+                        540.0,
+                        0.04,
+                        {900.0, {1.0, 1.71, 2.63, 3.9}, 0.04, 2500.0, 0.002, 2.0f},
+                        {420.0, {1.0, 1.71, 2.63, 3.9}, 0.07, 3000.0, 0.002, 2.4f},
+                        {300.0, {1.0, 1.9, 2.9, 4.3}, 0.09, 2400.0, 0.0025, 2.2f},
+                        {2300.0, {1.0, 1.53, 2.66, 3.7}, 0.035, 5000.0, 0.001, 2.4f},
+                        0.3f};
+
+// Peak levels: the knocks lead at -3 dBFS, the frequent menu sounds stay well below them.
+constexpr float kHoverPeak = 0.2f;    // -14 dBFS
+constexpr float kClickPeak = 0.35f;   // -9 dBFS
+constexpr float kKnockPeak = 0.708f;  // -3 dBFS
+constexpr float kSpherePeak = 0.63f;  // -4 dBFS
+constexpr float kChimePeak = 0.5f;    // -6 dBFS
+constexpr float kResultPeak = 0.6f;   // -4.4 dBFS
 
 Samples tuned(const Palette& p, double midiNote, double seconds) {
     const double hz = noteFrequency(midiNote) * p.pitch;
-    return p.bells ? bellTone(hz, seconds, 0.8f) : woodBar(hz, seconds);
+    switch (p.voice) {
+        case Voice::woodBars: return woodBar(hz, seconds);
+        case Voice::bells: return bellTone(hz, seconds, 0.8f);
+        case Voice::mallets: return malletTone(hz, seconds);
+    }
+    return {};
 }
 
-// Peaks stay low enough that a sound over the loudest music does not clip the mixer.
 Samples finish(Samples samples, float peak) {
+    fadeEdges(samples, 0.0, 0.002);  // the very last samples land on silence
     normalizePeak(samples, peak);
     return samples;
 }
 
 Samples hover(const Palette& p) {
-    return finish(sineBlip(900.0 * p.pitch, 1250.0 * p.pitch, 0.06, 0.035), 0.25f);
+    return finish(sineBlip(p.hoverFromHz, p.hoverToHz, p.hoverDecay * 1.7, p.hoverDecay),
+                  kHoverPeak);
 }
 
-Samples click(const Palette& p) {
+// The body's modes ring out, the higher ones sooner; the noise tick is the contact itself.
+Samples strike(const Surface& surface, float peak) {
+    Mode modes[kModes];
+    for (int i = 0; i < kModes; ++i)
+        modes[i] = {surface.lowestHz * surface.ratios[i], 1.0f / float(i + 1),
+                    surface.decay / (1.0 + 0.6 * double(i))};
     NoiseSource noise;
-    Track track(secondsToSamples(0.08), false);
-    track.mix(noiseBurst(noise, 0.03, 2500.0 * p.pitch, 0.008), 0, 0.6f);
-    track.mix(tuned(p, 86.0, 0.07), 0, 0.5f);
-    return finish(track.samples, 0.4f);
+    const double seconds = surface.decay * 1.2;
+    Track track(secondsToSamples(seconds), false);
+    track.mix(struckBody(modes, kModes, seconds, 0.0003), 0, 1.0f);
+    track.mix(noiseBurst(noise, surface.tickDecay * 6.0, surface.tickHz, surface.tickDecay), 0,
+              surface.tickLevel);
+    return finish(track.samples, peak);
 }
 
-// A sphere knocking on wood: a few inharmonic plate modes and the thud of the contact.
-Samples knock(const Palette& p, double lowestHz, const double* ratios, int count) {
-    NoiseSource noise;
-    Mode modes[6];
-    for (int i = 0; i < count && i < 6; ++i)
-        modes[i] = {lowestHz * ratios[i], 1.0f / float(i + 1), p.knockDecay / (1.0 + 0.6 * i)};
-    Track track(secondsToSamples(p.knockDecay * 1.6), false);
-    track.mix(struckBody(modes, count, p.knockDecay * 1.6, 0.0008), 0, 1.0f);
-    track.mix(noiseBurst(noise, 0.04, 1800.0 * p.pitch, 0.012), 0, 0.7f);
-    return finish(track.samples, 0.55f);
-}
-
-Samples outerRingKnock(const Palette& p) {
-    const double ratios[] = {1.0, 1.58, 2.31, 3.62};
-    return knock(p, p.knockHz, ratios, int(std::size(ratios)));
-}
-
-Samples innerSquareKnock(const Palette& p) {
-    const double ratios[] = {1.0, 2.08, 3.27, 4.9};  // a hollower box under the squares
-    return knock(p, p.knockHz * 1.7, ratios, int(std::size(ratios)));
-}
-
-Samples sphereClick(const Palette& p) {
-    const double base = 2100.0 * p.pitch;
-    const Mode modes[] = {
-        {base, 1.0f, p.glassRing},
-        {base * 1.62, 0.6f, p.glassRing * 0.7},
-        {base * 2.57, 0.35f, p.glassRing * 0.45},
-        {base * 3.4, 0.2f, p.glassRing * 0.3},
-    };
-    NoiseSource noise;
-    Track track(secondsToSamples(p.glassRing * 1.2), false);
-    track.mix(struckBody(modes, int(std::size(modes)), p.glassRing * 1.2, 0.0003), 0, 1.0f);
-    track.mix(noiseBurst(noise, 0.01, 8000.0, 0.003), 0, 0.4f);
-    return finish(track.samples, 0.45f);
-}
+Samples click(const Palette& p) { return strike(p.click, kClickPeak); }
+Samples outerBoardKnock(const Palette& p) { return strike(p.outerBoard, kKnockPeak); }
+Samples innerBoardKnock(const Palette& p) { return strike(p.innerBoard, kKnockPeak); }
+Samples sphereClick(const Palette& p) { return strike(p.sphereSphere, kSpherePeak); }
 
 // Notes of a phrase: MIDI note, start in seconds, length in seconds.
 struct Note {
     double midi, start, seconds;
 };
 
-Samples phrase(const Palette& p, const Note* notes, int count, double seconds) {
+Samples phrase(const Palette& p, const Note* notes, int count, double seconds, float peak) {
     Track track(secondsToSamples(seconds), false);
     for (int i = 0; i < count; ++i)
         track.mix(tuned(p, notes[i].midi, notes[i].seconds), secondsToSamples(notes[i].start),
                   1.0f);
     addRoom(track, p.roomWet, 1.0f);
     fadeEdges(track.samples, 0.0, 0.3);
-    return finish(track.samples, 0.5f);
+    return finish(track.samples, peak);
 }
 
 Samples newGameChime(const Palette& p) {
     const Note notes[] = {{72, 0.0, 1.6}, {76, 0.09, 1.6}, {79, 0.18, 1.6}, {84, 0.27, 2.0}};
-    return phrase(p, notes, int(std::size(notes)), 2.4);
+    return phrase(p, notes, int(std::size(notes)), 2.4, kChimePeak);
 }
 
 Samples wonPhrase(const Palette& p) {
     const Note notes[] = {{67, 0.0, 0.8},  {72, 0.14, 0.8}, {76, 0.28, 0.8}, {79, 0.42, 0.8},
                           {84, 0.62, 2.0}, {76, 0.62, 2.0}, {72, 0.62, 2.0}};
-    return phrase(p, notes, int(std::size(notes)), 3.0);
+    return phrase(p, notes, int(std::size(notes)), 3.0, kResultPeak);
 }
 
 Samples lostPhrase(const Palette& p) {
     const Note notes[] = {
         {67, 0.0, 1.0}, {63, 0.28, 1.0}, {60, 0.56, 1.0}, {55, 0.9, 2.2}, {51, 0.9, 2.2}};
-    return phrase(p, notes, int(std::size(notes)), 3.4);
+    return phrase(p, notes, int(std::size(notes)), 3.4, kResultPeak);
 }
 
 struct SoundFile {
@@ -123,8 +164,8 @@ struct SoundFile {
 const SoundFile kSounds[] = {
     {"hover.wav", hover},
     {"click.wav", click},
-    {"ring_knock.wav", outerRingKnock},
-    {"square_knock.wav", innerSquareKnock},
+    {"ring_knock.wav", outerBoardKnock},
+    {"square_knock.wav", innerBoardKnock},
     {"sphere_click.wav", sphereClick},
     {"new_game.wav", newGameChime},
     {"won.wav", wonPhrase},
@@ -138,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <Data dir>\n", argv[0]);
         return 2;
     }
-    for (const Palette* palette : {&kGarden, &kWinter})
+    for (const Palette* palette : {&kGarden, &kWinter, &kPlain})
         for (const SoundFile& sound : kSounds) {
             const std::string path =
                 std::string(argv[1]) + "/" + palette->prefix + "_" + sound.suffix;

@@ -221,6 +221,17 @@ Samples bellTone(double frequency, double seconds, float brightness) {
     return struckBody(modes, int(std::size(modes)), seconds, 0.002);
 }
 
+Samples malletTone(double frequency, double seconds) {
+    // A felt mallet on a soft tuned bar: nearly harmonic, the upper partials gone at once.
+    const Mode modes[] = {
+        {frequency, 1.0f, seconds * 0.9},
+        {frequency * 2.0, 0.22f, seconds * 0.35},
+        {frequency * 3.0, 0.07f, seconds * 0.2},
+        {frequency * 4.01, 0.025f, seconds * 0.12},
+    };
+    return struckBody(modes, int(std::size(modes)), seconds, 0.005);
+}
+
 Samples woodBar(double frequency, double seconds) {
     // A tuned bar: the strong overtones sit near four and ten times the fundamental.
     const Mode modes[] = {
@@ -239,18 +250,22 @@ void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds) {
         samples[samples.size() - 1 - i] *= smoothRamp(double(i) / double(fadeOut));
 }
 
-void lowPass(Samples& samples, double cutoffHz) {
+void lowPass(Samples& samples, double cutoffHz, bool looping) {
     const float a = float(onePoleCoefficient(cutoffHz));
     float state = 0.0f;
+    if (looping)  // settle on the loop's end first, so its start carries on from there
+        for (float s : samples) state += a * (s - state);
     for (float& s : samples) {
         state += a * (s - state);
         s = state;
     }
 }
 
-void highPass(Samples& samples, double cutoffHz) {
+void highPass(Samples& samples, double cutoffHz, bool looping) {
     const float a = float(onePoleCoefficient(cutoffHz));
     float low = 0.0f;
+    if (looping)
+        for (float s : samples) low += a * (s - low);
     for (float& s : samples) {
         low += a * (s - low);
         s -= low;
@@ -270,6 +285,19 @@ float peakLevel(const Samples& samples) {
 void normalizePeak(Samples& samples, float peak) {
     const float current = peakLevel(samples);
     if (current > 0.0f) scale(samples, peak / current);
+}
+
+float rmsLevel(const Samples& samples) {
+    double sum = 0.0;
+    for (float s : samples) sum += double(s) * s;
+    return samples.empty() ? 0.0f : float(std::sqrt(sum / double(samples.size())));
+}
+
+void normalizeRms(Samples& samples, float rms, float maxPeak) {
+    const float current = rmsLevel(samples);
+    if (current <= 0.0f) return;
+    scale(samples, rms / current);
+    if (peakLevel(samples) > maxPeak) normalizePeak(samples, maxPeak);
 }
 
 void Track::mix(const Samples& voice, int start, float gain) {

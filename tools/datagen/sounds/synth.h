@@ -38,14 +38,19 @@ Samples softPad(double frequency, double seconds, double attackSeconds, double r
 Samples sineBlip(double startHz, double endHz, double seconds, double decaySeconds);
 Samples bellTone(double frequency, double seconds, float brightness);
 Samples woodBar(double frequency, double seconds);
+Samples malletTone(double frequency, double seconds);
 
 // Shapes and filters, in place.
 void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds);
-void lowPass(Samples& samples, double cutoffHz);
-void highPass(Samples& samples, double cutoffHz);
+// A looping filter starts in the state the loop's end leaves it in, so it adds no seam.
+void lowPass(Samples& samples, double cutoffHz, bool looping = false);
+void highPass(Samples& samples, double cutoffHz, bool looping = false);
 void scale(Samples& samples, float gain);
 float peakLevel(const Samples& samples);
 void normalizePeak(Samples& samples, float peak);
+float rmsLevel(const Samples& samples);
+// Scales to the given RMS level, or lower when the peak would pass maxPeak.
+void normalizeRms(Samples& samples, float rms, float maxPeak);
 
 // A mixing surface. A looping track wraps every note's tail around to its beginning, so the
 // last sample flows into the first and the loop has no seam.
