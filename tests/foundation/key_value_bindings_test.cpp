@@ -89,15 +89,22 @@ struct ConversionCase {
     std::string read;  // the variable afterwards, printed
 };
 
+// The key of case i. Built by appending: GCC 12 at -O3 takes a literal put in front of a
+// temporary string for an overlapping copy and warns falsely (-Wrestrict).
+std::string caseKey(size_t i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
+
 void expectConversions(const std::vector<ConversionCase>& cases,
                        const std::function<KeyValueFile*(const std::string&)>& load) {
     std::string text;
-    for (size_t i = 0; i < cases.size(); ++i)
-        text += "k" + std::to_string(i) + " = \"" + cases[i].text + "\"\n";
+    for (size_t i = 0; i < cases.size(); ++i) text += caseKey(i) + " = \"" + cases[i].text + "\"\n";
     KeyValueFile* file = load(text);
     ASSERT_NE(file, nullptr);
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::string key = "k" + std::to_string(i);
+        std::string key = caseKey(i);
         EXPECT_EQ(readAs(file, key.c_str(), cases[i].type), cases[i].read)
             << "type " << cases[i].type << " from '" << cases[i].text << "'";
     }
