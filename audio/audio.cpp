@@ -92,6 +92,12 @@ Mix_Music* loadedMusic(MusicId id) {
     return audio.music[id];
 }
 
+// The background only borrows the mute preferences; this hands back the player's own.
+void putBackPlayersMutes() {
+    appSettings.musicmute = audio.rememberedMusicMute;
+    appSettings.noisemute = audio.rememberedNoiseMute;
+}
+
 }  // namespace
 
 bool audioOpen() {
@@ -110,6 +116,9 @@ bool audioOpen() {
 }
 
 void audioClose() {
+    // The game can quit while in the background; the mutes saved at exit must be the
+    // player's, not the ones silenceAudio switched on.
+    if (audio.silenced) putBackPlayersMutes();
     if (audio.mixerOpen) {
         freeSounds();
         freeMusic();
@@ -178,8 +187,7 @@ void silenceAudio(bool silence) {
         appSettings.noisemute = 1;
         return;
     }
-    appSettings.musicmute = audio.rememberedMusicMute;
-    appSettings.noisemute = audio.rememberedNoiseMute;
+    putBackPlayersMutes();
     applyAudioVolumes();
     audio.silenced = false;
 }

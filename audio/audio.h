@@ -23,7 +23,9 @@ enum MusicId : int32_t { musicLogo = 0, musicMenu, musicGame, musicCount };
 // written back, and loads the current skin's audio. Always true: a missing device or file
 // only means silence.
 bool audioOpen();
-void audioClose();  // frees everything, closes the mixer; safe when never opened
+// Frees everything and closes the mixer; safe when never opened. Puts back the player's own
+// mutes when the game is in the background, so that they are what the exit saves.
+void audioClose();
 
 void playSound(SoundId id);
 void setSoundVolume(float volume);                    // 0..1, every channel

@@ -185,6 +185,29 @@ TEST_F(AudioTest, SilencingRemembersTheMutesAndPutsThemBack) {
     EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
+TEST_F(AudioTest, ClosingWhileSilencedLeavesThePlayersOwnMutes) {
+    // The game quits from the background: the exit handler closes the audio and then saves
+    // the mutes, which must be the player's, not the ones the background switched on.
+    const struct {
+        const char* device;
+        int16_t musicmute, noisemute;
+    } cases[] = {{"disk", 0, 0}, {"disk", 1, 0}, {"disk", 0, 1}, {"no_such_driver", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.musicmute << c.noisemute);
+        setenv("SDL_AUDIODRIVER", c.device, 1);
+        appSettings.musicmute = c.musicmute;
+        appSettings.noisemute = c.noisemute;
+        ASSERT_TRUE(audioOpen());
+        playMusic(musicMenu);
+        silenceAudio(true);
+        audioClose();
+        EXPECT_EQ(appSettings.musicmute, c.musicmute);
+        EXPECT_EQ(appSettings.noisemute, c.noisemute);
+        silenceAudio(false);  // focus coming back after the close changes nothing more
+        EXPECT_EQ(appSettings.musicmute, c.musicmute);
+    }
+}
+
 TEST_F(AudioTest, MissingAndCorruptFilesAreSilent) {
     setCurrentSkin(1);
     ASSERT_TRUE(audioOpen());
