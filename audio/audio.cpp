@@ -156,19 +156,25 @@ void applyAudioVolumes() {
     setSoundVolume(effectiveSoundVolume());
 }
 
+// The piece the screen wants stays current even when this skin's file did not load, so
+// that a skin change (reloadSkinAudio) starts the new skin's piece.
+void recordCurrentMusic(MusicId id) {
+    if (id >= 0 && id < musicCount) audio.currentMusic = id;
+}
+
 void playMusic(MusicId id) {
+    recordCurrentMusic(id);
     Mix_Music* piece = loadedMusic(id);
     if (!piece) return;
     Mix_PlayMusic(piece, -1);
     setMusicVolume(effectiveMusicVolume());
-    audio.currentMusic = id;
 }
 
 void fadeInMusic(MusicId id) {
+    recordCurrentMusic(id);
     Mix_Music* piece = loadedMusic(id);
     if (!piece) return;
     Mix_FadeInMusic(piece, -1, kFadeInMs);
-    audio.currentMusic = id;
 }
 
 void fadeOutMusic() {

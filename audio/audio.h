@@ -33,6 +33,7 @@ void setSoundEffectVolume(SoundId id, float volume);  // 0..1, that one sample
 void setMusicVolume(float volume);                    // 0..1; 0 pauses, else resumes
 void applyAudioVolumes();  // the preferences' volumes, 0 for what is muted
 
+// Both record the piece as current, loaded or not: a skin change restarts the current piece.
 void playMusic(MusicId id);    // from the start, looping, paused at once when muted
 void fadeInMusic(MusicId id);  // looping, fading in over 50 seconds
 void fadeOutMusic();           // over one second, unless the music is paused

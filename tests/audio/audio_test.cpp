@@ -236,6 +236,21 @@ TEST_F(AudioTest, ReloadingTakesTheNewSkinsFilesAndRestartsTheMusic) {
     EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);
 }
 
+TEST_F(AudioTest, MusicThatDidNotLoadStaysCurrentForTheNextSkin) {
+    // The menu starts its music under a skin whose piece does not load; once the player
+    // picks a skin whose piece does, the menu must not stay silent.
+    for (void (*start)(MusicId) : {playMusic, fadeInMusic}) {
+        setCurrentSkin(1);
+        ASSERT_TRUE(audioOpen());
+        start(musicMenu);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        setCurrentSkin(0);
+        reloadSkinAudio();
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << (start == playMusic ? "playMusic" : "fadeInMusic");
+        audioClose();
+    }
+}
+
 TEST_F(AudioTest, WithoutADeviceEverythingIsANoOp) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     appSettings.mixBufferSize = 0;
