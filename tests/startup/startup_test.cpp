@@ -162,4 +162,24 @@ TEST(Startup, KeptSettingsReachThePreferences) {
     EXPECT_EQ(prefs.find("distantport"), std::string::npos) << prefs;
 }
 
+TEST(Startup, QuittingFromTheBackgroundSavesThePlayersOwnMutes) {
+    // Iconified (its window unmapped), the game silences itself and shows both mutes on;
+    // closed from there, it must still save the mutes the player had.
+    for (const char* mutes : {"NO", "YES"}) {
+        SCOPED_TRACE(mutes);
+        GameDirectory game;
+        game.writeData("pimbo.prefs",
+                       std::string("musicmute = NO\r\nnoisemute = ") + mutes + "\r\n");
+        GameRun run = game.run({}, 60.0,
+                               "xdotool search --sync --name 'Orbalon by Kelvane' windowunmap "
+                               ">/dev/null 2>&1; sleep 1");
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 0);
+        std::string prefs = game.readData("pimbo.prefs");
+        EXPECT_NE(prefs.find("musicmute = NO\r\n"), std::string::npos) << prefs;
+        EXPECT_NE(prefs.find(std::string("noisemute = ") + mutes + "\r\n"), std::string::npos)
+            << prefs;
+    }
+}
+
 }  // namespace
