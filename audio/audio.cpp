@@ -7,6 +7,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 namespace {
 
@@ -98,9 +99,16 @@ void putBackPlayersMutes() {
     appSettings.noisemute = audio.rememberedNoiseMute;
 }
 
+// ALSA, which SDL opens the device through, prints its complaints (no sound card, no
+// "default" device) on standard error, where the launcher would take them for the game's own
+// errors. The game then simply runs silent, so they are dropped. ALSA's handler type is a
+// C variadic function.
+void ignoreSoundSystemMessage(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 bool audioOpen() {
+    snd_lib_error_set_handler(ignoreSoundSystemMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return true;
     audio.subsystemStarted = true;
     appSettings.mixBufferSize = clampedBufferSize(appSettings.mixBufferSize);

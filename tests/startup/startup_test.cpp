@@ -182,4 +182,15 @@ TEST(Startup, QuittingFromTheBackgroundSavesThePlayersOwnMutes) {
     }
 }
 
+TEST(Startup, ASoundSystemComplainingAboutNoDeviceLeavesNoErrorFile) {
+    // Without sound hardware the sound library prints its own complaints; they are not the
+    // game's errors, and a remaining stderr.txt would make the launcher report trouble.
+    GameDirectory game;
+    GameRun run = game.run({"SDL_AUDIODRIVER=alsa"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(game.exists("stderr.txt")) << game.read("stderr.txt");
+    EXPECT_FALSE(game.exists("stdout.txt")) << game.read("stdout.txt");
+}
+
 }  // namespace
