@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -191,6 +192,19 @@ TEST(Startup, ASoundSystemComplainingAboutNoDeviceLeavesNoErrorFile) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_FALSE(game.exists("stderr.txt")) << game.read("stderr.txt");
     EXPECT_FALSE(game.exists("stdout.txt")) << game.read("stdout.txt");
+}
+
+TEST(Startup, MessagesReachTheTerminalWhenTheOutputFilesCannotBeMade) {
+    // A folder in the way of each output file (a read-only start directory does the same
+    // to a player who is not root): the reason of a failed start must still be seen.
+    GameDirectory game;
+    ASSERT_EQ(mkdir((game.path() + "/stdout.txt").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((game.path() + "/stderr.txt").c_str(), 0755), 0);
+    GameRun run = game.run({"SDL_VIDEODRIVER=no-such-driver"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 10);
+    EXPECT_NE(run.terminal, "") << "the reason the window did not open was lost";
+    EXPECT_EQ(game.readData("pimbo.prefs"), defaultPreferences);
 }
 
 }  // namespace
