@@ -55,6 +55,9 @@ if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON \
         -DORBALON_WERROR=ON >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
+  # The targets are built not to recover from undefined behaviour; halting here as well keeps
+  # a report from passing even if a flag goes missing.
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   for fuzzer in build-fuzz/fuzzers/fuzz_*; do
     [[ -x "$fuzzer" ]] || continue
     name=$(basename "$fuzzer")
