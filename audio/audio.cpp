@@ -7,6 +7,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 namespace {
 
@@ -92,9 +93,22 @@ Mix_Music* loadedMusic(MusicId id) {
     return audio.music[id];
 }
 
+// The background only borrows the mute preferences; this hands back the player's own.
+void putBackPlayersMutes() {
+    appSettings.musicmute = audio.rememberedMusicMute;
+    appSettings.noisemute = audio.rememberedNoiseMute;
+}
+
+// ALSA, which SDL opens the device through, prints its complaints (no sound card, no
+// "default" device) on standard error, where the launcher would take them for the game's own
+// errors. The game then simply runs silent, so they are dropped. ALSA's handler type is a
+// C variadic function.
+void ignoreSoundSystemMessage(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 bool audioOpen() {
+    snd_lib_error_set_handler(ignoreSoundSystemMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return true;
     audio.subsystemStarted = true;
     appSettings.mixBufferSize = clampedBufferSize(appSettings.mixBufferSize);
@@ -110,6 +124,9 @@ bool audioOpen() {
 }
 
 void audioClose() {
+    // The game can quit while in the background; the mutes saved at exit must be the
+    // player's, not the ones silenceAudio switched on.
+    if (audio.silenced) putBackPlayersMutes();
     if (audio.mixerOpen) {
         freeSounds();
         freeMusic();
@@ -147,19 +164,25 @@ void applyAudioVolumes() {
     setSoundVolume(effectiveSoundVolume());
 }
 
+// The piece the screen wants stays current even when this skin's file did not load, so
+// that a skin change (reloadSkinAudio) starts the new skin's piece.
+void recordCurrentMusic(MusicId id) {
+    if (id >= 0 && id < musicCount) audio.currentMusic = id;
+}
+
 void playMusic(MusicId id) {
+    recordCurrentMusic(id);
     Mix_Music* piece = loadedMusic(id);
     if (!piece) return;
     Mix_PlayMusic(piece, -1);
     setMusicVolume(effectiveMusicVolume());
-    audio.currentMusic = id;
 }
 
 void fadeInMusic(MusicId id) {
+    recordCurrentMusic(id);
     Mix_Music* piece = loadedMusic(id);
     if (!piece) return;
     Mix_FadeInMusic(piece, -1, kFadeInMs);
-    audio.currentMusic = id;
 }
 
 void fadeOutMusic() {
@@ -178,8 +201,7 @@ void silenceAudio(bool silence) {
         appSettings.noisemute = 1;
         return;
     }
-    appSettings.musicmute = audio.rememberedMusicMute;
-    appSettings.noisemute = audio.rememberedNoiseMute;
+    putBackPlayersMutes();
     applyAudioVolumes();
     audio.silenced = false;
 }

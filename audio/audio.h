@@ -23,7 +23,9 @@ enum MusicId : int32_t { musicLogo = 0, musicMenu, musicGame, musicCount };
 // written back, and loads the current skin's audio. Always true: a missing device or file
 // only means silence.
 bool audioOpen();
-void audioClose();  // frees everything, closes the mixer; safe when never opened
+// Frees everything and closes the mixer; safe when never opened. Puts back the player's own
+// mutes when the game is in the background, so that they are what the exit saves.
+void audioClose();
 
 void playSound(SoundId id);
 void setSoundVolume(float volume);                    // 0..1, every channel
@@ -31,6 +33,7 @@ void setSoundEffectVolume(SoundId id, float volume);  // 0..1, that one sample
 void setMusicVolume(float volume);                    // 0..1; 0 pauses, else resumes
 void applyAudioVolumes();  // the preferences' volumes, 0 for what is muted
 
+// Both record the piece as current, loaded or not: a skin change restarts the current piece.
 void playMusic(MusicId id);    // from the start, looping, paused at once when muted
 void fadeInMusic(MusicId id);  // looping, fading in over 50 seconds
 void fadeOutMusic();           // over one second, unless the music is paused

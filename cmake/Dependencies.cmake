@@ -2,6 +2,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL12 REQUIRED IMPORTED_TARGET sdl SDL_image SDL_mixer)
+# ALSA, which SDL plays through on Linux: only to keep its own messages out of stderr.txt.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_package(OpenGL REQUIRED)
 add_library(Orbalon::SDL INTERFACE IMPORTED)
 target_link_libraries(Orbalon::SDL INTERFACE PkgConfig::SDL12)

@@ -97,6 +97,8 @@ bool kvSetValue(KeyValueFile* file, const char* section, const char* key, ValueT
                 const void* variable);
 bool kvSet(KeyValueFile* file, const char* section, const KeyBinding* bindings);
 bool kvSet(KeyValueFile* file, const char* section, std::initializer_list<KeyBinding> bindings);
-// Writes the whole file to its path through a temporary file renamed over it, so that a
-// failed save leaves the old file as it was. False on any failure.
+// Writes the whole file to its path through a temporary file (the path + ".saving") renamed
+// over it, so that a failed save leaves the old file as it was. A symbolic link stays a link
+// and its target is written; a file whose directory takes no new file but which is itself
+// writable is overwritten in place. False on any failure.
 bool kvSave(KeyValueFile* file);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,29 +240,63 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes bytes to path through a temporary file in the same directory, flushed to disk and
-// then renamed over the target: a failure at any point leaves the old file untouched.
+// The file a save writes: the target of a symbolic link, so that the link stays a link.
+// Empty for a link whose target does not exist yet (it is then written through the link).
+std::string saveTarget(const char* path) {
+    struct stat info {};
+    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = realpath(path, nullptr);
+    if (!resolved) return std::string();
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+// Writes all bytes to fd and flushes them to disk.
+bool writeAndSync(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return fsync(fd) == 0;
+}
+
+// Overwrites the file itself: not safe against a failure half-way, so only for a file whose
+// directory takes no new file, or one reached through a link to a file not there yet.
+bool writeInPlace(const char* path, const std::string& bytes, int extraFlags) {
+    int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | extraFlags, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAndSync(fd, bytes);
+    return close(fd) == 0 && ok;
+}
+
+bool isWritableFile(const char* path) {
+    struct stat info {};
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, W_OK) == 0;
+}
+
+// Writes bytes to path through a temporary file beside it, flushed to disk and then renamed
+// over it: a failure at any point leaves the old file untouched. The temporary file has a
+// fixed name, so a save killed half-way leaves one stray file that the next save replaces.
 bool replaceFileContents(const char* path, const std::string& bytes) {
     if (access(path, F_OK) == 0 && access(path, W_OK) != 0) return false;  // a read-only file stays
-    std::string temporary = std::string(path) + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    FILE* stream = fdopen(fd, "wb");
-    if (!stream) {
-        close(fd);
-        unlink(name.data());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    ok = std::fflush(stream) == 0 && ok;
-    ok = fsync(fileno(stream)) == 0 && ok;
-    ok = std::fclose(stream) == 0 && ok;
+    const std::string target = saveTarget(path);
+    if (target.empty()) return writeInPlace(path, bytes, O_CREAT);
+    const std::string temporary = target + ".saving";
+    unlink(temporary.c_str());  // O_EXCL below: never write through whatever is at that name
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)  // the directory takes no new file; the file itself may still be writable
+        return isWritableFile(target.c_str()) && writeInPlace(target.c_str(), bytes, 0);
     struct stat old {};  // the new file keeps the old one's permissions
-    if (ok) chmod(name.data(), stat(path, &old) == 0 ? old.st_mode & 07777 : newFileMode());
-    if (ok) ok = std::rename(name.data(), path) == 0;
-    if (!ok) unlink(name.data());
+    bool ok = writeAndSync(fd, bytes);
+    ok = fchmod(fd, stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode()) == 0 &&
+         ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temporary.c_str());
     return ok;
 }
 

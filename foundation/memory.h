@@ -9,7 +9,7 @@ void memoryRelease(void* block);         // null is ignored
 char* memoryCopyText(const char* text);  // null when out of memory
 char* memoryCopyBytes(const char* bytes, size_t length);  // NUL-terminated copy
 
-// Test hook: called before every allocation with its size; returning false refuses it.
-// Null restores the plain heap.
+// Test hook: called before every allocation with its size; returning true refuses it (the
+// allocation then gives null), false lets it through. Null restores the plain heap.
 using MemoryRefusal = bool (*)(size_t bytes);
 void memorySetRefusal(MemoryRefusal refuse);

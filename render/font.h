@@ -20,8 +20,8 @@ struct BitmapFont {
     int32_t refCount;
 };
 
-// Null on any failure (file missing or shorter than 3164 bytes, page missing, out of
-// memory); nothing is left behind.
+// Null on any failure (file missing or shorter than 3164 bytes, metrics beyond what a window
+// could show, page missing, out of memory); nothing is left behind.
 BitmapFont* loadFont(const char* fileName);
 void releaseFont(BitmapFont* font);  // null is ignored
 

@@ -1,6 +1,8 @@
 // Font files are big-endian whatever the machine, so every field is assembled byte by byte.
 #include "render/font_layout.h"
 
+#include <initializer_list>
+
 namespace {
 
 uint16_t readBig16(const uint8_t* at) { return uint16_t((at[0] << 8) | at[1]); }
@@ -16,6 +18,26 @@ GlyphRecord decodeGlyph(const uint8_t* at) {
                        readBig16(at + 12)};
 }
 
+// Larger than any screen's text needs, and small enough that the pen and baseline sums of
+// layout and alignment stay far from overflowing.
+constexpr int32_t largestFontMetric = 4096;
+
+bool usableMetric(int32_t value) {
+    return value >= -largestFontMetric && value <= largestFontMetric;
+}
+
+// The metrics that layout, alignment and the credits' rows add up; the others are only
+// reported back.
+bool usableMetrics(const FontData& font) {
+    for (int slot : {metricLineHeight, metricAscent, metricDescent, metricSix})
+        if (!usableMetric(font.metrics[slot])) return false;
+    for (const GlyphRecord& glyph : font.glyphs)
+        if (!usableMetric(glyph.xOffset) || !usableMetric(glyph.yOffset) ||
+            !usableMetric(glyph.advance))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool decodeFontData(const uint8_t* bytes, size_t size, FontData* out) {
@@ -23,7 +45,7 @@ bool decodeFontData(const uint8_t* bytes, size_t size, FontData* out) {
     for (int i = 0; i < fontMetricSlots; ++i) out->metrics[i] = readBig32(bytes + 4 * i);
     for (int i = 0; i < fontGlyphCount; ++i)
         out->glyphs[i] = decodeGlyph(bytes + fontHeaderBytes + fontGlyphBytes * size_t(i));
-    return true;
+    return usableMetrics(*out);
 }
 
 const GlyphRecord* glyphForByte(const FontData& font, unsigned char byte) {

@@ -37,8 +37,9 @@ struct FontData {
     GlyphRecord glyphs[fontGlyphCount];
 };
 
-// Decodes a font file held in memory; false when it is shorter than fontFileBytes. Bytes
-// after the glyph table are ignored.
+// Decodes a font file held in memory; false when it is shorter than fontFileBytes, or when
+// its line height, ascent, descent, row height (the last metric), a glyph offset or an
+// advance is beyond 4096 pixels either way. Bytes after the glyph table are ignored.
 bool decodeFontData(const uint8_t* bytes, size_t size, FontData* out);
 
 // The glyph of a byte, or null for bytes below 32, which neither draw nor move the pen.

@@ -151,9 +151,10 @@ void releaseMesh(Mesh* mesh) {
     auto* entry = state.entries
                       ? static_cast<MeshEntry*>(dynArrayFind(state.entries, mesh, entryHolding))
                       : nullptr;
-    if (entry && --entry->refCount > 0) return;
+    // Every mesh handed out is listed until its last release or releaseAllMeshes: one that
+    // is not was freed already, and freeing it again would corrupt the heap.
+    if (!entry || --entry->refCount > 0) return;
     freeMesh(mesh);
-    if (!entry) return;
     memoryRelease(entry->name);
     dynArrayRemove(state.entries, entry);
 }

@@ -15,7 +15,8 @@ Mesh* loadMesh(const char* fileName);
 // picture, loaded with alpha. Every billboard is its own list entry. Null on failure.
 Mesh* createBillboardMesh(const char* textureFile, float width, float height, float s0, float t0,
                           float s1, float t1);
-// Drops one reference; the last frees the mesh and releases its texture. Null is ignored.
+// Drops one reference; the last frees the mesh and releases its texture. Null, and a mesh
+// no longer in the list (released already, or after releaseAllMeshes), are ignored.
 void releaseMesh(Mesh* mesh);
 // Multiplies every position component-wise, in place, for every holder of the mesh; the
 // normals stay as they were.

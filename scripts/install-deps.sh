@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+  libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libasound2-dev
   libgl-dev libgl1-mesa-dri
   libfreetype-dev libpng-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

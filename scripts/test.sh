@@ -21,7 +21,7 @@ stage "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 stage "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 
 stage "tests"
@@ -29,7 +29,7 @@ in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 | tee bu
 
 stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \
-      -DORBALON_BENCH=OFF >/dev/null
+      -DORBALON_BENCH=OFF -DORBALON_WERROR=ON >/dev/null
 # The data generator runs during the build; its leaks at exit do not matter to the game.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
 # The system's SDL, Mesa and D-Bus keep some allocations until exit; tests/lsan.supp lists them.
@@ -45,14 +45,19 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 unset UBSAN_OPTIONS LSAN_OPTIONS
 
 stage "worker tests with ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=thread -DORBALON_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=thread -DORBALON_BENCH=OFF \
+      -DORBALON_WERROR=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target tsan_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -L tsan --timeout 900
 
 if command -v clang++ >/dev/null; then
   stage "fuzz targets, ${fuzz_seconds} s each"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON \
+        -DORBALON_WERROR=ON >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
+  # The targets are built not to recover from undefined behaviour; halting here as well keeps
+  # a report from passing even if a flag goes missing.
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   for fuzzer in build-fuzz/fuzzers/fuzz_*; do
     [[ -x "$fuzzer" ]] || continue
     name=$(basename "$fuzzer")

@@ -5,6 +5,9 @@
 #include "foundation/key_value.h"
 #include "foundation/memory.h"
 
+#include <algorithm>
+#include <cmath>
+
 AppSettings appSettings;
 
 namespace {
@@ -15,6 +18,12 @@ constexpr const char* prefsFile = "pimbo.prefs";
 void replaceText(char** field, const char* found) {
     memoryRelease(*field);
     *field = found ? memoryCopyText(found) : nullptr;
+}
+
+// A volume from the player's file, which anyone may edit: a number clamped to 0..1, while
+// "nan", "inf" or a number too large for a double keep the volume as it was.
+void takeVolume(double read, float* volume) {
+    if (std::isfinite(read)) *volume = float(std::clamp(read, 0.0, 1.0));
 }
 
 }  // namespace
@@ -35,15 +44,19 @@ void loadPreferences() {
     const char* distantport = nullptr;
     const char* forcelang = nullptr;
     const char* force800x600 = nullptr;
+    double musicvolume = s.musicvolume;
+    double noisevolume = s.noisevolume;
     kvGet(file, "",
           {bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
            bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
            bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
            bindString("localport", &localport), bindString("distantport", &distantport),
            bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
-           bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
+           bindDouble("musicvolume", &musicvolume), bindDouble("noisevolume", &noisevolume),
            bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
            bindInt32("skin", &s.skin), bindString("force800x600", &force800x600)});
+    takeVolume(musicvolume, &s.musicvolume);
+    takeVolume(noisevolume, &s.noisevolume);
     if (serveraddress) replaceText(&s.serveraddress, serveraddress);
     if (localport) replaceText(&s.localport, localport);
     if (distantport) replaceText(&s.distantport, distantport);

@@ -185,6 +185,29 @@ TEST_F(AudioTest, SilencingRemembersTheMutesAndPutsThemBack) {
     EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
+TEST_F(AudioTest, ClosingWhileSilencedLeavesThePlayersOwnMutes) {
+    // The game quits from the background: the exit handler closes the audio and then saves
+    // the mutes, which must be the player's, not the ones the background switched on.
+    const struct {
+        const char* device;
+        int16_t musicmute, noisemute;
+    } cases[] = {{"disk", 0, 0}, {"disk", 1, 0}, {"disk", 0, 1}, {"no_such_driver", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.musicmute << c.noisemute);
+        setenv("SDL_AUDIODRIVER", c.device, 1);
+        appSettings.musicmute = c.musicmute;
+        appSettings.noisemute = c.noisemute;
+        ASSERT_TRUE(audioOpen());
+        playMusic(musicMenu);
+        silenceAudio(true);
+        audioClose();
+        EXPECT_EQ(appSettings.musicmute, c.musicmute);
+        EXPECT_EQ(appSettings.noisemute, c.noisemute);
+        silenceAudio(false);  // focus coming back after the close changes nothing more
+        EXPECT_EQ(appSettings.musicmute, c.musicmute);
+    }
+}
+
 TEST_F(AudioTest, MissingAndCorruptFilesAreSilent) {
     setCurrentSkin(1);
     ASSERT_TRUE(audioOpen());
@@ -211,6 +234,21 @@ TEST_F(AudioTest, ReloadingTakesTheNewSkinsFilesAndRestartsTheMusic) {
     EXPECT_EQ(Mix_Playing(-1), 1);
     EXPECT_EQ(Mix_PlayingMusic(), 1);  // the menu piece, current all along, plays again
     EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);
+}
+
+TEST_F(AudioTest, MusicThatDidNotLoadStaysCurrentForTheNextSkin) {
+    // The menu starts its music under a skin whose piece does not load; once the player
+    // picks a skin whose piece does, the menu must not stay silent.
+    for (void (*start)(MusicId) : {playMusic, fadeInMusic}) {
+        setCurrentSkin(1);
+        ASSERT_TRUE(audioOpen());
+        start(musicMenu);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        setCurrentSkin(0);
+        reloadSkinAudio();
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << (start == playMusic ? "playMusic" : "fadeInMusic");
+        audioClose();
+    }
 }
 
 TEST_F(AudioTest, WithoutADeviceEverythingIsANoOp) {

@@ -45,6 +45,40 @@ TEST(FontFile, AShortFileIsRefused) {
     EXPECT_TRUE(decodeFontData(bytes.data(), fontFileBytes, &font));
 }
 
+TEST(FontFile, MetricsNoWindowCouldUseAreRefused) {
+    // Pen and baseline arithmetic adds these; values of billions overflow it. A few
+    // thousand pixels is more than any screen needs.
+    const struct {
+        const char* what;
+        void (*edit)(FontData&);
+        bool accepted;
+    } cases[] = {
+        {"line height at the limit", [](FontData& f) { f.metrics[metricLineHeight] = 4096; }, true},
+        {"line height past it", [](FontData& f) { f.metrics[metricLineHeight] = 4097; }, false},
+        {"negative line height", [](FontData& f) { f.metrics[metricLineHeight] = -4097; }, false},
+        {"ascent and descent at the extremes",
+         [](FontData& f) {
+             f.metrics[metricAscent] = INT32_MAX;
+             f.metrics[metricDescent] = INT32_MIN;
+         },
+         false},
+        {"descent past the limit", [](FontData& f) { f.metrics[metricDescent] = 5000; }, false},
+        {"row height of the credits", [](FontData& f) { f.metrics[metricSix] = 100000; }, false},
+        {"a metric no layout reads", [](FontData& f) { f.metrics[metricOne] = INT32_MAX; }, true},
+        {"glyph offset to the left", [](FontData& f) { f.glyphs[33].xOffset = -4097; }, false},
+        {"glyph offset down", [](FontData& f) { f.glyphs[200].yOffset = 32767; }, false},
+        {"advance at the limit", [](FontData& f) { f.glyphs[223].advance = 4096; }, true},
+        {"advance past it", [](FontData& f) { f.glyphs[223].advance = 65535; }, false},
+    };
+    for (const auto& c : cases) {
+        FontData edited = blockFont();
+        c.edit(edited);
+        const std::vector<uint8_t> bytes = encodeFontFile(edited);
+        FontData font;
+        EXPECT_EQ(decodeFontData(bytes.data(), bytes.size(), &font), c.accepted) << c.what;
+    }
+}
+
 TEST(Measure, CountsTheAdvancesOfPrintableBytesOnly) {
     const FontData font = blockFont();
     const struct {

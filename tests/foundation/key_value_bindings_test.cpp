@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -89,15 +90,22 @@ struct ConversionCase {
     std::string read;  // the variable afterwards, printed
 };
 
+// The key of case i. Built by appending: GCC 12 at -O3 takes a literal put in front of a
+// temporary string for an overlapping copy and warns falsely (-Wrestrict).
+std::string caseKey(size_t i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
+
 void expectConversions(const std::vector<ConversionCase>& cases,
                        const std::function<KeyValueFile*(const std::string&)>& load) {
     std::string text;
-    for (size_t i = 0; i < cases.size(); ++i)
-        text += "k" + std::to_string(i) + " = \"" + cases[i].text + "\"\n";
+    for (size_t i = 0; i < cases.size(); ++i) text += caseKey(i) + " = \"" + cases[i].text + "\"\n";
     KeyValueFile* file = load(text);
     ASSERT_NE(file, nullptr);
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::string key = "k" + std::to_string(i);
+        std::string key = caseKey(i);
         EXPECT_EQ(readAs(file, key.c_str(), cases[i].type), cases[i].read)
             << "type " << cases[i].type << " from '" << cases[i].text << "'";
     }
@@ -612,8 +620,6 @@ private:
     void (*previousHandler)(int);
 };
 
-}  // namespace
-
 TEST_F(KeyValueTest, FailedWriteLeavesTheOldFileIntact) {
     const std::string old = "; the player's preferences\nskin = 1\n";
     KeyValueFile* file = loadBytes(old, "pimbo.prefs");
@@ -632,34 +638,139 @@ TEST_F(KeyValueTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(saved(file), "; the player's preferences\r\nskin = 1\r\nname = " + longName + "\r\n");
 }
 
-// A file the player may not write cannot be opened for writing, so saving it fails and it
-// stays as it is, even though its directory would let a new file be renamed over it. The
-// save runs in a child process that gives up root first, since root may write anything.
-TEST_F(KeyValueTest, SaveOfAReadOnlyFileFailsAndLeavesIt) {
-    const std::string path = dir.path("pimbo.prefs");
-    const std::string old = "skin = 1\n";
-    writeBytes(path, old);
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(dir.root().c_str(), 0777), 0);
+enum SaveOutcome { saveFailed = 10, saveSucceeded, cannotDropRoot, cannotSet };
 
-    enum Outcome { saveFailed = 10, saveSucceeded, cannotDropRoot, cannotSet };
+// Loads path, sets "skin" to 2 and saves, in a child process that first gives up root when
+// it has it (root may write anything) and runs `prepare`. The child's exit status is a
+// SaveOutcome; -signal when a signal ended it.
+int saveSkinInChild(
+    const std::string& path, const std::function<void()>& prepare = [] {}) {
     pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(cannotDropRoot);
+        prepare();
         KeyValueFile* file = kvLoad(path.c_str());
         int32_t skin = 2;
         if (!file || !kvSetValue(file, "", "skin", vtInt32, &skin)) _exit(cannotSet);
         _exit(kvSave(file) ? saveSucceeded : saveFailed);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    int outcome = WEXITSTATUS(status);
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+}  // namespace
+
+// A file the player may not write cannot be opened for writing, so saving it fails and it
+// stays as it is, even though its directory would let a new file be renamed over it.
+TEST_F(KeyValueTest, SaveOfAReadOnlyFileFailsAndLeavesIt) {
+    const std::string path = dir.path("pimbo.prefs");
+    const std::string old = "skin = 1\n";
+    writeBytes(path, old);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.root().c_str(), 0777), 0);
+    int outcome = saveSkinInChild(path);
     ASSERT_NE(outcome, cannotDropRoot);
     ASSERT_NE(outcome, cannotSet);
     EXPECT_EQ(outcome, saveFailed) << "a save of a read-only file reported success";
     EXPECT_EQ(readBytes(path), old);
+}
+
+// An installed game's folder may let the player write the preferences file but not create
+// files beside it: the file is then written in place rather than never saved.
+TEST_F(KeyValueTest, SaveInADirectoryThatTakesNoNewFileWritesTheFileItself) {
+    const struct {
+        const char* what;
+        bool present;
+        mode_t mode;
+        int outcome;
+        const char* after;
+    } cases[] = {
+        {"a writable file", true, 0666, saveSucceeded, "skin = 2\r\n"},
+        {"a read-only file", true, 0444, saveFailed, "skin = 1\n"},
+        {"no file", false, 0, saveFailed, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir folder("orbalon-kv-locked");
+        const std::string path = folder.path("pimbo.prefs");
+        if (c.present) {
+            writeBytes(path, "skin = 1\n");
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        }
+        ASSERT_EQ(chmod(folder.root().c_str(), 0555), 0);
+        int outcome = saveSkinInChild(path);
+        ASSERT_EQ(chmod(folder.root().c_str(), 0755), 0);
+        ASSERT_NE(outcome, cannotDropRoot);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(readBytes(path), c.after);
+        EXPECT_EQ(folder.entries().size(), c.present ? 1u : 0u);
+    }
+}
+
+// A save killed half-way (here by the file size limit's signal while the new contents are
+// written) leaves the old file whole and at most one temporary file, which the next save
+// takes over instead of leaving one more stray file per interrupted exit.
+TEST_F(KeyValueTest, SavesKilledHalfWayLeaveOneTemporaryFileThatTheNextSaveReuses) {
+    const std::string path = dir.path("pimbo.prefs");
+    const std::string old = "skin = 1\n; " + std::string(1000, 'x') + "\n";
+    writeBytes(path, old);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.root().c_str(), 0777), 0);
+    auto killedWhileWriting = [] {
+        rlimit none{0, 0}, small{256, 256};
+        setrlimit(RLIMIT_CORE, &none);
+        signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &small);
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int outcome = saveSkinInChild(path, killedWhileWriting);
+        ASSERT_NE(outcome, cannotDropRoot);
+        EXPECT_EQ(outcome, -SIGXFSZ);
+    }
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_LE(dir.entries().size(), 2u);
+
+    EXPECT_EQ(saveSkinInChild(path), saveSucceeded);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pimbo.prefs"});
+    EXPECT_EQ(readBytes(path).substr(0, 10), "skin = 2\r\n");
+}
+
+// A player who keeps the preferences elsewhere links "pimbo.prefs" there: the link stays and
+// the file it points to gets the new contents.
+TEST_F(KeyValueTest, SaveThroughASymbolicLinkWritesItsTarget) {
+    const struct {
+        const char* target;  // as the link holds it, relative to the link's directory
+        bool exists;
+    } cases[] = {{"real.prefs", true}, {"store/real.prefs", true}, {"store/new.prefs", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ScratchDir folder("orbalon-kv-link");
+        ASSERT_EQ(mkdir(folder.path("store").c_str(), 0755), 0);
+        if (c.exists) writeBytes(folder.path(c.target), "; mine\nskin = 1\n");
+        const std::string link = folder.path("pimbo.prefs");
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+
+        KeyValueFile* file = kvLoad(link.c_str());
+        ASSERT_NE(file, nullptr);
+        int32_t skin = 2;
+        ASSERT_TRUE(kvSetValue(file, "", "skin", vtInt32, &skin));
+        EXPECT_TRUE(kvSave(file));
+        kvRelease(file);
+
+        struct stat info {};
+        ASSERT_EQ(lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+        EXPECT_EQ(readBytes(folder.path(c.target)),
+                  c.exists ? "; mine\r\nskin = 2\r\n" : "skin = 2\r\n");
+        // Nothing but the link, its target and the folder: no temporary file on either side.
+        const bool inStore = std::string(c.target).rfind("store/", 0) == 0;
+        EXPECT_EQ(folder.entries().size(), inStore ? 2u : 3u);
+        using std::filesystem::directory_iterator;
+        EXPECT_EQ(std::distance(directory_iterator(folder.path("store")), directory_iterator()),
+                  inStore ? 1 : 0);
+    }
 }
 
 TEST_F(KeyValueTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {

@@ -89,6 +89,29 @@ TEST_F(MeshList, BillboardsAreEachTheirOwnMesh) {
     // b stays until releaseAllMeshes in TearDown frees it whatever its count.
 }
 
+TEST_F(MeshList, ReleasingAMeshThatIsNoLongerListedChangesNothing) {
+    // One mesh stays loaded throughout: a stray release must neither free twice nor take a
+    // reference from it.
+    std::string path = write("peg.pouet", triangleWithTexture("peg.png"));
+    Mesh* kept = loadMesh(path.c_str());
+    ASSERT_NE(kept, nullptr);
+    Mesh* stale = createBillboardMesh("star.png", 1, 1, 0, 0, 1, 1);
+    ASSERT_NE(stale, nullptr);
+    releaseMesh(stale);
+    releaseMesh(stale);  // released past its last reference
+    EXPECT_EQ(fakeTextureReferences(), 1);
+    EXPECT_EQ(loadMesh(path.c_str()), kept);  // still listed, now with two holders
+    releaseMesh(kept);
+    EXPECT_EQ(fakeTextureReferences(), 1);
+
+    releaseAllMeshes();
+    EXPECT_EQ(fakeTextureReferences(), 0);
+    releaseMesh(kept);  // its holder lets go after shutdown emptied the list
+    EXPECT_EQ(fakeTextureReferences(), 0);
+    ASSERT_TRUE(initMeshList());
+    EXPECT_EQ(loadMesh(path.c_str())->positions[1].x, 1.0f) << "a fresh load after all that";
+}
+
 TEST_F(MeshList, ScalingIsSeenByEveryHolder) {
     std::string path = write("board.pouet", triangleWithTexture("board.png"));
     Mesh* mesh = loadMesh(path.c_str());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,12 +65,16 @@ std::string GameDirectory::read(const std::string& pathInRoot) const {
     return readBytes(dir.path(pathInRoot));
 }
 
-GameRun GameDirectory::run(const std::vector<std::string>& environment,
-                           double timeoutSeconds) const {
+GameRun GameDirectory::run(const std::vector<std::string>& environment, double timeoutSeconds,
+                           const std::string& beforeClose) const {
     GameRun result;
+    const std::string terminal = terminalDir.path("terminal.txt");
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.root().c_str()) != 0) _exit(127);
+        int out = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(127);
+        close(out);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // In the sanitizer build the whole game runs checked, but not for leaks at exit:
         // Mesa's driver is unloaded by then and the few bytes it keeps cannot be told apart
@@ -86,6 +91,7 @@ GameRun GameDirectory::run(const std::vector<std::string>& environment,
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     auto nextClose = start + std::chrono::milliseconds(1500);
+    bool beforeCloseDone = false;
     int status = 0;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
@@ -95,15 +101,21 @@ GameRun GameDirectory::run(const std::vector<std::string>& environment,
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             result.timedOut = true;
+            result.terminal = readBytes(terminal);
             return result;
         }
         if (now >= nextClose) {
+            if (!beforeCloseDone && !beforeClose.empty()) {
+                [[maybe_unused]] int status = std::system(beforeClose.c_str());
+                beforeCloseDone = true;
+            }
             askWindowToClose();
             nextClose = now + std::chrono::milliseconds(500);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.terminal = readBytes(terminal);
     return result;
 }
 

@@ -10,6 +10,7 @@
 struct GameRun {
     int exitStatus = -1;  // the process's exit status, or -1 when it did not exit normally
     bool timedOut = false;
+    std::string terminal;  // what reached the standard output and error the game was given
 };
 
 class GameDirectory {
@@ -26,14 +27,16 @@ public:
     std::string readData(const std::string& name) const;  // "" when missing
 
     // Starts the game in this directory and waits for its end. The window is asked to
-    // close as a player would close it once the game is up.
+    // close as a player would close it once the game is up; `beforeClose`, when given, runs
+    // once just before the first request (a shell command, with the game's window up).
     // `environment` holds NAME=value settings for the game's process.
-    GameRun run(const std::vector<std::string>& environment = {},
-                double timeoutSeconds = 60.0) const;
+    GameRun run(const std::vector<std::string>& environment = {}, double timeoutSeconds = 60.0,
+                const std::string& beforeClose = "") const;
     std::string read(const std::string& pathInRoot) const;  // "" when missing
 
 private:
     ScratchDir dir{"orbalon-run"};
+    ScratchDir terminalDir{"orbalon-terminal"};  // the game's terminal output, kept apart
 };
 
 // The shipped settings.cfg with changes: "key = value" replaces (or adds) a key's line,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -160,6 +161,50 @@ TEST(Startup, KeptSettingsReachThePreferences) {
     EXPECT_NE(prefs.find("localport = 5000\r\n"), std::string::npos) << prefs;
     EXPECT_NE(prefs.find("serveraddress = board.example\r\n"), std::string::npos) << prefs;
     EXPECT_EQ(prefs.find("distantport"), std::string::npos) << prefs;
+}
+
+TEST(Startup, QuittingFromTheBackgroundSavesThePlayersOwnMutes) {
+    // Iconified (its window unmapped), the game silences itself and shows both mutes on;
+    // closed from there, it must still save the mutes the player had.
+    for (const char* mutes : {"NO", "YES"}) {
+        SCOPED_TRACE(mutes);
+        GameDirectory game;
+        game.writeData("pimbo.prefs",
+                       std::string("musicmute = NO\r\nnoisemute = ") + mutes + "\r\n");
+        GameRun run = game.run({}, 60.0,
+                               "xdotool search --sync --name 'Orbalon by Kelvane' windowunmap "
+                               ">/dev/null 2>&1; sleep 1");
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 0);
+        std::string prefs = game.readData("pimbo.prefs");
+        EXPECT_NE(prefs.find("musicmute = NO\r\n"), std::string::npos) << prefs;
+        EXPECT_NE(prefs.find(std::string("noisemute = ") + mutes + "\r\n"), std::string::npos)
+            << prefs;
+    }
+}
+
+TEST(Startup, ASoundSystemComplainingAboutNoDeviceLeavesNoErrorFile) {
+    // Without sound hardware the sound library prints its own complaints; they are not the
+    // game's errors, and a remaining stderr.txt would make the launcher report trouble.
+    GameDirectory game;
+    GameRun run = game.run({"SDL_AUDIODRIVER=alsa"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(game.exists("stderr.txt")) << game.read("stderr.txt");
+    EXPECT_FALSE(game.exists("stdout.txt")) << game.read("stdout.txt");
+}
+
+TEST(Startup, MessagesReachTheTerminalWhenTheOutputFilesCannotBeMade) {
+    // A folder in the way of each output file (a read-only start directory does the same
+    // to a player who is not root): the reason of a failed start must still be seen.
+    GameDirectory game;
+    ASSERT_EQ(mkdir((game.path() + "/stdout.txt").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((game.path() + "/stderr.txt").c_str(), 0755), 0);
+    GameRun run = game.run({"SDL_VIDEODRIVER=no-such-driver"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 10);
+    EXPECT_NE(run.terminal, "") << "the reason the window did not open was lost";
+    EXPECT_EQ(game.readData("pimbo.prefs"), defaultPreferences);
 }
 
 }  // namespace
