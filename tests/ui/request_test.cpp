@@ -39,7 +39,11 @@ TEST(RequestLines, EachLineBreakStartsALine) {
 
 TEST(RequestLines, LinesPastTheLimitAreLeftOut) {
     std::string text;
-    for (int i = 1; i <= 25; i++) text += "line" + std::to_string(i) + (i < 25 ? "\n" : "");
+    for (int i = 1; i <= 25; i++) {
+        text += "line";
+        text += std::to_string(i);
+        if (i < 25) text += '\n';
+    }
     int32_t written = 0;
     std::vector<std::string> lines = split(text, requestMaxLines, &written);
     ASSERT_EQ(written, 19);
@@ -49,7 +53,11 @@ TEST(RequestLines, LinesPastTheLimitAreLeftOut) {
 
 TEST(RequestLines, ExactlyTheLimitKeepsEveryLine) {
     std::string text;
-    for (int i = 1; i <= 19; i++) text += "l" + std::to_string(i) + (i < 19 ? "\n" : "");
+    for (int i = 1; i <= 19; i++) {
+        text += 'l';
+        text += std::to_string(i);
+        if (i < 19) text += '\n';
+    }
     EXPECT_EQ(split(text, requestMaxLines).back(), "l19");
 }
 
