@@ -4,6 +4,7 @@
 
 #include "foundation/key_value.h"
 #include "foundation/memory.h"
+#include "platform/data_home.h"
 
 AppSettings appSettings;
 
@@ -27,7 +28,7 @@ const char* fontKeyForWidth(int32_t windowWidth) {
 }
 
 void loadPreferences() {
-    KeyValueFile* file = kvLoad(prefsFile);
+    KeyValueFile* file = kvLoad(dataHomeFileForReading(prefsFile).c_str());
     if (!file) return;
     AppSettings& s = appSettings;
     const char* serveraddress = nullptr;
@@ -58,7 +59,7 @@ void loadPreferences() {
 }
 
 void savePreferences() {
-    KeyValueFile* file = kvLoad(prefsFile);
+    KeyValueFile* file = kvLoad(dataHomeFileForWriting(prefsFile).c_str());
     if (!file) return;
     AppSettings& s = appSettings;
     const char* done = "done";
