@@ -9,7 +9,7 @@ packages=(
   libgl-dev libgl1-mesa-dri
   libfreetype-dev libpng-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xauth xdotool imagemagick sox clang clang-format libclang-rt-14-dev
+  libx11-dev xvfb xauth xdotool desktop-file-utils imagemagick sox clang clang-format libclang-rt-14-dev
 )
 
 missing=()

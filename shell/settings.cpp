@@ -4,6 +4,7 @@
 
 #include "foundation/key_value.h"
 #include "foundation/memory.h"
+#include "platform/data_home.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ const char* fontKeyForWidth(int32_t windowWidth) {
 }
 
 void loadPreferences() {
-    KeyValueFile* file = kvLoad(prefsFile);
+    KeyValueFile* file = kvLoad(dataHomeFileForReading(prefsFile).c_str());
     if (!file) return;
     AppSettings& s = appSettings;
     const char* serveraddress = nullptr;
@@ -71,7 +72,7 @@ void loadPreferences() {
 }
 
 void savePreferences() {
-    KeyValueFile* file = kvLoad(prefsFile);
+    KeyValueFile* file = kvLoad(dataHomeFileForWriting(prefsFile).c_str());
     if (!file) return;
     AppSettings& s = appSettings;
     const char* done = "done";
