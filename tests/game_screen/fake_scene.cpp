@@ -2,16 +2,12 @@
 
 #include "game/board.h"
 #include "game/board_scene.h"
-#include "screens/decorations.h"
-#include "ui/status_banner.h"
 
 namespace {
 
 FakeScene scene;
 BoardState board;
 int32_t framesToLand = 0;  // 0: the newest sphere is down
-FakePresentation presentation;
-int32_t flowerStandIn;
 
 }  // namespace
 
@@ -76,28 +72,12 @@ bool sceneDropForComputer(void*, int32_t player, int32_t x, int32_t y) {
     return sceneDrop(player, x, y);
 }
 
-FakePresentation& fakePresentation() { return presentation; }
-void fakePresentationReset() { presentation = FakePresentation{}; }
-
-void statusBannerSetText(const char* text) { presentation.banner = text ? text : ""; }
-void statusBannerSetWave(bool wave) { presentation.wave = wave; }
-void playSound(SoundId id) { presentation.sounds.push_back(id); }
-void fadeInMusic(MusicId id) {
-    if (id == musicGame) presentation.musicFadeIns++;
+// The rest of the scene's operations, for the screen tests that run on this stand-in.
+bool sceneEnter(bool) {
+    fakeSceneReset();
+    return true;
 }
-
-Flower* flowerAdd(std::initializer_list<FlowerOption> options) {
-    FakeFlower flower{};
-    for (const FlowerOption& option : options) {
-        switch (option.code) {
-            case FlowerOptionCode::x: flower.x = option.number; break;
-            case FlowerOptionCode::y: flower.y = option.number; break;
-            case FlowerOptionCode::size: flower.size = option.number; break;
-            case FlowerOptionCode::colour: flower.colour = option.colour; break;
-            case FlowerOptionCode::pingPong: flower.pingPong = option.flag != 0; break;
-            default: break;
-        }
-    }
-    presentation.flowers.push_back(flower);
-    return reinterpret_cast<Flower*>(&flowerStandIn);
-}
+void sceneLeave() {}
+void sceneDraw() {}
+int32_t pickPeg(int32_t, int32_t) { return -1; }
+int32_t hoveredPeg() { return -1; }
