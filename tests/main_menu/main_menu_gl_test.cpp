@@ -287,16 +287,6 @@ TEST_F(MainMenuTest, AVisitWithAWinterOrPlainSkinShowsItsOwnDecoration) {
 
 class MainMenuEntryTest : public MenuWindowTest<640, 480> {};
 
-std::vector<std::string> dataFiles() {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(ORBALON_DATA_DIR)) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
 TEST_F(MainMenuEntryTest, AMissingPictureOrFontFailsTheEntryAndLeavesNothingBehind) {
     // The first row misses nothing: the same directory of links is entered fine.
     const char* const missing[] = {"",
@@ -307,11 +297,7 @@ TEST_F(MainMenuEntryTest, AMissingPictureOrFontFailsTheEntryAndLeavesNothingBehi
                                    "font640.fnt"};
     for (const char* file : missing) {
         ScratchDir dir("orbalon-menu-entry");
-        for (const std::string& name : dataFiles())
-            if (name != file) {
-                const std::string target = std::string(ORBALON_DATA_DIR) + "/" + name;
-                ASSERT_EQ(symlink(target.c_str(), dir.path(name).c_str()), 0);
-            }
+        ASSERT_TRUE(linkDataExcept(dir, file));
         WorkingDirectory inside(dir.root());
         standIns = StandInCalls{};
         const int32_t before = textureSlotsInUse();

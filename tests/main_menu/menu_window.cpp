@@ -1,5 +1,6 @@
 #include "tests/main_menu/menu_window.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"
 
 bool openMenuTestWindow(int32_t width, int32_t height) {
@@ -47,4 +49,18 @@ float litShare(int32_t width, int32_t height) {
             if (backBufferPixel(x, y) != 0) lit++;
         }
     return all ? float(lit) / float(all) : 0.0f;
+}
+
+bool linkDataExcept(const ScratchDir& dir, const std::string& missing) {
+    DIR* data = opendir(ORBALON_DATA_DIR);
+    if (!data) return false;
+    bool ok = true;
+    while (dirent* entry = readdir(data)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == missing) continue;
+        const std::string target = std::string(ORBALON_DATA_DIR) + "/" + name;
+        ok = symlink(target.c_str(), dir.path(name).c_str()) == 0 && ok;
+    }
+    closedir(data);
+    return ok;
 }

@@ -23,5 +23,9 @@ protected:
 // Writes the back buffer to <build>/test-artifacts/main_menu/<name>.png.
 void saveScreenshot(const std::string& name);
 
+// Fills dir with links to every file of the built data but `missing`.
+class ScratchDir;
+bool linkDataExcept(const ScratchDir& dir, const std::string& missing);
+
 // Share of the window's pixels (sampled on a grid) that are not black.
 float litShare(int32_t width, int32_t height);
