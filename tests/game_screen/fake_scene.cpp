@@ -8,10 +8,12 @@ namespace {
 FakeScene scene;
 BoardState board;
 int32_t framesToLand = 0;  // 0: the newest sphere is down
+FakeScenePointer pointer;
 
 }  // namespace
 
 FakeScene& fakeScene() { return scene; }
+FakeScenePointer& fakeScenePointer() { return pointer; }
 
 void fakeSceneReset() {
     scene = FakeScene{};
@@ -28,8 +30,9 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
     scene.lastPlayer = player;
     scene.lastAllowPointer = allowPointer;
     if (framesToLand > 0) framesToLand--;
-    const int32_t peg = scene.clickPeg;
+    int32_t peg = scene.clickPeg;
     scene.clickPeg = -1;
+    if (peg < 0 && pointer.clicked) peg = pointer.clicked();
     if (peg < 0 || player == 0 || !allowPointer || scene.locked) return false;
     return sceneDrop(player, peg & 3, peg >> 2);
 }
@@ -79,5 +82,9 @@ bool sceneEnter(bool) {
 }
 void sceneLeave() {}
 void sceneDraw() {}
-int32_t pickPeg(int32_t, int32_t) { return -1; }
+int32_t pickPeg(int32_t px, int32_t py) {
+    const int32_t boardWidth = pointer.windowWidth * 17 / 20;
+    if (px < 0 || py < 0 || px >= boardWidth || py >= pointer.windowHeight) return -1;
+    return px * 4 / boardWidth + 4 * (py * 4 / pointer.windowHeight);
+}
 int32_t hoveredPeg() { return -1; }
