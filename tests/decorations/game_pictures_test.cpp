@@ -1,0 +1,208 @@
+// The game screen's generated pictures, as the shipped skins file names them: what would
+// spoil the look or the play if the generator went wrong.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/skins.h"
+#include "render/texture.h"
+#include "shell/settings.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr int32_t skinCount = 3;
+
+struct Picture {
+    ImageBuffer* image;
+    explicit Picture(const char* name, bool alpha)
+        : image(name ? loadImage(name, ImageLoadOptions{.alpha = alpha}) : nullptr) {}
+    ~Picture() { freeImage(image); }
+    int channels() const { return image->hasAlpha ? 4 : 3; }
+    const uint8_t* at(int x, int y) const {
+        return image->pixels + (size_t(y) * image->width + x) * channels();
+    }
+    int alpha(int x, int y) const { return image->hasAlpha ? at(x, y)[3] : 255; }
+    float luma(int x, int y) const {
+        const uint8_t* p = at(x, y);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    }
+};
+
+// Mean colour (R, G, B) and lightness of the fully opaque pixels.
+struct Mean {
+    float rgb[3];
+    float luma;
+};
+Mean opaqueMean(const Picture& p) {
+    double sum[4] = {0, 0, 0, 0};
+    long count = 0;
+    for (int y = 0; y < p.image->height; ++y)
+        for (int x = 0; x < p.image->width; ++x) {
+            if (p.alpha(x, y) < 255) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += p.at(x, y)[c];
+            sum[3] += p.luma(x, y);
+            ++count;
+        }
+    if (count == 0) return Mean{{0, 0, 0}, 0};
+    return Mean{{float(sum[0] / count), float(sum[1] / count), float(sum[2] / count)},
+                float(sum[3] / count)};
+}
+
+float hueDegrees(const float rgb[3]) {
+    const float r = rgb[0], g = rgb[1], b = rgb[2];
+    return std::atan2(std::sqrt(3.0f) * (g - b), 2 * r - g - b) * 180.0f / 3.14159265f;
+}
+
+// The shipped skins file and pictures, read from the build's Data folder.
+class GamePictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        inData = new WorkingDirectory(ORBALON_DATA_DIR);
+        appSettings.skin = 0;
+        ASSERT_TRUE(skinsLoad());
+    }
+    static void TearDownTestSuite() {
+        skinsFree();
+        delete inData;
+    }
+    static const char* resourceOf(int32_t skin, const char* entry) {
+        setCurrentSkin(skin);
+        return skinResource(entry);
+    }
+    static WorkingDirectory* inData;
+};
+WorkingDirectory* GamePictures::inData = nullptr;
+
+TEST_F(GamePictures, SpherePairsDifferClearlyInLightnessAndHue) {
+    for (int32_t skin = 0; skin < skinCount; ++skin) {
+        Picture one(resourceOf(skin, "sphere1"), true), two(resourceOf(skin, "sphere2"), true);
+        ASSERT_TRUE(one.image && two.image) << "skin " << skin;
+        const Mean a = opaqueMean(one), b = opaqueMean(two);
+        // A fifth of the grey scale apart, whatever colours a player sees.
+        EXPECT_GE(std::fabs(a.luma - b.luma), 255.0f / 5) << "skin " << skin;
+        float hueApart = std::fabs(hueDegrees(a.rgb) - hueDegrees(b.rgb));
+        hueApart = std::fmin(hueApart, 360 - hueApart);
+        EXPECT_GE(hueApart, 60.0f) << "skin " << skin;
+    }
+}
+
+TEST_F(GamePictures, SpheresAreRoundAndFillTheirSquare) {
+    for (int32_t skin = 0; skin < skinCount; ++skin)
+        for (const char* entry : {"sphere1", "sphere2"}) {
+            Picture p(resourceOf(skin, entry), true);
+            ASSERT_NE(p.image, nullptr) << skin << entry;
+            const int w = p.image->width, h = p.image->height;
+            ASSERT_EQ(w, h);
+            const int last = w - 1;
+            EXPECT_EQ(p.alpha(w / 2, h / 2), 255);
+            for (auto [x, y] : {std::pair{w / 2, 0}, {0, h / 2}, {last, h / 2}, {w / 2, last}})
+                EXPECT_GE(p.alpha(x, y), 128) << skin << entry << " edge " << x << "," << y;
+            for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+                EXPECT_EQ(p.alpha(x, y), 0) << skin << entry << " corner";
+            // Antialiased: the rim has partly transparent pixels.
+            int partial = 0;
+            for (int x = 0; x < w; ++x) partial += p.alpha(x, h / 4) % 255 != 0;
+            EXPECT_GE(partial, 2) << skin << entry;
+        }
+}
+
+// Texture filtering blends a visible texel with its transparent neighbours' colours: those
+// must be about as light as the visible pixels beside them, or a dark rim shows. A drawn
+// outline is no fault: a transparent pixel is only compared with the darkest visible pixel
+// within two of it.
+TEST_F(GamePictures, AlphaEdgesHaveNoDarkFringe) {
+    std::vector<std::string> names = {"petal_crystal.png", "TitleLogo_Small.png"};
+    for (int32_t skin = 0; skin < skinCount; ++skin)
+        for (const char* entry : {"sphere1", "sphere2", "petal", "flake"})
+            names.push_back(resourceOf(skin, entry));
+    for (const std::string& name : names) {
+        Picture p(name.c_str(), true);
+        ASSERT_NE(p.image, nullptr) << name;
+        float worst = 0;
+        for (int y = 0; y < p.image->height; ++y)
+            for (int x = 0; x < p.image->width; ++x) {
+                if (p.alpha(x, y) == 255) continue;
+                float darkestVisible = 256;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= p.image->width || ny >= p.image->height ||
+                            p.alpha(nx, ny) < 128)
+                            continue;
+                        darkestVisible = std::min(darkestVisible, p.luma(nx, ny));
+                    }
+                if (darkestVisible < 256) worst = std::max(worst, darkestVisible - p.luma(x, y));
+            }
+        EXPECT_LE(worst, 24.0f) << name << " has an edge darker than its picture";
+    }
+}
+
+// Largest number of equal pixels in a row of any line: long runs show flat bands.
+int longestFlatRun(const Picture& p) {
+    int longest = 0;
+    for (int y = 0; y < p.image->height; ++y) {
+        int run = 1;
+        for (int x = 1; x < p.image->width; ++x) {
+            const uint8_t *a = p.at(x - 1, y), *b = p.at(x, y);
+            run = (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) ? run + 1 : 1;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST_F(GamePictures, BackgroundsFillTheScreenWithDitheredGradients) {
+    for (int32_t skin = 0; skin < skinCount; ++skin) {
+        Picture p(resourceOf(skin, "gamebg"), false);
+        ASSERT_NE(p.image, nullptr) << "skin " << skin;
+        EXPECT_GE(p.image->width, 800);
+        EXPECT_GE(p.image->height, 600);
+        EXPECT_EQ(p.image->width * 3, p.image->height * 4) << "skin " << skin << " is not 4:3";
+        EXPECT_LT(longestFlatRun(p), 32) << "skin " << skin;
+        float top = 0, bottom = 0;
+        for (int x = 0; x < p.image->width; ++x) {
+            top += p.luma(x, p.image->height / 8);
+            bottom += p.luma(x, p.image->height * 7 / 8);
+        }
+        EXPECT_GE(std::fabs(top - bottom) / p.image->width, 8.0f) << "skin " << skin;
+    }
+}
+
+// Each petal stands on its base at the heart of the flower, the bottom centre of the
+// picture, and reaches up to its tip at the top centre. A garden petal is widest below its
+// middle, nearer the heart.
+TEST_F(GamePictures, PetalsHaveTheirBaseAtTheBottomAndTheirTipAtTheTop) {
+    const struct Case {
+        const char* name;
+        bool widestBelowMiddle;
+    } cases[] = {{"petal.png", true}, {"petal_crystal.png", false}};
+    for (int32_t skin = 0; skin < skinCount; ++skin) {
+        const std::string named = resourceOf(skin, "petal");
+        EXPECT_TRUE(named == cases[0].name || named == cases[1].name) << named;
+    }
+    for (const Case& c : cases) {
+        Picture p(c.name, true);
+        ASSERT_NE(p.image, nullptr) << c.name;
+        const int w = p.image->width, h = p.image->height;
+        int top = h, bottom = -1, widestRow = 0, widest = 0;
+        for (int y = 0; y < h; ++y) {
+            int width = 0;
+            for (int x = 0; x < w; ++x) width += p.alpha(x, y) >= 128;
+            if (width == 0) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (width > widest) widest = width, widestRow = y;
+        }
+        EXPECT_LT(top, h / 10) << c.name;
+        EXPECT_GE(p.alpha(w / 2, top), 128) << c.name << ": the tip is off centre";
+        EXPECT_GE(p.alpha(w / 2, h - 2), 128) << c.name << ": no base at the heart";
+        if (c.widestBelowMiddle) {
+            EXPECT_GT(widestRow, h / 2) << c.name;
+        }
+    }
+}
+
+}  // namespace
