@@ -8,12 +8,12 @@ namespace {
 FakeScene scene;
 BoardState board;
 int32_t framesToLand = 0;  // 0: the newest sphere is down
-FakeScenePointer pointer;
+FakeSceneWindow pointer;
 
 }  // namespace
 
 FakeScene& fakeScene() { return scene; }
-FakeScenePointer& fakeScenePointer() { return pointer; }
+FakeSceneWindow& fakeSceneWindow() { return pointer; }
 
 void fakeSceneReset() {
     scene = FakeScene{};
@@ -81,7 +81,9 @@ bool sceneEnter(bool) {
     return true;
 }
 void sceneLeave() {}
-void sceneDraw() {}
+void sceneDraw() {
+    if (pointer.draw) pointer.draw();
+}
 int32_t pickPeg(int32_t px, int32_t py) {
     const int32_t boardWidth = pointer.windowWidth * 17 / 20;
     if (px < 0 || py < 0 || px >= boardWidth || py >= pointer.windowHeight) return -1;

@@ -66,9 +66,9 @@ void openGameWindow(Window window) {
         updateFrameTime();
     }
 #ifdef GAME_SCREEN_FAKE_SCENE
-    fakeScenePointer().windowWidth = window.width;
-    fakeScenePointer().windowHeight = window.height;
-    fakeScenePointer().clicked = [] {
+    fakeSceneWindow().windowWidth = window.width;
+    fakeSceneWindow().windowHeight = window.height;
+    fakeSceneWindow().clicked = [] {
         if (!wasPressed(InputCode::activate)) return -1;
         return pickPeg(int32_t(mouseX()), int32_t(mouseY()));
     };
@@ -271,6 +271,35 @@ TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
         }
     }
     openGameWindow({640, 480});  // for TearDown
+}
+
+// True when the window shows the menu's yellow in the item's box.
+bool itemShows(const MenuItem* item) {
+    const std::vector<uint8_t> rgb = readBackBuffer(item->x, item->y, item->width, item->height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        if (rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] < 80) return true;
+    }
+    return false;
+}
+
+TEST_F(GameScreenTest, TheMenusShowOverTheBoardsPerspective) {
+    enter(2);
+#ifdef GAME_SCREEN_FAKE_SCENE
+    // The stand-in leaves the 3D projection in force, as the board scene's drawing does.
+    fakeSceneWindow().draw = [] {
+        setPerspective(screenWidth(), screenHeight());
+        applyPerspective();
+        glEnable(GL_DEPTH_TEST);
+    };
+#endif
+    gameScreenDraw();
+    // Not the first item: it is selected, and white like the clouds.
+    for (int32_t item : {undoItem, newGameItem, quitItem}) {
+        EXPECT_TRUE(itemShows(menuItemAt(screen().inGame, item))) << "item " << item;
+    }
+#ifdef GAME_SCREEN_FAKE_SCENE
+    fakeSceneWindow().draw = nullptr;
+#endif
 }
 
 TEST_F(GameScreenTest, ClicksOnTheMenuNeverDrop) {
