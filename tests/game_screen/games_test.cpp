@@ -13,24 +13,6 @@
 
 namespace {
 
-// The person's move: a winning peg, else one that blocks the computer's win, else the first
-// peg with room from a rotating start, so that games differ.
-int32_t personsPeg(int32_t person, int32_t turn) {
-    for (int32_t player : {person, 3 - person}) {
-        for (int32_t peg = 0; peg < kPegCount; peg++) {
-            BoardState trial = sceneBoard();
-            if (dropSphere(&trial, player, peg & 3, peg >> 2, nullptr) && findWins(&trial)) {
-                return peg;
-            }
-        }
-    }
-    for (int32_t k = 0; k < kPegCount; k++) {
-        const int32_t peg = (turn * 7 + k) % kPegCount;
-        if (!isPegFull(&sceneBoard(), peg & 3, peg >> 2)) return peg;
-    }
-    return -1;
-}
-
 // Runs frames until the person may drop (or the game ended), letting the worker run.
 void waitForPersonsTurn() {
     for (int i = 0; i < 20000 && !turnsGameOver(); i++) {
@@ -62,7 +44,7 @@ TEST_P(GamesTest, GamesAgainstTheComputerEndAsTheBoardSays) {
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
             waitForPersonsTurn();
             if (turnsGameOver()) break;
-            fakeScene().clickPeg = personsPeg(1, turn);
+            fakeScene().clickPeg = greedyPeg(sceneBoard(), 1, turn);
             ASSERT_TRUE(playFrame()) << "the person's drop on turn " << turn;
         }
         settle();

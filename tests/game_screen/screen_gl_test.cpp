@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/video.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game_screen/turns_test_support.h"
 #include "tests/gl/gl_window.h"
 #include "tools/datagen/common/image_file.h"
 #include "ui/menu.h"
@@ -454,24 +455,6 @@ TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
     }
 }
 
-// The person's move: a winning peg, else a block, else the first peg with room from a
-// rotating start.
-int32_t personsPeg(int32_t turn) {
-    for (int32_t player : {1, 2}) {
-        for (int32_t peg = 0; peg < kPegCount; peg++) {
-            BoardState trial = sceneBoard();
-            if (dropSphere(&trial, player, peg & 3, peg >> 2, nullptr) && findWins(&trial)) {
-                return peg;
-            }
-        }
-    }
-    for (int32_t k = 0; k < kPegCount; k++) {
-        const int32_t peg = (turn * 5 + k) % kPegCount;
-        if (!isPegFull(&sceneBoard(), peg & 3, peg >> 2)) return peg;
-    }
-    return -1;
-}
-
 TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
     for (int32_t level = 0; level < kLevelCount; level++) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -479,7 +462,7 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
             framesUntil(readyForPerson, 2000);
             if (turnsGameOver()) break;
-            dropOn(personsPeg(turn));
+            dropOn(greedyPeg(sceneBoard(), 1, turn));
             if (turn == 3 && level == 0) saveShot("in_progress");
         }
         framesUntil(sceneLanded);
