@@ -449,7 +449,6 @@ TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
         if (c.winner != 0) {
             EXPECT_EQ(turnsCurrentPlayer(), c.winner);
         }
-        saveShot(c.winner ? "won" : "full");
         clickItem(screen().inGame, newGameItem);  // at once: the game has ended
         EXPECT_TRUE(sceneBoardEmpty());
     }
@@ -463,7 +462,6 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
             framesUntil(readyForPerson, 2000);
             if (turnsGameOver()) break;
             dropOn(greedyPeg(sceneBoard(), 1, turn));
-            if (turn == 3 && level == 0) saveShot("in_progress");
         }
         framesUntil(sceneLanded);
         ASSERT_TRUE(turnsGameOver());
@@ -515,15 +513,19 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
 
 TEST_F(GameScreenTest, Screenshots) {
     if (!std::getenv("GAME_SCREEN_SHOTS")) GTEST_SKIP() << "set GAME_SCREEN_SHOTS to a folder";
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < kCellCount; i++) drawn.push_back(hexPeg(kDrawnGame[i]));
     for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
-        enter(2, window);
+        enter(0, window);
         for (int i = 0; i < 10; i++) frame();
         saveShot("empty");
-        gameScreenLeave();
-        closeGameWindow();
-        enter(0, window);
-        playTwoPeople({0, 4, 1, 5, 2, 6, 3});
+        playTwoPeople({0, 4, 1, 5});
+        saveShot("in_progress");
+        playTwoPeople({2, 6, 3});
         saveShot("won");
+        clickItem(screen().inGame, newGameItem);
+        playTwoPeople(drawn);  // player 2 begins: the colours swap, still without a line
+        saveShot("full");
         gameScreenLeave();
         closeGameWindow();
     }
