@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "game/board.h"
+#include "game/particles.h"
 #include "scene/math.h"
+#include "scene/scene_object.h"
 
 // The view every drawing and picking uses: the board origin in eye space and the camera's
 // limits. Chosen so that every peg and full stack stays inside a 4:3 window at every tilt.
@@ -58,3 +60,41 @@ double sceneClock();
 
 // Drop callback for the computer opponent's MoveTarget (context unused).
 bool sceneDropForComputer(void* context, int32_t player, int32_t x, int32_t y);
+
+// The camera as plain numbers, shared by drawing and picking. The model-view of the board:
+// translate by sceneView().boardOffset, rotate by elevation about x, then azimuth about y.
+void sceneCameraMatrix(Mat4* out, float elevation, float azimuth);
+// Where a board point is seen in a width x height window (pixels, origin top left) through
+// the board's perspective; false when it lies behind the eye.
+bool projectBoardPoint(const Vec3* point, int32_t width, int32_t height, float elevation,
+                       float azimuth, Vec2* pixel);
+// The peg under a window position for that window size and camera, or -1: the pointer's ray
+// through the near plane meets the board plane in one peg's 6 x 6 square.
+int32_t pickPegInWindow(float px, float py, int32_t width, int32_t height, float elevation,
+                        float azimuth);
+
+// Board positions: the foot of peg (x, y), and the resting height of a sphere at height h.
+Vec3 pegFoot(int32_t x, int32_t y);
+float restingHeight(int32_t h);
+
+// One cell's sphere and what goes with it. Velocity is up-positive units per second; gravity
+// -28 while falling, +28 while flying away, 0 at rest. The motion starts when sceneClock
+// reaches startTime; fresh marks a dropped sphere that has not moved yet.
+struct SphereSlot {
+    SceneObject* sphere;  // in the depth list
+    SceneObject* halo;    // in the depth list while the sphere is on a winning line
+    ParticleEmitter* emitter;
+    float velocity;
+    float gravity;
+    float restHeight;
+    double startTime;
+    bool fresh;
+};
+
+// What the drawing plays back and the tests inspect: the slot of a cell (null outside
+// 0..63), the board object, the marker (null while no peg is playable under the pointer) and
+// the shadow of a peg (null when the peg has none).
+const SphereSlot* sceneSlot(int32_t cell);
+SceneObject* sceneBoardObject();
+SceneObject* sceneMarker();
+SceneObject* scenePegShadow(int32_t peg);

@@ -1,0 +1,565 @@
+// The board scene's state, motion and picking as plain data; board_scene_draw.cpp plays it
+// back with OpenGL. Every sphere is a billboard in the depth list; its slot says how it moves.
+#include "game/board_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio.h"
+#include "game/skins.h"
+#include "render/texture.h"
+#include "scene/mesh.h"
+#include "shell/frame_loop.h"
+#include "shell/input.h"
+#include "shell/video.h"
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+constexpr float pegSpacing = 6.0f;
+constexpr float sphereSize = 1.75f;  // across, and the height of one sphere on a peg
+constexpr float haloSize = 2.05625f;
+constexpr float frustumSlope = 0.25f;  // half-height of the view at distance 1
+
+// Motion, in board units and seconds.
+constexpr float gravityFalling = -28.0f;
+constexpr float gravityRising = 28.0f;
+constexpr float dropHeight = 30.0f;     // a sphere appears here and vanishes above it
+constexpr float parkedHeight = 300.0f;  // a dropped sphere waits here, out of sight
+constexpr float bounceFactor = -0.375f;
+constexpr float restingSpeed = 1.75f;  // a hit slower than this ends the bounce
+constexpr float hitLift = 0.0175f;     // a bouncing sphere leaves its floor by this much
+constexpr float loudSpeed = 40.0f;     // hits this fast play at full loudness
+constexpr float hopVelocity = 21.0f;
+constexpr double dropStagger = 3.0;   // seconds between the starts of two falls
+constexpr double leaveStagger = 0.1;  // and of two departures
+constexpr float shadowHeight = 0.0175f;
+constexpr float markerHeight = 0.01f;
+constexpr float hiddenMarkerHeight = -100.0f;
+
+// The board seen whole: centred and 73 units away, tilted 15 to 90 degrees. Tilted steeply
+// and turned by 45 degrees, the plate's corners and the corner pegs' full stacks come nearest
+// to the window's top and bottom; at 73 units the whole plate, every peg and every full stack
+// stay inside a 4:3 window at every turn and tilt, and the board is as large as that allows.
+constexpr SceneView kView = {{0.0f, 0.0f, -73.0f}, 15.0f, 90.0f};
+
+struct Camera {
+    float elevation = 36.8f;  // degrees of tilt about x
+    float azimuth = 155.6f;   // degrees of turn about y
+    float elevationSpeed = 0.1f;
+    float azimuthSpeed = 0.0f;
+};
+
+// What lives for the whole run: the camera and the clock. The clock is a double so that it
+// keeps counting frames after days of play, when a float would stop at its last step.
+struct RunState {
+    Camera camera;
+    double clock = 0.0;
+} run;
+
+struct Scene {
+    BoardState board;
+    SphereSlot slots[kCellCount];
+    SceneObject* shadows[kPegCount];
+    int32_t hoveredPeg = -1;
+    int32_t lastDroppedCell = -1;
+    bool landed = true;
+    bool inputLocked;
+    bool twoPlayerGame;
+    bool markerShown;
+    bool particlesStarted;
+    TextureHandle whiteTexture;
+    Mesh* sphereMeshes[2];  // players 1 and 2
+    Mesh* haloMesh;
+    Mesh* boardMesh;
+    Mesh* markerMesh;
+    Mesh* shadowMesh;
+    SceneObject* boardObject;
+    SceneObject* markerObject;
+} scene;
+
+float radians(float degrees) { return degrees * pi / 180.0f; }
+
+BoardCell cellOf(int32_t cell) { return BoardCell{cell % 4, (cell / 4) % 4, cell / 16}; }
+int32_t cellIndex(int32_t x, int32_t y, int32_t h) { return 16 * h + 4 * y + x; }
+bool onBoard(int32_t x, int32_t y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
+
+// The rotation of the board in eye space: Rx(elevation) * Ry(azimuth), rows first.
+void boardRotation(float elevation, float azimuth, float r[3][3]) {
+    const float ca = std::cos(radians(azimuth)), sa = std::sin(radians(azimuth));
+    const float ce = std::cos(radians(elevation)), se = std::sin(radians(elevation));
+    const float rows[3][3] = {{ca, 0.0f, sa}, {se * sa, ce, -se * ca}, {-ce * sa, se, ce * ca}};
+    std::copy(&rows[0][0], &rows[0][0] + 9, &r[0][0]);
+}
+
+float wrapDegrees(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+float clampElevation(float elevation) {
+    return std::clamp(elevation, kView.minElevation, kView.maxElevation);
+}
+
+// The sphere's place in the depth list and its drawing: blended over what lies behind.
+bool addBlended(SceneObject* object) {
+    return addDepthSorted(object, blendSourceAlpha, blendOneMinusSourceAlpha);
+}
+
+void destroyListed(SceneObject** object) {
+    if (!*object) return;
+    removeDepthSorted(*object);
+    destroySceneObject(*object);
+    *object = nullptr;
+}
+
+void destroyShadow(int32_t peg) {
+    destroySceneObject(scene.shadows[peg]);
+    scene.shadows[peg] = nullptr;
+}
+
+void stopEmitter(SphereSlot* slot) {
+    emitterStop(slot->emitter);
+    slot->emitter = nullptr;
+}
+
+void attachTrail(SphereSlot* slot, const Vec3* position) {
+    slot->emitter =
+        emitterCreate({emitterPosition(position), emitterImage(skinResource("fallingParticle"))});
+}
+
+// The largest start time of all slots: the next motion is staggered after it.
+double latestStart() {
+    double latest = scene.slots[0].startTime;
+    for (const SphereSlot& slot : scene.slots) latest = std::max(latest, slot.startTime);
+    return latest;
+}
+
+void resetSlots() {
+    // As if the last motion began a stagger before the run: the first drop falls at once.
+    for (SphereSlot& slot : scene.slots) {
+        slot = SphereSlot{};
+        slot.startTime = -dropStagger;
+    }
+}
+
+void releaseSlots() {
+    for (SphereSlot& slot : scene.slots) {
+        destroyListed(&slot.sphere);
+        destroyListed(&slot.halo);
+        slot.emitter = nullptr;  // the particle system ends with the scene and takes them along
+    }
+    for (int32_t peg = 0; peg < kPegCount; ++peg) destroyShadow(peg);
+}
+
+void releaseResources() {
+    destroySceneObject(scene.boardObject);
+    destroySceneObject(scene.markerObject);
+    scene.boardObject = scene.markerObject = nullptr;
+    for (Mesh** mesh : {&scene.sphereMeshes[0], &scene.sphereMeshes[1], &scene.haloMesh,
+                        &scene.boardMesh, &scene.markerMesh, &scene.shadowMesh}) {
+        releaseMesh(*mesh);
+        *mesh = nullptr;
+    }
+    releaseTexture(scene.whiteTexture);
+    scene.whiteTexture = 0;
+}
+
+bool loadResources() {
+    scene.whiteTexture = loadTexture("square_white.png");
+    scene.sphereMeshes[0] =
+        createBillboardMesh(skinResource("sphere1"), sphereSize, sphereSize, 0, 0, 1, 1);
+    scene.sphereMeshes[1] =
+        createBillboardMesh(skinResource("sphere2"), sphereSize, sphereSize, 0, 0, 1, 1);
+    scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
+    const char* boardFile = skinResource("boardobj");
+    const char* markerFile = skinResource("markerobj");
+    scene.boardMesh = boardFile ? loadMesh(boardFile) : nullptr;
+    scene.markerMesh = markerFile ? loadMesh(markerFile) : nullptr;
+    scene.shadowMesh = loadMesh("Shadow.pouet");
+    if (!scene.whiteTexture || !scene.sphereMeshes[0] || !scene.sphereMeshes[1] ||
+        !scene.haloMesh || !scene.boardMesh || !scene.markerMesh || !scene.shadowMesh)
+        return false;
+    scene.boardObject = createSceneObject(scene.boardMesh);
+    scene.markerObject = createSceneObject(scene.markerMesh);
+    if (!scene.boardObject || !scene.markerObject) return false;
+    scaleMeshVertices(scene.boardMesh, 6, 3, 6);
+    scaleMeshVertices(scene.markerMesh, 3, 3, 3);
+    scaleMeshVertices(scene.shadowMesh, 0.875f, 0.875f, 0.875f);
+    setSceneObjectPositionXYZ(scene.markerObject, 0, markerHeight, 0);
+    scene.particlesStarted = particlesInit();
+    return scene.particlesStarted;
+}
+
+// ---- the pointer and the camera -----------------------------------------------------------
+
+bool pegPlayable(int32_t peg, int32_t player) {
+    return player != 0 && !scene.inputLocked && peg >= 0 &&
+           !isPegFull(&scene.board, peg % 4, peg / 4);
+}
+
+void placeMarker(int32_t peg, bool shown) {
+    scene.markerShown = shown;
+    Vec3 at = shown ? pegFoot(peg % 4, peg / 4) : Vec3{0, hiddenMarkerHeight, 0};
+    if (shown) at.y = markerHeight;
+    setSceneObjectPosition(scene.markerObject, &at);
+}
+
+// A quarter of the pointer's motion plus three quarters of the last turn per frame: a drag of
+// N pixels turns by N degrees in all, and the board drifts on briefly after the button is let go.
+void turnCamera(float dt) {
+    int32_t mx = 0, my = 0;
+    if (isDown(InputCode::rightButton)) mouseMotion(&mx, &my);
+    Camera& camera = run.camera;
+    const float a = 0.75f * camera.elevationSpeed * dt + 0.25f * float(my);
+    const float b = 0.75f * camera.azimuthSpeed * dt + 0.25f * float(mx);
+    camera.elevation = clampElevation(camera.elevation + a);
+    camera.azimuth = wrapDegrees(camera.azimuth + b);
+    if (dt > 0.0f) {
+        camera.elevationSpeed = a / dt;
+        camera.azimuthSpeed = b / dt;
+    }
+}
+
+// ---- sphere motion ------------------------------------------------------------------------
+
+SoundId hitSound(const BoardCell& cell) {
+    if (cell.h > 0) return soundSphereSphere;
+    const bool outerRing = cell.x == 0 || cell.x == 3 || cell.y == 0 || cell.y == 3;
+    return outerRing ? soundSphereOuterBoard : soundSphereInnerBoard;
+}
+
+// The height a falling sphere stops at: the board, or the top of the sphere below it.
+float floorHeight(int32_t cell, const SphereSlot& slot) {
+    if (cell < 16) return slot.restHeight;
+    const SphereSlot& below = scene.slots[cell - 16];
+    if (!below.sphere) return slot.restHeight;
+    Vec3 position;
+    getSceneObjectPosition(below.sphere, &position);
+    return position.y + sphereSize;
+}
+
+void startMotion(int32_t cell, SphereSlot* slot, Vec3* position) {
+    const BoardCell at = cellOf(cell);
+    position->y = dropHeight;
+    slot->fresh = false;
+    attachTrail(slot, position);
+    const int32_t peg = cell % 16;
+    if (at.h != 0 || scene.shadows[peg]) return;
+    scene.shadows[peg] = createSceneObject(scene.shadowMesh);
+    if (!scene.shadows[peg]) return;
+    setSceneObjectColour(scene.shadows[peg], 0, 0, 0, 0.85f);
+    setSceneObjectPositionXYZ(scene.shadows[peg], position->x, shadowHeight, position->z);
+}
+
+void rise(int32_t cell, SphereSlot* slot, const Vec3& position) {
+    if (run.clock - slot->startTime < 0.5) {  // the first frame of the departure
+        slot->startTime -= 1.0;
+        if (!slot->emitter) attachTrail(slot, &position);
+    }
+    if (position.y > sphereSize && cell < 16) destroyShadow(cell);
+    if (position.y > dropHeight) {
+        destroyListed(&slot->sphere);
+        stopEmitter(slot);
+    }
+}
+
+void fall(int32_t cell, SphereSlot* slot, Vec3* position) {
+    const float floor = floorHeight(cell, *slot);
+    if (position->y > floor) return;
+    const float speed = -slot->velocity;
+    const float loudness = std::min(std::sqrt(std::max(speed, 0.0f) / loudSpeed), 1.0f);
+    const SoundId sound = hitSound(cellOf(cell));
+    setSoundEffectVolume(sound, loudness);
+    playSound(sound);
+    position->y = floor + hitLift;
+    slot->velocity *= bounceFactor;
+    if (std::fabs(slot->velocity) < restingSpeed) {
+        position->y = floor;
+        slot->gravity = 0.0f;
+        if (!slot->halo) stopEmitter(slot);
+    }
+    if (cell == scene.lastDroppedCell) scene.landed = true;
+}
+
+void animateSlot(int32_t cell, float dt) {
+    SphereSlot* slot = &scene.slots[cell];
+    if (!slot->sphere || slot->gravity == 0.0f || slot->startTime > run.clock) return;
+    Vec3 position;
+    getSceneObjectPosition(slot->sphere, &position);
+    if (slot->fresh) startMotion(cell, slot, &position);
+    slot->velocity += slot->gravity * dt;
+    position.y += slot->velocity * dt;
+    if (slot->gravity > 0.0f)
+        rise(cell, slot, position);
+    else
+        fall(cell, slot, &position);
+    if (slot->sphere) setSceneObjectPosition(slot->sphere, &position);
+    if (slot->halo) setSceneObjectPosition(slot->halo, &position);
+    emitterMove(slot->emitter, &position);
+}
+
+// ---- winning lines ------------------------------------------------------------------------
+
+void addSparkles(SphereSlot* slot, const Vec3* at, int32_t owner) {
+    // The computer's line sparkles red and scattered; the person's, white and lively.
+    const bool computersLine = owner == 2 && !scene.twoPlayerGame;
+    const Vec3 still{0, 0, 0};
+    slot->emitter =
+        emitterCreate({emitterImage("smallstar.png"), emitterPosition(at),
+                       emitterPositionSpread(computersLine ? 2.0f : 0.0f),
+                       emitterParticleSize(0.75f), emitterRate(12), emitterVelocity(&still),
+                       emitterVelocitySpread(computersLine ? 2.0f : 5.0f), emitterMinSpeed(1.5f),
+                       emitterColour(computersLine ? 0xD02400FFu : 0xFFFFFFFFu)});
+}
+
+void markWinningCell(const BoardCell& cell, int32_t owner) {
+    SphereSlot* slot = &scene.slots[cellIndex(cell.x, cell.y, cell.h)];
+    Vec3 at = pegFoot(cell.x, cell.y);
+    at.y = restingHeight(cell.h);
+    if (!slot->halo) {
+        slot->halo = createSceneObject(scene.haloMesh);
+        if (slot->halo && !addBlended(slot->halo)) {
+            destroySceneObject(slot->halo);
+            slot->halo = nullptr;
+        }
+        if (slot->halo) {
+            setSceneObjectPosition(slot->halo, &at);
+            stopEmitter(slot);
+        }
+    }
+    if (!slot->emitter) addSparkles(slot, &at, owner);
+}
+
+// Every cell of the line through the newest sphere in one direction, both ways from it.
+void markLine(const BoardCell& newest, const BoardDirection& d, int32_t owner) {
+    for (int32_t sign : {-1, 1}) {
+        for (int32_t k = sign < 0 ? 0 : 1;; ++k) {
+            const BoardCell cell{newest.x + sign * k * d.dx, newest.y + sign * k * d.dy,
+                                 newest.h + sign * k * d.dh};
+            if (!onBoard(cell.x, cell.y) || cell.h < 0 || cell.h >= kBoardSize) break;
+            if (scene.board.occupancy[cell.x][cell.y][cell.h] != owner) break;
+            markWinningCell(cell, owner);
+        }
+    }
+}
+
+}  // namespace
+
+const SceneView& sceneView() { return kView; }
+
+Vec3 pegFoot(int32_t x, int32_t y) {
+    return Vec3{(float(x) - 1.5f) * pegSpacing, 0.0f, (float(y) - 1.5f) * pegSpacing};
+}
+
+float restingHeight(int32_t h) { return (float(h) + 0.5f) * sphereSize; }
+
+void sceneCameraMatrix(Mat4* out, float elevation, float azimuth) {
+    float r[3][3];
+    boardRotation(elevation, azimuth, r);
+    mat4Identity(out);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) out->m[4 * column + row] = r[row][column];
+    out->m[12] = kView.boardOffset.x;
+    out->m[13] = kView.boardOffset.y;
+    out->m[14] = kView.boardOffset.z;
+}
+
+bool projectBoardPoint(const Vec3* point, int32_t width, int32_t height, float elevation,
+                       float azimuth, Vec2* pixel) {
+    Mat4 camera;
+    sceneCameraMatrix(&camera, elevation, azimuth);
+    Vec3 eye;
+    mat4TransformPoint(&eye, &camera, point);
+    if (eye.z >= 0.0f) return false;
+    const float aspect = float(width) / float(height);
+    const float ndcX = eye.x / (-eye.z * frustumSlope * aspect);
+    const float ndcY = eye.y / (-eye.z * frustumSlope);
+    pixel->x = (ndcX + 1.0f) / 2.0f * float(width);
+    pixel->y = (1.0f - ndcY) / 2.0f * float(height);
+    return true;
+}
+
+int32_t pickPegInWindow(float px, float py, int32_t width, int32_t height, float elevation,
+                        float azimuth) {
+    if (width <= 0 || height <= 0) return -1;
+    float r[3][3];
+    boardRotation(elevation, azimuth, r);
+    const Vec3 up{r[0][1], r[1][1], r[2][1]};  // the board's y axis in eye space
+    const Vec3& offset = kView.boardOffset;
+    const float n = nearPlane();
+    const float aspect = float(width) / float(height);
+    const Vec3 ray{(2.0f * px / float(width) - 1.0f) * aspect * frustumSlope * n,
+                   (1.0f - 2.0f * py / float(height)) * frustumSlope * n, -n};
+    const float along = vec3Dot(&up, &ray);
+    if (along == 0.0f) return -1;
+    const float t = vec3Dot(&up, &offset) / along;
+    if (t <= 0.0f) return -1;  // the board plane lies behind the eye
+    Vec3 eyeHit;
+    vec3Scale(&eyeHit, &ray, t);
+    vec3Sub(&eyeHit, &eyeHit, &offset);
+    // Back to board space with the transposed rotation.
+    const float hitX = r[0][0] * eyeHit.x + r[1][0] * eyeHit.y + r[2][0] * eyeHit.z;
+    const float hitZ = r[0][2] * eyeHit.x + r[1][2] * eyeHit.y + r[2][2] * eyeHit.z;
+    const int32_t x = int32_t(std::floor(hitX / pegSpacing + 2.0f));
+    const int32_t y = int32_t(std::floor(hitZ / pegSpacing + 2.0f));
+    return onBoard(x, y) ? x + 4 * y : -1;
+}
+
+int32_t pickPeg(int32_t px, int32_t py) {
+    return pickPegInWindow(float(px), float(py), screenWidth(), screenHeight(),
+                           run.camera.elevation, run.camera.azimuth);
+}
+
+bool sceneEnter(bool twoPlayerGame) {
+    sceneLeave();
+    scene.twoPlayerGame = twoPlayerGame;
+    clearBoard(&scene.board);
+    resetSlots();
+    scene.landed = true;
+    scene.inputLocked = false;
+    scene.hoveredPeg = -1;
+    scene.lastDroppedCell = -1;
+    scene.markerShown = false;
+    if (loadResources()) return true;
+    sceneLeave();
+    return false;
+}
+
+void sceneLeave() {
+    releaseSlots();
+    if (scene.particlesStarted) particlesShutdown();
+    scene.particlesStarted = false;
+    releaseResources();
+    scene.markerShown = false;
+    scene.hoveredPeg = -1;
+}
+
+bool sceneUpdate(int32_t player, bool allowPointer) {
+    const float dt = frameTime();
+    run.clock += dt;
+    const int32_t previous = scene.hoveredPeg;
+    scene.hoveredPeg = allowPointer ? pickPeg(int32_t(mouseX()), int32_t(mouseY())) : -1;
+    const bool playable = allowPointer && pegPlayable(scene.hoveredPeg, player);
+    if (playable && scene.hoveredPeg != previous) playSound(soundMouseOver);
+    placeMarker(scene.hoveredPeg, playable);
+    bool dropped = false;
+    if (playable && wasPressed(InputCode::activate))
+        dropped = sceneDrop(player, scene.hoveredPeg % 4, scene.hoveredPeg / 4);
+    turnCamera(dt);
+    for (int32_t cell = 0; cell < kCellCount; ++cell) animateSlot(cell, dt);
+    particlesUpdate();
+    return dropped;
+}
+
+bool sceneDrop(int32_t player, int32_t x, int32_t y) {
+    if (player < 1 || player > 2 || isPegFull(&scene.board, x, y)) return false;
+    // The sphere first: the board changes only when its sphere can be shown.
+    SceneObject* sphere = createSceneObject(scene.sphereMeshes[player - 1]);
+    if (!sphere || !addBlended(sphere)) {
+        destroySceneObject(sphere);
+        return false;
+    }
+    BoardCell filled;
+    if (!dropSphere(&scene.board, player, x, y, &filled)) {
+        destroyListed(&sphere);
+        return false;
+    }
+    const int32_t cell = cellIndex(filled.x, filled.y, filled.h);
+    SphereSlot* slot = &scene.slots[cell];
+    const double start = std::max(run.clock, latestStart() + dropStagger);
+    stopEmitter(slot);
+    destroyListed(&slot->sphere);  // one still flying away from an earlier game
+    destroyListed(&slot->halo);
+    *slot = SphereSlot{};
+    slot->sphere = sphere;
+    slot->gravity = gravityFalling;
+    slot->restHeight = restingHeight(filled.h);
+    slot->startTime = start;
+    slot->fresh = true;
+    Vec3 parked = pegFoot(x, y);
+    parked.y = parkedHeight;
+    setSceneObjectPosition(sphere, &parked);
+    scene.lastDroppedCell = cell;
+    scene.landed = false;
+    if (filled.h == 0) destroyShadow(x + 4 * y);
+    return true;
+}
+
+bool sceneTakeBack() {
+    BoardCell emptied;
+    if (!takeBackMove(&scene.board, &emptied)) return false;
+    SphereSlot* slot = &scene.slots[cellIndex(emptied.x, emptied.y, emptied.h)];
+    slot->startTime = std::max(run.clock, latestStart() + leaveStagger);
+    slot->gravity = gravityRising;
+    slot->fresh = false;
+    // A sphere caught falling leaves upwards from where it is, never through the board.
+    slot->velocity = std::max(slot->velocity, 0.0f);
+    for (SphereSlot& each : scene.slots) {
+        destroyListed(&each.halo);
+        stopEmitter(&each);
+    }
+    scene.landed = true;
+    return true;
+}
+
+void sceneClearAll() {
+    while (sceneTakeBack()) {}
+}
+
+void sceneShowLastMove() {
+    BoardCell newest;
+    int32_t owner;
+    if (!lastMove(&scene.board, &newest, &owner)) return;
+    SphereSlot* slot = &scene.slots[cellIndex(newest.x, newest.y, newest.h)];
+    // Only a sphere at rest hops: one still waiting for its turn to fall would land on the
+    // parked sphere below it, far above the board.
+    if (!slot->sphere || slot->fresh || slot->gravity != 0.0f) return;
+    slot->velocity = hopVelocity;
+    slot->gravity = gravityFalling;
+    slot->startTime = run.clock;
+}
+
+bool sceneFindWins(bool highlight) {
+    const uint16_t wins = findWins(&scene.board);
+    if (!wins || !highlight) return wins != 0;
+    BoardCell newest;
+    int32_t owner;
+    lastMove(&scene.board, &newest, &owner);
+    for (int32_t d = 0; d < kDirectionCount; ++d)
+        if (wins & (1u << d)) markLine(newest, kBoardDirections[d], owner);
+    return true;
+}
+
+bool sceneLanded() { return scene.landed; }
+void sceneLockInput(bool locked) { scene.inputLocked = locked; }
+
+const BoardState& sceneBoard() { return scene.board; }
+int32_t sceneMoveCount() { return scene.board.moveCount; }
+bool sceneBoardFull() { return isBoardFull(&scene.board); }
+bool sceneBoardEmpty() { return scene.board.moveCount == 0; }
+
+int32_t hoveredPeg() { return scene.hoveredPeg; }
+
+float sceneElevation() { return run.camera.elevation; }
+float sceneAzimuth() { return run.camera.azimuth; }
+void setSceneCamera(float elevation, float azimuth) {
+    run.camera.elevation = clampElevation(elevation);
+    run.camera.azimuth = wrapDegrees(azimuth);
+    run.camera.elevationSpeed = run.camera.azimuthSpeed = 0.0f;
+}
+double sceneClock() { return run.clock; }
+
+bool sceneDropForComputer(void*, int32_t player, int32_t x, int32_t y) {
+    return sceneDrop(player, x, y);
+}
+
+const SphereSlot* sceneSlot(int32_t cell) {
+    return cell >= 0 && cell < kCellCount ? &scene.slots[cell] : nullptr;
+}
+SceneObject* sceneBoardObject() { return scene.boardObject; }
+SceneObject* sceneMarker() { return scene.markerShown ? scene.markerObject : nullptr; }
+SceneObject* scenePegShadow(int32_t peg) {
+    return peg >= 0 && peg < kPegCount ? scene.shadows[peg] : nullptr;
+}

@@ -1,0 +1,212 @@
+// The board scene drawn in a real window from the built game data: the board inside the
+// window at every kind of camera, the spheres over it, the drawing's camera the same as the
+// picking's, and no OpenGL error. With ORBALON_SHOTS naming a folder, every picture checked
+// is also written there as a PNG to look at.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/board_scene.h"
+#include "game/skins.h"
+#include "scene/mesh.h"
+#include "tests/gl/gl_window.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/datagen/common/image_file.h"
+
+namespace {
+float testFrameTime = 1.0f / 60.0f;
+}
+
+float frameTime() { return testFrameTime; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shaded disc, for a skin whose sphere pictures the build does not make yet.
+RgbaImage standInSphere(uint8_t red, uint8_t green, uint8_t blue) {
+    RgbaImage image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float light =
+                1.0f - 0.5f * std::sqrt(std::fmin(
+                                  1.0f, (dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
+            uint8_t* p = image.at(x, y);
+            p[0] = uint8_t(red * light);
+            p[1] = uint8_t(green * light);
+            p[2] = uint8_t(blue * light);
+            p[3] = r < 1.0f ? 255 : 0;
+        }
+    return image;
+}
+
+// The built Data folder, linked file by file into a scratch folder the test works in.
+class DataFolder {
+public:
+    DataFolder() {
+        for (const fs::directory_entry& entry : fs::directory_iterator(ORBALON_DATA_DIR))
+            fs::create_symlink(entry.path(), folder.path(entry.path().filename().string()));
+    }
+    const std::string& path() const { return folder.root(); }
+
+private:
+    ScratchDir folder{"orbalon-scene-data"};
+};
+
+struct Camera {
+    float elevation, azimuth;
+    const char* name;
+};
+constexpr Camera startCamera{36.8f, 155.6f, "start"};
+const Camera cameras[] = {startCamera,       {15, 45, "low-turned"},
+                          {15, 0, "low"},    {90, 45, "top-turned"},
+                          {70, 30, "steep"}, {55, 300, "tilted-turned"}};
+
+template <int32_t W, int32_t H>
+struct WindowSize {
+    static constexpr int32_t width = W, height = H;
+};
+
+template <typename Size>
+class SceneInWindow : public GlWindowTest<Size::width, Size::height> {
+protected:
+    static constexpr int32_t width = Size::width, height = Size::height;
+
+    static void SetUpTestSuite() {
+        GlWindowTest<width, height>::SetUpTestSuite();
+        data = new DataFolder;
+        fs::current_path(data->path());
+        ASSERT_TRUE(skinsLoad());
+        const struct {
+            const char* entry;
+            uint8_t r, g, b;
+        } spheres[] = {{"sphere1", 250, 240, 220}, {"sphere2", 180, 40, 30}};
+        for (const auto& s : spheres) {
+            const char* file = skinResource(s.entry);
+            ASSERT_NE(file, nullptr);
+            if (!fs::exists(file)) {
+                ASSERT_TRUE(writePng(file, standInSphere(s.r, s.g, s.b)));
+            }
+        }
+        ASSERT_TRUE(initMeshList());
+    }
+    static void TearDownTestSuite() {
+        releaseAllMeshes();
+        skinsFree();
+        fs::current_path("/");
+        delete data;
+        data = nullptr;
+        GlWindowTest<width, height>::TearDownTestSuite();
+    }
+    void SetUp() override {
+        GlWindowTest<width, height>::SetUp();
+        ASSERT_TRUE(sceneEnter(false));
+    }
+    void TearDown() override { sceneLeave(); }
+
+    // Draws the scene from the camera on a black window; no OpenGL error, and the drawing's
+    // model-view is the camera the picking uses.
+    static void drawFrom(const Camera& camera) {
+        setSceneCamera(camera.elevation, camera.azimuth);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Reading pixels back in the test layer leaves an error flag behind on Mesa; only the
+        // scene's own errors count here.
+        while (glGetError() != GL_NO_ERROR) {}
+        sceneDraw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << camera.name;
+        Mat4 drawn, expected;
+        glGetFloatv(GL_MODELVIEW_MATRIX, drawn.m);
+        sceneCameraMatrix(&expected, sceneElevation(), sceneAzimuth());
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(drawn.m[i], expected.m[i], 1e-4f) << i;
+    }
+
+    static void saveShot(const std::string& name) {
+        const char* folder = std::getenv("ORBALON_SHOTS");
+        if (!folder) return;
+        std::vector<uint8_t> rgb = readBackBuffer(0, 0, width, height);
+        RgbaImage image(width, height);
+        for (size_t i = 0; i < size_t(width) * height; ++i) {
+            std::copy_n(&rgb[i * 3], 3, &image.pixels[i * 4]);
+            image.pixels[i * 4 + 3] = 255;
+        }
+        writePng(std::string(folder) + "/board_scene_" + std::to_string(width) + "x" +
+                     std::to_string(height) + "_" + name + ".png",
+                 image);
+    }
+
+    // Pixels of the outermost ring of the window that are not black.
+    static int litBorderPixels() {
+        std::vector<uint8_t> rgb = readBackBuffer(0, 0, width, height);
+        int lit = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                if (x != 0 && y != 0 && x != width - 1 && y != height - 1) continue;
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                lit += (p[0] | p[1] | p[2]) > 8;
+            }
+        return lit;
+    }
+
+    static uint32_t pixelAt(const Vec3& point) {
+        Vec2 pixel;
+        EXPECT_TRUE(
+            projectBoardPoint(&point, width, height, sceneElevation(), sceneAzimuth(), &pixel));
+        return backBufferPixel(int32_t(pixel.x), int32_t(pixel.y));
+    }
+
+    static void settleEverything() {
+        for (int i = 0; i < 60 * 60; ++i) sceneUpdate(0);
+    }
+
+    static DataFolder* data;
+};
+
+template <typename Size>
+DataFolder* SceneInWindow<Size>::data = nullptr;
+
+using Sizes = ::testing::Types<WindowSize<640, 480>, WindowSize<1024, 768>>;
+TYPED_TEST_SUITE(SceneInWindow, Sizes);
+
+TYPED_TEST(SceneInWindow, TheEmptyBoardFillsTheMiddleAndNeverReachesTheEdge) {
+    for (const Camera& camera : cameras) {
+        this->drawFrom(camera);
+        this->saveShot(std::string("empty_") + camera.name);
+        EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
+        EXPECT_NE(this->pixelAt(pegFoot(1, 1)) & 0xFFFFFF, 0u) << camera.name;
+    }
+}
+
+TYPED_TEST(SceneInWindow, SpheresRestOnThePegsOverTheBoard) {
+    // A full stack of player 1 on a corner (a won line, with its halos and sparkles), and
+    // spheres of both players elsewhere.
+    const PegPosition pegs[] = {{3, 0}, {1, 2}, {3, 0}, {2, 2}, {3, 0}, {0, 3}, {3, 0}};
+    const int32_t players[] = {1, 2, 1, 2, 1, 1, 1};
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(sceneDrop(players[i], pegs[i].x, pegs[i].y));
+    this->settleEverything();
+    ASSERT_TRUE(sceneFindWins(true));
+    for (int i = 0; i < 60; ++i) sceneUpdate(0);  // the sparkles start to fly
+    for (const Camera& camera : cameras) {
+        this->drawFrom(camera);
+        this->saveShot(std::string("spheres_") + camera.name);
+        EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
+    }
+    // A resting sphere covers the board where it stands: compare with the empty board.
+    Vec3 centre = pegFoot(1, 2);
+    centre.y = restingHeight(0);
+    this->drawFrom(startCamera);
+    const uint32_t withSphere = this->pixelAt(centre);
+    sceneClearAll();
+    this->settleEverything();
+    this->drawFrom(startCamera);
+    EXPECT_NE(this->pixelAt(centre), withSphere);
+}
+
+}  // namespace
