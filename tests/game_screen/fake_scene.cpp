@@ -8,12 +8,10 @@ namespace {
 FakeScene scene;
 BoardState board;
 int32_t framesToLand = 0;  // 0: the newest sphere is down
-FakeSceneWindow pointer;
 
 }  // namespace
 
 FakeScene& fakeScene() { return scene; }
-FakeSceneWindow& fakeSceneWindow() { return pointer; }
 
 void fakeSceneReset() {
     scene = FakeScene{};
@@ -30,9 +28,8 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
     scene.lastPlayer = player;
     scene.lastAllowPointer = allowPointer;
     if (framesToLand > 0) framesToLand--;
-    int32_t peg = scene.clickPeg;
+    const int32_t peg = scene.clickPeg;
     scene.clickPeg = -1;
-    if (peg < 0 && pointer.clicked) peg = pointer.clicked();
     if (peg < 0 || player == 0 || !allowPointer || scene.locked) return false;
     return sceneDrop(player, peg & 3, peg >> 2);
 }
@@ -74,19 +71,3 @@ bool sceneBoardEmpty() { return board.moveCount == 0; }
 bool sceneDropForComputer(void*, int32_t player, int32_t x, int32_t y) {
     return sceneDrop(player, x, y);
 }
-
-// The rest of the scene's operations, for the screen tests that run on this stand-in.
-bool sceneEnter(bool) {
-    fakeSceneReset();
-    return true;
-}
-void sceneLeave() {}
-void sceneDraw() {
-    if (pointer.draw) pointer.draw();
-}
-int32_t pickPeg(int32_t px, int32_t py) {
-    const int32_t boardWidth = pointer.windowWidth * 17 / 20;
-    if (px < 0 || py < 0 || px >= boardWidth || py >= pointer.windowHeight) return -1;
-    return px * 4 / boardWidth + 4 * (py * 4 / pointer.windowHeight);
-}
-int32_t hoveredPeg() { return -1; }

@@ -25,15 +25,6 @@ struct FakeScene {
 };
 FakeScene& fakeScene();
 void fakeSceneReset();
-// For the window tests: pickPeg maps the left 85% of a window of this size onto the pegs as a
-// 4 x 4 grid, so that the menus at the top right lie partly over pegs, and sceneUpdate asks clicked for the peg the pointer clicked in this frame
-// (-1 for none), and sceneDraw calls draw. Kept across resets.
-struct FakeSceneWindow {
-    int32_t windowWidth = 640, windowHeight = 480;
-    int32_t (*clicked)() = nullptr;
-    void (*draw)() = nullptr;  // what sceneDraw draws
-};
-FakeSceneWindow& fakeSceneWindow();
 // Runs updates until the newest sphere has landed (at most 100).
 void fakeSceneLandAll();
 

@@ -29,9 +29,6 @@
 #include "tools/datagen/common/image_file.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
-#ifdef GAME_SCREEN_FAKE_SCENE
-#include "tests/game_screen/fake_scene.h"
-#endif
 
 namespace {
 
@@ -62,18 +59,12 @@ void openGameWindow(Window window) {
     ASSERT_TRUE(openTestWindow(window.width, window.height));
     ASSERT_TRUE(initMeshList());
     ASSERT_TRUE(timerInit());
+    // Also lets the new window settle where it shows before the pointer is warped into it.
     for (int i = 0; i < 3; i++) {
         SDL_Delay(210);
         updateFrameTime();
+        inputUpdate();
     }
-#ifdef GAME_SCREEN_FAKE_SCENE
-    fakeSceneWindow().windowWidth = window.width;
-    fakeSceneWindow().windowHeight = window.height;
-    fakeSceneWindow().clicked = [] {
-        if (!wasPressed(InputCode::activate)) return -1;
-        return pickPeg(int32_t(mouseX()), int32_t(mouseY()));
-    };
-#endif
 }
 
 void closeGameWindow() {
@@ -118,14 +109,19 @@ void pointAt(int32_t x, int32_t y) {
 }
 
 // Holds the left button until a frame has seen it, then lets go until a frame has seen that.
+// A new window may not be where the warp put the pointer yet: then the press is tried again.
 void clickAt(int32_t x, int32_t y) {
-    pointAt(x, y);
-    xdotool("mousedown 1");
-    for (int i = 0; i < inputWaitFrames && !isDown(InputCode::leftButton); i++) {
-        SDL_Delay(5);
-        frame(false);
+    for (int attempt = 0; attempt < 5; attempt++) {
+        pointAt(x, y);
+        xdotool("mousedown 1");
+        for (int i = 0; i < inputWaitFrames / 4 && !isDown(InputCode::leftButton); i++) {
+            SDL_Delay(5);
+            frame(false);
+        }
+        xdotool("mouseup 1");
+        if (isDown(InputCode::leftButton)) break;
+        SDL_Delay(100);
     }
-    xdotool("mouseup 1");
     for (int i = 0; i < inputWaitFrames && isDown(InputCode::leftButton); i++) {
         SDL_Delay(5);
         frame(false);
@@ -285,22 +281,11 @@ bool itemShows(const MenuItem* item) {
 
 TEST_F(GameScreenTest, TheMenusShowOverTheBoardsPerspective) {
     enter(2);
-#ifdef GAME_SCREEN_FAKE_SCENE
-    // The stand-in leaves the 3D projection in force, as the board scene's drawing does.
-    fakeSceneWindow().draw = [] {
-        setPerspective(screenWidth(), screenHeight());
-        applyPerspective();
-        glEnable(GL_DEPTH_TEST);
-    };
-#endif
     gameScreenDraw();
-    // Not the first item: it is selected, and white like the clouds.
+    // The board scene leaves its 3D projection in force. Not the first item: it is selected, and white like the clouds.
     for (int32_t item : {undoItem, newGameItem, quitItem}) {
         EXPECT_TRUE(itemShows(menuItemAt(screen().inGame, item))) << "item " << item;
     }
-#ifdef GAME_SCREEN_FAKE_SCENE
-    fakeSceneWindow().draw = nullptr;
-#endif
 }
 
 TEST_F(GameScreenTest, ClicksOnTheMenuNeverDrop) {
