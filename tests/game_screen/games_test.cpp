@@ -87,6 +87,33 @@ TEST_P(GamesTest, ANewGameDuringTheSearchNeverDropsItsSphere) {
     EXPECT_EQ(sceneBoard().history[0].y, y);
 }
 
+TEST_P(GamesTest, UndoDuringTheSearchTakesBackThePersonsSphereAndDropsNothing) {
+    fakeScene().fallFrames = 0;  // a sphere lands in the frame of its drop
+    turnsNewGame();              // the person begins
+    for (int32_t peg : {0, 5}) {
+        waitForPersonsTurn();
+        fakeScene().clickPeg = peg;
+        ASSERT_TRUE(playFrame());
+    }
+    playFrame();  // the search starts
+    ASSERT_EQ(turnsCurrentPlayer(), 2);
+    ASSERT_EQ(sceneMoveCount(), 3);
+    waitForThinking();
+    ASSERT_TRUE(turnsUndo());
+    EXPECT_EQ(sceneMoveCount(), 2);
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+    for (int i = 0; i < 20; i++) playFrame();
+    EXPECT_EQ(sceneMoveCount(), 2) << "the abandoned search dropped a sphere";
+    // The person plays on and the computer answers the new move from a new search (which
+    // draws from the game's generator as it scores the lines), not with the abandoned one's.
+    fakeScene().clickPeg = 10;
+    ASSERT_TRUE(playFrame());
+    const uint32_t before = gameRandomState();
+    waitForPersonsTurn();
+    EXPECT_EQ(sceneMoveCount(), 4);
+    EXPECT_NE(gameRandomState(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevel, GamesTest, ::testing::Range(0, kLevelCount));
 
 }  // namespace
