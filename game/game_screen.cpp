@@ -29,9 +29,8 @@ namespace {
 
 // In-game menu actions, by userData. The sliders share 0 and 1 but have no handler.
 enum InGameAction : int32_t { showMoveAction = 0, undoAction, newGameAction, quitAction };
-// The confirmations' answers, by item index (after two headings).
+// The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
 constexpr int32_t yesIndex = 2;
-constexpr int32_t noIndex = 3;
 constexpr ColourRGBA captionPanel = 0x0000003F;
 
 struct Setup {

@@ -39,8 +39,14 @@ void gameScreenDraw() {
     const GameScreenState& screen = gameScreenState();
     drawBackground(screen.background);
     sceneDraw();
-    // A menu without a panel draws in the projection it finds: set the window's own, so that
-    // the menus never land in the scene's 3D projection.
+    // A menu without a panel draws in the projection and state it finds: set the window's own
+    // 2D projection, so that the menus never land in the scene's 3D one, and leave none of
+    // the scene's depth test, culling, lighting or fog to the flat pictures.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
     set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
     menuDraw(screen.current);
     if (screen.caption) menuDraw(screen.caption);

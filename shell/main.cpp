@@ -1,4 +1,5 @@
 // The game program's entry point.
+#include "game/game_screen.h"
 #include "platform/output_redirect.h"
 #include "screens/logo_intro.h"
 #include "screens/main_menu.h"
@@ -8,5 +9,6 @@ int main() {
     redirectOutputToFiles();
     registerLogoIntroScreen();
     registerMainMenuScreen();
+    registerGameScreen();
     appMain();
 }

@@ -71,13 +71,3 @@ bool sceneBoardEmpty() { return board.moveCount == 0; }
 bool sceneDropForComputer(void*, int32_t player, int32_t x, int32_t y) {
     return sceneDrop(player, x, y);
 }
-
-// The rest of the scene's operations, for the screen tests that run on this stand-in.
-bool sceneEnter(bool) {
-    fakeSceneReset();
-    return true;
-}
-void sceneLeave() {}
-void sceneDraw() {}
-int32_t pickPeg(int32_t, int32_t) { return -1; }
-int32_t hoveredPeg() { return -1; }

@@ -13,24 +13,6 @@
 
 namespace {
 
-// The person's move: a winning peg, else one that blocks the computer's win, else the first
-// peg with room from a rotating start, so that games differ.
-int32_t personsPeg(int32_t person, int32_t turn) {
-    for (int32_t player : {person, 3 - person}) {
-        for (int32_t peg = 0; peg < kPegCount; peg++) {
-            BoardState trial = sceneBoard();
-            if (dropSphere(&trial, player, peg & 3, peg >> 2, nullptr) && findWins(&trial)) {
-                return peg;
-            }
-        }
-    }
-    for (int32_t k = 0; k < kPegCount; k++) {
-        const int32_t peg = (turn * 7 + k) % kPegCount;
-        if (!isPegFull(&sceneBoard(), peg & 3, peg >> 2)) return peg;
-    }
-    return -1;
-}
-
 // Runs frames until the person may drop (or the game ended), letting the worker run.
 void waitForPersonsTurn() {
     for (int i = 0; i < 20000 && !turnsGameOver(); i++) {
@@ -62,7 +44,7 @@ TEST_P(GamesTest, GamesAgainstTheComputerEndAsTheBoardSays) {
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
             waitForPersonsTurn();
             if (turnsGameOver()) break;
-            fakeScene().clickPeg = personsPeg(1, turn);
+            fakeScene().clickPeg = greedyPeg(sceneBoard(), 1, turn);
             ASSERT_TRUE(playFrame()) << "the person's drop on turn " << turn;
         }
         settle();
@@ -103,6 +85,33 @@ TEST_P(GamesTest, ANewGameDuringTheSearchNeverDropsItsSphere) {
     ASSERT_EQ(sceneMoveCount(), 1);
     EXPECT_EQ(sceneBoard().history[0].x, x);
     EXPECT_EQ(sceneBoard().history[0].y, y);
+}
+
+TEST_P(GamesTest, UndoDuringTheSearchTakesBackThePersonsSphereAndDropsNothing) {
+    fakeScene().fallFrames = 0;  // a sphere lands in the frame of its drop
+    turnsNewGame();              // the person begins
+    for (int32_t peg : {0, 5}) {
+        waitForPersonsTurn();
+        fakeScene().clickPeg = peg;
+        ASSERT_TRUE(playFrame());
+    }
+    playFrame();  // the search starts
+    ASSERT_EQ(turnsCurrentPlayer(), 2);
+    ASSERT_EQ(sceneMoveCount(), 3);
+    waitForThinking();
+    ASSERT_TRUE(turnsUndo());
+    EXPECT_EQ(sceneMoveCount(), 2);
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+    for (int i = 0; i < 20; i++) playFrame();
+    EXPECT_EQ(sceneMoveCount(), 2) << "the abandoned search dropped a sphere";
+    // The person plays on and the computer answers the new move from a new search (which
+    // draws from the game's generator as it scores the lines), not with the abandoned one's.
+    fakeScene().clickPeg = 10;
+    ASSERT_TRUE(playFrame());
+    const uint32_t before = gameRandomState();
+    waitForPersonsTurn();
+    EXPECT_EQ(sceneMoveCount(), 4);
+    EXPECT_NE(gameRandomState(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, GamesTest, ::testing::Range(0, kLevelCount));

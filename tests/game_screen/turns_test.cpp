@@ -302,7 +302,7 @@ TEST_F(TurnsTest, UndoDuringTheComputersSearchAbandonsIt) {
     EXPECT_TRUE(sceneBoardEmpty()) << "the abandoned search dropped nothing";
 }
 
-TEST_F(TurnsTest, UndoIsRefusedWhenItWouldChangeNothingSound) {
+TEST_F(TurnsTest, UndoIsRefusedWhenThereIsNothingToTakeBack) {
     struct Case {
         const char* name;
         int32_t computerPlayer;

@@ -1,5 +1,7 @@
 #include "tests/game_screen/turns_test_support.h"
 
+#include <initializer_list>
+
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
 
@@ -21,4 +23,20 @@ int32_t ownerOfMove(const BoardState& board, int32_t i) {
         if (board.history[k].x == peg.x && board.history[k].y == peg.y) h++;
     }
     return board.occupancy[peg.x][peg.y][h];
+}
+
+int32_t greedyPeg(const BoardState& board, int32_t person, int32_t turn) {
+    for (int32_t player : {person, 3 - person}) {
+        for (int32_t peg = 0; peg < kPegCount; peg++) {
+            BoardState trial = board;
+            if (dropSphere(&trial, player, peg & 3, peg >> 2, nullptr) && findWins(&trial)) {
+                return peg;
+            }
+        }
+    }
+    for (int32_t k = 0; k < kPegCount; k++) {
+        const int32_t peg = (turn * 7 + k) % kPegCount;
+        if (!isPegFull(&board, peg & 3, peg >> 2)) return peg;
+    }
+    return -1;
 }
