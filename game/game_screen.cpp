@@ -1,0 +1,300 @@
+// The game screen's visit: entry and exit with every resource, the four menus and their
+// handlers, and the frame's order of work. The rules live in game_screen_turns.cpp, the
+// drawing in game_screen_draw.cpp.
+#include "game/game_screen.h"
+
+#include <GL/gl.h>
+
+#include <ctime>
+
+#include "foundation/memory.h"
+#include "foundation/text_table.h"
+#include "game/board.h"
+#include "game/board_scene.h"
+#include "game/game_screen_parts.h"
+#include "game/game_screen_turns.h"
+#include "game/skins.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "screens/decorations.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/video.h"
+#include "ui/menu.h"
+#include "ui/request.h"
+#include "ui/slider.h"
+#include "ui/status_banner.h"
+
+namespace {
+
+// In-game menu actions, by userData. The sliders share 0 and 1 but have no handler.
+enum InGameAction : int32_t { showMoveAction = 0, undoAction, newGameAction, quitAction };
+// The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
+constexpr int32_t yesIndex = 2;
+constexpr ColourRGBA captionPanel = 0x0000003F;
+
+struct Setup {
+    int32_t firstPlayer = 1;
+    int32_t computerPlayer = 0;
+    char* levelCaption = nullptr;  // owned
+};
+Setup setup;
+
+GameScreenState screen;
+
+bool againstComputer() { return setup.computerPlayer != 0; }
+
+void tookInput() { screen.menuTookInput = true; }
+void showMenu(Menu* menu) { screen.current = menu; }
+
+void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    tookInput();
+    switch (userData) {
+        case showMoveAction: sceneShowLastMove(); break;
+        case undoAction: turnsUndo(); break;
+        case newGameAction:
+            if (turnsGameInProgress()) {
+                showMenu(screen.confirmNew);
+            } else {
+                turnsNewGame();
+            }
+            break;
+        case quitAction:
+            if (turnsGameInProgress()) {
+                showMenu(screen.confirmQuit);
+            } else {
+                screen.nextScreen = ScreenId::mainMenu;
+            }
+            break;
+        default: break;
+    }
+}
+
+void onHelpItem(Menu*, int32_t, int32_t, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    tookInput();
+    messageShow("helptext");
+}
+
+void onConfirmNew(Menu*, int32_t index, int32_t, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    tookInput();
+    if (index == yesIndex) turnsNewGame();
+    showMenu(screen.inGame);
+}
+
+void onConfirmQuit(Menu*, int32_t index, int32_t, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    tookInput();
+    if (index == yesIndex) {
+        screen.nextScreen = ScreenId::mainMenu;
+    } else {
+        showMenu(screen.inGame);
+    }
+}
+
+// The in-game menu and the confirmations: at the top right, without a panel by default.
+Menu* createRightMenu() {
+    const int32_t width = screenWidth();
+    return menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(width),
+                       menuAreaHeight(screenHeight()), menuHAlign(menuAlignRight),
+                       menuVAlign(menuAlignTop), menuMargin(0), menuCornerRadius(width / 100),
+                       menuPanelColour(appSettings.gameMenuBGColour), menuKeyboard(true)});
+}
+
+bool addText(Menu* menu, const char* key, int32_t userData, MenuHandler handler) {
+    return menuAddItem(menu, {itemText(getText(key)), itemUserData(userData),
+                              itemColour(appSettings.menuColourNormal), itemHandler(handler)});
+}
+
+bool addHeading(Menu* menu, const char* key) {
+    return menuAddItem(menu, {itemText(getText(key)), itemEnabled(false)});
+}
+
+bool addSlider(Menu* menu, int32_t slider) {
+    // No handler: a click on a slider is the slider's own business, never a menu action.
+    return menuAddItem(menu, {itemDrawCallback(sliderDraw), itemFrameCallback(sliderFrame),
+                              itemUserData(slider), itemColour(appSettings.menuColourNormal),
+                              itemWidth(sliderWidth), itemHeight(sliderHeight)});
+}
+
+Menu* createInGameMenu() {
+    Menu* menu = createRightMenu();
+    bool ok = menu != nullptr;
+    ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
+    ok = ok && addText(menu, "showmove", showMoveAction, onInGameItem);
+    ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
+    ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
+    ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
+    ok = ok && menuAddItem(menu, {itemText(getText("help")), itemHandler(onHelpItem)});
+    ok = ok && addSlider(menu, musicSlider);
+    ok = ok && addSlider(menu, soundSlider);
+    if (!ok) {
+        menuDestroy(menu);
+        return nullptr;
+    }
+    fitPanelToItems(menu);
+    return menu;
+}
+
+Menu* createConfirmation(const char* question, MenuHandler handler) {
+    Menu* menu = createRightMenu();
+    bool ok = menu != nullptr;
+    ok = ok && addHeading(menu, question) && addHeading(menu, "areyousure");
+    ok = ok && addText(menu, "yes", 0, handler) && addText(menu, "no", 0, handler);
+    if (!ok) {
+        menuDestroy(menu);
+        return nullptr;
+    }
+    fitPanelToItems(menu);
+    return menu;
+}
+
+Menu* createLevelCaption() {
+    const int32_t width = screenWidth();
+    Menu* menu = menuCreate(
+        {menuFont(appSettings.fontFile), menuAreaWidth(width), menuAreaHeight(screenHeight()),
+         menuHAlign(menuAlignCentre), menuTop(16 - width / 100), menuMargin(0),
+         menuCornerRadius(width / 100), menuPanelColour(captionPanel), menuKeyboard(false)});
+    if (menu && setup.levelCaption &&
+        !menuAddItem(menu, {itemText(setup.levelCaption), itemEnabled(false)})) {
+        menuDestroy(menu);
+        return nullptr;
+    }
+    fitPanelToItems(menu);
+    return menu;
+}
+
+bool loadScreenResources() {
+    screen.background = loadTiledImage(skinResource("gamebg"), GL_RGB);
+    screen.font = loadFont(appSettings.fontFile);
+    screen.inGame = createInGameMenu();
+    screen.confirmNew = createConfirmation("newgame", onConfirmNew);
+    screen.confirmQuit = createConfirmation("quitgame", onConfirmQuit);
+    if (againstComputer()) screen.caption = createLevelCaption();
+    return screen.background && screen.font && screen.inGame && screen.confirmNew &&
+           screen.confirmQuit && (screen.caption || !againstComputer());
+}
+
+bool inside(const Menu* menu, int32_t x, int32_t y) {
+    return menu && x >= menu->left && x < menu->left + menu->width && y >= menu->top &&
+           y < menu->top + menu->height;
+}
+
+// The pointer belongs to a menu while it is over one, or while a slider's knob is held.
+bool pointerOverMenus() {
+    const int32_t x = int32_t(mouseX());
+    const int32_t y = int32_t(mouseY());
+    return inside(screen.current, x, y) || inside(screen.caption, x, y) || sliderDragged() >= 0;
+}
+
+void showDueHelp() {
+    const char* keys[helpMaxKeysPerStage];
+    const int32_t count = helpAdvance(&turnsHelp(), frameTime(), &appSettings.autohelp, keys);
+    for (int32_t i = 0; i < count; i++) messageShow(keys[i]);
+}
+
+// Escape opens the quit confirmation, and in a confirmation answers no.
+void onEscape() {
+    if (screen.current == screen.inGame) {
+        showMenu(screen.confirmQuit);
+    } else {
+        showMenu(screen.inGame);
+    }
+}
+
+}  // namespace
+
+void fitPanelToItems(Menu* menu) {
+    if (!menu) return;
+    const int32_t count = menuItemCount(menu);
+    const int32_t inset = menu->margin + menu->cornerRadius;
+    int32_t widest = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (menuItemAt(menu, i)->width > widest) widest = menuItemAt(menu, i)->width;
+    }
+    if (widest + 2 * inset <= menu->width) return;
+    menu->width = widest + 2 * inset;
+    const int32_t oldLeft = menu->left;
+    if (menu->hAlign == menuAlignRight) menu->left = menu->areaWidth - menu->width;
+    if (menu->hAlign == menuAlignCentre) menu->left = (menu->areaWidth - menu->width) >> 1;
+    for (int32_t i = 0; i < count; i++) {
+        MenuItem* item = menuItemAt(menu, i);
+        switch (menu->itemAlign) {
+            case menuAlignLeft: item->x = menu->left + inset; break;
+            case menuAlignRight: item->x = menu->left + menu->width - item->width - inset; break;
+            case menuAlignCentre: item->x = menu->left + ((menu->width - item->width) >> 1); break;
+            default: item->x += menu->left - oldLeft; break;
+        }
+    }
+}
+
+GameScreenState& gameScreenState() { return screen; }
+
+void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
+    setup.firstPlayer = firstPlayer;
+    setup.computerPlayer = computerPlayer;
+}
+
+void setLevelCaption(const char* text) {
+    memoryRelease(setup.levelCaption);
+    setup.levelCaption = text ? memoryCopyText(text) : nullptr;
+}
+
+bool gameScreenEnter() {
+    screen = GameScreenState{};
+    turnsSetup(setup.firstPlayer, setup.computerPlayer);
+    bool ok = sliderLoadGraphics();
+    ok = sceneEnter(!againstComputer()) && ok;
+    ok = flowersCreate() && ok;
+    ok = statusBannerCreate() && ok;
+    if (againstComputer()) {
+        buildLineTable();
+        setGameRandomState(uint32_t(std::time(nullptr)));
+    }
+    ok = loadScreenResources() && ok;
+    if (!ok) {
+        gameScreenLeave();
+        return false;
+    }
+    turnsNewGame();
+    screen.nextScreen = ScreenId::game;
+    screen.current = screen.inGame;
+    return true;
+}
+
+void gameScreenLeave() {
+    sliderFreeGraphics();
+    turnsStop();  // the worker has ended before anything is released
+    sceneLeave();
+    flowersDestroy();
+    statusBannerDestroy();
+    releaseFont(screen.font);
+    menuDestroy(screen.inGame);
+    menuDestroy(screen.confirmNew);
+    menuDestroy(screen.confirmQuit);
+    menuDestroy(screen.caption);
+    releaseTiledImage(screen.background);
+    screen = GameScreenState{};
+}
+
+ScreenId gameScreenUpdate() {
+    turnsAdvanceBrightness(frameTime());
+    showDueHelp();
+    screen.menuTookInput = false;
+    Menu* shown = screen.current;
+    menuUpdate(shown);
+    // Over the menu shown at the start of the frame or the one a handler opened.
+    const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
+    turnsFrame(screen.menuTookInput, !overMenu);
+    statusBannerUpdate();
+    flowersUpdate();
+    if (wasPressed(InputCode::escape)) onEscape();
+    return screen.nextScreen;
+}
+
+void registerGameScreen() {
+    registerScreen(ScreenId::game,
+                   {gameScreenEnter, gameScreenUpdate, gameScreenDraw, gameScreenLeave});
+}

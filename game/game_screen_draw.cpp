@@ -1,0 +1,56 @@
+// The game screen's picture: the skin's background at the game's brightness, the board scene,
+// the menus, the status banner and the flowers.
+#include <GL/gl.h>
+
+#include "game/board_scene.h"
+#include "game/game_screen.h"
+#include "game/game_screen_parts.h"
+#include "game/game_screen_turns.h"
+#include "render/draw2d.h"
+#include "screens/decorations.h"
+#include "shell/video.h"
+#include "ui/menu.h"
+#include "ui/status_banner.h"
+
+namespace {
+
+constexpr uint16_t decorationWidth = 640;
+constexpr uint16_t decorationHeight = 480;
+
+void drawBackground(TextureHandle background) {
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    int32_t width = 0;
+    int32_t height = 0;
+    getTiledImageSize(background, &width, &height);
+    set2DProjection(uint16_t(width), uint16_t(height));
+    const float grey = turnsBrightness();
+    glColor4f(grey, grey, grey, 1.0f);
+    drawTiledImage(background);
+}
+
+}  // namespace
+
+void gameScreenDraw() {
+    const GameScreenState& screen = gameScreenState();
+    drawBackground(screen.background);
+    sceneDraw();
+    // A menu without a panel draws in the projection and state it finds: set the window's own
+    // 2D projection, so that the menus never land in the scene's 3D one, and leave none of
+    // the scene's depth test, culling, lighting or fog to the flat pictures.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
+    menuDraw(screen.current);
+    if (screen.caption) menuDraw(screen.caption);
+    statusBannerDraw();
+    set2DProjection(decorationWidth, decorationHeight);
+    flowersDraw();
+}

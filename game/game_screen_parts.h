@@ -1,0 +1,27 @@
+// What the game screen's source files share: the visit's menus and resources, and the panel
+// fitting of its menus. Also read by the game screen's tests.
+#pragma once
+#include <cstdint>
+
+#include "render/texture.h"
+#include "shell/frame_loop.h"
+
+struct Menu;
+struct BitmapFont;
+
+struct GameScreenState {
+    Menu* inGame = nullptr;
+    Menu* confirmNew = nullptr;
+    Menu* confirmQuit = nullptr;
+    Menu* caption = nullptr;  // only against the computer
+    Menu* current = nullptr;  // the menu shown and updated in this frame
+    TextureHandle background = 0;
+    BitmapFont* font = nullptr;
+    bool menuTookInput = false;  // a menu item was activated in this frame
+    ScreenId nextScreen = ScreenId::game;
+};
+GameScreenState& gameScreenState();
+
+// Widens the panel to its widest item, images and sliders included (the menu's own layout
+// sizes it by its text alone), and places it and its items again as its alignments say.
+void fitPanelToItems(Menu* menu);

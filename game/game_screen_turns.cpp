@@ -1,0 +1,265 @@
+#include "game/game_screen_turns.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "audio/audio.h"
+#include "foundation/runtime_random.h"
+#include "foundation/text_table.h"
+#include "game/board_scene.h"
+#include "game/opponent.h"
+#include "screens/decorations.h"
+#include "ui/status_banner.h"
+
+namespace {
+
+constexpr int exitWorkerFailure = 10;
+constexpr double winFlowerSize = 16.0;
+
+struct Turns {
+    int32_t currentPlayer = 1;
+    int32_t computerPlayer = 0;
+    int32_t firstPlayer = 2;
+    bool gameOver = false;
+    bool turnEndPending = false;
+    // Live for the whole run, not per visit.
+    BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
+    HelpProgress help = helpAtStart;
+};
+
+Turns turns;
+
+bool againstComputer() { return turns.computerPlayer != 0; }
+bool computersTurn() { return againstComputer() && turns.currentPlayer == turns.computerPlayer; }
+int32_t personAgainstComputer() { return 3 - turns.computerPlayer; }
+
+void showStatus(const char* key) { statusBannerSetText(getText(key)); }
+
+void showResult() {
+    statusBannerSetWave(true);
+    if (!sceneFindWins(false)) {
+        brightnessStart(&turns.brightness, brightnessLost);
+        showStatus("draw");
+        return;
+    }
+    if (!againstComputer()) {
+        brightnessStart(&turns.brightness, brightnessWon);
+        showStatus(turns.currentPlayer == 1 ? "player1won" : "player2won");
+    } else if (computersTurn()) {
+        brightnessStart(&turns.brightness, brightnessLost);
+        showStatus("iwon");
+    } else {
+        brightnessStart(&turns.brightness, brightnessWon);
+        showStatus("youwon");
+    }
+}
+
+// Whose turn it is or how the game ended, in the banner.
+void updateStatus() {
+    statusBannerSetWave(false);
+    if (turns.gameOver) {
+        showResult();
+    } else if (computersTurn()) {
+        showStatus("thinking");
+    } else if (againstComputer()) {
+        showStatus("yourturn");
+    } else {
+        showStatus(turns.currentPlayer == 1 ? "player1turn" : "player2turn");
+    }
+}
+
+void addWinFlower() {
+    // Two separate statements: r1 is drawn before r2.
+    const int32_t r1 = random15();
+    const int32_t r2 = random15();
+    const FlowerSpot spot = winFlowerSpot(r1, r2);
+    flowerAdd({flowerX(spot.x), flowerY(spot.y), flowerSize(winFlowerSize),
+               flowerColour(turns.currentPlayer == 1 ? winFlowerLight : winFlowerDark),
+               flowerPingPong(false)});
+}
+
+// The turn's sphere has touched down (or the computer may start thinking): show the new state
+// and, when the game ended, celebrate it.
+void endTurn() {
+    updateStatus();
+    const bool won = sceneFindWins(true);  // marks the winning spheres
+    if (won) {
+        fadeInMusic(musicGame);
+        playSound(computersTurn() ? soundLost : soundWon);
+        addWinFlower();
+    } else if (sceneBoardFull()) {
+        playSound(soundNewGame);
+    }
+    turns.turnEndPending = false;
+}
+
+bool computerDrops() {
+    const MoveTarget target = {&sceneBoard(), sceneDropForComputer, nullptr};
+    const ComputerMoveStatus status = computerMove(turns.currentPlayer, target);
+    // A search that cannot start leaves the game without an opponent: the program ends.
+    if (status == ComputerMoveStatus::failed) std::exit(exitWorkerFailure);
+    return status == ComputerMoveStatus::dropped;
+}
+
+void afterDrop() {
+    helpDropped(&turns.help);
+    if (sceneFindWins(false) || sceneBoardFull()) {
+        turns.gameOver = true;
+        sceneLockInput(true);
+    } else {
+        turns.currentPlayer = 3 - turns.currentPlayer;
+    }
+    turns.turnEndPending = true;
+}
+
+int32_t newestOwner() {
+    BoardCell cell{};
+    int32_t owner = 0;
+    return lastMove(&sceneBoard(), &cell, &owner) ? owner : 0;
+}
+
+bool personHasSphere(int32_t person) {
+    const BoardState& board = sceneBoard();
+    for (const auto& peg : board.occupancy) {
+        for (const auto& stack : peg) {
+            for (int32_t owner : stack) {
+                if (owner == person) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Takes back down to and including the newest sphere of player; that player moves next.
+void takeBackThrough(int32_t player) {
+    while (!sceneBoardEmpty()) {
+        const int32_t owner = newestOwner();
+        sceneTakeBack();
+        if (owner == player) break;
+    }
+    turns.currentPlayer = player;
+}
+
+}  // namespace
+
+void brightnessStart(BrightnessTransition* transition, float target) {
+    transition->start = transition->level;
+    transition->target = target;
+    transition->phase = 0.0f;
+}
+
+void brightnessAdvance(BrightnessTransition* transition, float seconds) {
+    if (transition->phase >= 1.0f) return;
+    transition->phase = std::fmin(transition->phase + seconds, 1.0f);
+    const float middle = (transition->start + transition->target) / 2.0f;
+    const float half = (transition->target - transition->start) / 2.0f;
+    transition->level =
+        middle + half * std::cos((1.0f + transition->phase) * std::numbers::pi_v<float>);
+}
+
+int32_t helpStageKeys(int32_t stage, const char* keys[helpMaxKeysPerStage]) {
+    switch (stage) {
+        case 0:
+            keys[0] = "helptext1";
+            keys[1] = "helptext2";
+            return 2;
+        case 1: keys[0] = "helptext3"; return 1;
+        case 8: keys[0] = "helptext4"; return 1;
+        case lastHelpStage: keys[0] = "helptext5"; return 1;
+        default: return 0;
+    }
+}
+
+int32_t helpAdvance(HelpProgress* help, float seconds, int32_t* autohelp,
+                    const char* keys[helpMaxKeysPerStage]) {
+    if (help->stage > lastHelpStage || help->timer < 0.0f) return 0;
+    help->timer += seconds;
+    if (help->timer <= helpPauseSeconds) return 0;
+    int32_t count = 0;
+    if (help->stage >= *autohelp) {
+        count = helpStageKeys(help->stage, keys);
+        *autohelp = help->stage + 1;
+    }
+    help->stage++;
+    help->timer = -1.0f;
+    return count;
+}
+
+void helpDropped(HelpProgress* help) { help->timer = 0.0f; }
+
+FlowerSpot winFlowerSpot(int32_t r1, int32_t r2) { return {16.0 + r2 / 53, 465.0 + r1 / 3276}; }
+
+void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
+    // newGame hands the first move to the other player, so the visit's first game begins
+    // with firstPlayer.
+    turns.firstPlayer = 3 - firstPlayer;
+    turns.computerPlayer = computerPlayer;
+    turns.currentPlayer = firstPlayer;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+}
+
+void turnsNewGame() {
+    brightnessStart(&turns.brightness, brightnessPlaying);
+    turnsStop();
+    turns.firstPlayer = 3 - turns.firstPlayer;
+    sceneClearAll();
+    turns.currentPlayer = turns.firstPlayer;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+    sceneLockInput(false);
+    updateStatus();
+    playSound(soundNewGame);
+}
+
+bool turnsFrame(bool menuTookInput, bool pointerFree) {
+    bool dropped = false;
+    if (computersTurn()) {
+        sceneUpdate(0, pointerFree);
+        if (!turns.gameOver) dropped = computerDrops();
+    } else {
+        const bool mayDrop = !menuTookInput && pointerFree && !turns.gameOver && sceneLanded();
+        dropped = sceneUpdate(mayDrop ? turns.currentPlayer : 0, pointerFree);
+    }
+    if (dropped) afterDrop();
+    // The computer starts thinking at once; everyone else waits for the sphere to land.
+    if (turns.turnEndPending && (sceneLanded() || (computersTurn() && !turns.gameOver))) {
+        endTurn();
+    }
+    return dropped;
+}
+
+bool turnsUndo() {
+    if (sceneBoardEmpty() || !sceneLanded()) return false;
+    if (againstComputer()) {
+        const int32_t person = personAgainstComputer();
+        if (!personHasSphere(person)) return false;
+        turnsStop();
+        takeBackThrough(person);
+    } else {
+        takeBackThrough(newestOwner());
+    }
+    if (turns.gameOver) {
+        turns.gameOver = false;
+        sceneLockInput(false);
+        brightnessStart(&turns.brightness, brightnessPlaying);
+    }
+    turns.turnEndPending = false;
+    updateStatus();
+    return true;
+}
+
+void turnsStop() {
+    if (againstComputer()) cancelThinking();
+}
+
+bool turnsGameInProgress() { return !turns.gameOver && !sceneBoardEmpty(); }
+bool turnsGameOver() { return turns.gameOver; }
+int32_t turnsCurrentPlayer() { return turns.currentPlayer; }
+int32_t turnsComputerPlayer() { return turns.computerPlayer; }
+
+void turnsAdvanceBrightness(float seconds) { brightnessAdvance(&turns.brightness, seconds); }
+float turnsBrightness() { return turns.brightness.level; }
+float turnsBrightnessTarget() { return turns.brightness.target; }
+HelpProgress& turnsHelp() { return turns.help; }

@@ -1,0 +1,80 @@
+// The game screen's rules, apart from menus, input and drawing: whose turn it is, when a
+// sphere may drop, the computer's moves, the end of a game and its celebration (banner, sound,
+// music, flower), taking back, new games, the background's brightness and the first-time help.
+// It works through the board scene, the computer opponent, the status banner, the audio and
+// the flowers; the screen calls it once per frame. The brightness and the help progress live
+// for the whole run; the rest is set again by turnsSetup before every visit. Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "shell/settings.h"  // ColourRGBA
+
+// The background's grey level easing from start to target over one second.
+struct BrightnessTransition {
+    float start, target;
+    float phase;  // 0..1
+    float level;
+};
+void brightnessStart(BrightnessTransition* transition, float target);
+void brightnessAdvance(BrightnessTransition* transition, float seconds);
+
+constexpr float brightnessPlaying = 0.9f;
+constexpr float brightnessWon = 1.0f;   // the person (or either person) won
+constexpr float brightnessLost = 0.6f;  // the computer won, or a draw
+
+// The first-time help: a stage comes after 3 seconds without a drop; helpStageKeys says which
+// texts it shows. The "autohelp" preference is the first stage not shown yet.
+struct HelpProgress {
+    int32_t stage;
+    float timer;  // seconds since the last drop; negative: waiting for the next drop
+};
+constexpr HelpProgress helpAtStart = {0, 1.5f};
+constexpr int32_t lastHelpStage = 10;
+constexpr float helpPauseSeconds = 3.0f;
+constexpr int32_t helpMaxKeysPerStage = 2;
+// The keys of one stage, in order; returns how many (0 for a stage without text).
+int32_t helpStageKeys(int32_t stage, const char* keys[helpMaxKeysPerStage]);
+// Advances the help clock; when a stage is due, writes its keys (unless the installation has
+// seen it, by *autohelp), raises *autohelp past it and returns the key count.
+int32_t helpAdvance(HelpProgress* help, float seconds, int32_t* autohelp,
+                    const char* keys[helpMaxKeysPerStage]);
+void helpDropped(HelpProgress* help);
+
+// Where the win flower grows on the 640 x 480 decoration plane, from two 15-bit draws.
+struct FlowerSpot {
+    double x, y;
+};
+FlowerSpot winFlowerSpot(int32_t r1, int32_t r2);
+constexpr ColourRGBA winFlowerLight = 0xFFFFFF4F;  // player 1 won
+constexpr ColourRGBA winFlowerDark = 0x0000005F;   // player 2 won
+
+// The kind of game for the next visit: computerPlayer 0 for two people, else the computer's
+// side. The first game of the visit is begun by firstPlayer.
+void turnsSetup(int32_t firstPlayer, int32_t computerPlayer);
+// A new game: any search abandoned, every sphere flies away, the other player begins.
+void turnsNewGame();
+// One frame of play: the scene's update, a drop by whoever's turn it is, and the end of the
+// turn once the sphere touched down. The person may drop only when menuTookInput is false,
+// pointerFree is true (the pointer is over no menu) and the previous sphere has landed.
+// True when a sphere was dropped in this frame.
+bool turnsFrame(bool menuTookInput, bool pointerFree);
+// Takes back: against the computer, everything from the person's newest sphere on (the
+// computer's answer and the person's sphere), so that it is the person's turn; between two
+// people the newest sphere. Reopens a finished game. False (nothing changes) while the newest
+// sphere is in the air or when there is nothing of the person's to take back.
+bool turnsUndo();
+// Abandons any search (before the scene is left).
+void turnsStop();
+
+// A game has begun and not ended: new game and quit ask first.
+bool turnsGameInProgress();
+bool turnsGameOver();
+int32_t turnsCurrentPlayer();
+int32_t turnsComputerPlayer();
+
+// The run-long background grey level, advanced by turnsAdvanceBrightness.
+void turnsAdvanceBrightness(float seconds);
+float turnsBrightness();
+float turnsBrightnessTarget();
+// The run-long help progress; every drop restarts its clock.
+HelpProgress& turnsHelp();

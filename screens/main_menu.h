@@ -1,0 +1,42 @@
+// The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
+// version label and five menu pages on the right (main, credits, level, options, skin). From
+// here the player starts a game against the computer or for two, changes the look, the
+// volumes and full screen, opens the web site, reads the credits or quits. Every page is
+// built by mainMenuEnter and released by mainMenuLeave; the logo's angle survives visits.
+#pragma once
+#include <cstdint>
+
+#include "shell/frame_loop.h"
+
+struct Menu;
+
+enum class MainMenuPage : int32_t { main = 0, credits, level, options, skin };
+constexpr int32_t mainMenuPageCount = 5;
+
+bool mainMenuEnter();
+ScreenId mainMenuUpdate();
+void mainMenuDraw();
+void mainMenuLeave();
+
+// Puts the main menu into the frame loop's table.
+void registerMainMenuScreen();
+
+// What the screen shows, for the tests: the page shown, one page's menu (null outside a
+// visit), the logo's angle in degrees and the decoration alive (0 flowers, 1 snow, -1 none).
+MainMenuPage mainMenuCurrentPage();
+Menu* mainMenuPageMenu(MainMenuPage page);
+float mainMenuLogoAngle();
+int32_t mainMenuDecoration();
+
+// Where the title logo and the version label land in a window of width x height, in window
+// pixels (y downwards): the title's bounds over every bobbing position, and the label's
+// anchor (bottom left) and text height.
+struct ScreenRect {
+    int32_t left, top, right, bottom;
+};
+struct TitleLogoSizes {
+    int32_t part1Width, part1Height;  // the logo pictures; each shadow has its logo's size
+    int32_t part2Width, part2Height;
+};
+ScreenRect titleLogoBounds(const TitleLogoSizes& sizes, int32_t width, int32_t height);
+ScreenRect versionLabelBounds(int32_t textWidth, int32_t textHeight, int32_t width, int32_t height);

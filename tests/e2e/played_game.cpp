@@ -1,0 +1,153 @@
+#include "tests/e2e/played_game.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr const char* windowTitle = "^Orbalon by Kelvane$";
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+PlayedGame::PlayedGame() = default;
+
+PlayedGame::~PlayedGame() {
+    if (pid > 0 && running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool PlayedGame::start(const std::vector<std::string>& environment) {
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", "C", 1);  // no language from the system: English
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        for (const std::string& setting : environment) {
+            const size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+        execl(ORBALON_FULL_PATH, ORBALON_FULL_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int tries = 0; tries < 100; tries++) {
+        if (!window().empty()) return true;
+        if (!running()) return false;
+        pause(0.1);
+    }
+    return false;
+}
+
+bool PlayedGame::running() {
+    if (pid <= 0 || status >= 0) return false;
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return true;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+    return false;
+}
+
+int PlayedGame::waitForExit(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running() && std::chrono::steady_clock::now() < end) pause(0.05);
+    return running() ? -1 : status;
+}
+
+std::string PlayedGame::window() {
+    std::string id = run(std::string("xdotool search --name '") + windowTitle + "' 2>/dev/null");
+    const size_t end = id.find('\n');
+    return end == std::string::npos ? id : id.substr(0, end);
+}
+
+void PlayedGame::xdotool(const std::string& arguments) {
+    [[maybe_unused]] int ignored =
+        std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+void PlayedGame::movePointer(int x, int y) {
+    xdotool("mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void PlayedGame::pressButton() { xdotool("mousedown 1"); }
+void PlayedGame::releaseButton() { xdotool("mouseup 1"); }
+
+void PlayedGame::click(int x, int y) {
+    movePointer(x, y);
+    pause(0.15);
+    xdotool("mousedown 1 sleep 0.4 mouseup 1");
+    pause(0.6);
+}
+
+void PlayedGame::key(const char* name) {
+    const std::string k = name;
+    // Held, and let go, over several frames: the game samples the keyboard once a frame, a
+    // software renderer's frame on a busy machine can take a few hundred milliseconds, and
+    // two presses of one key within one frame's gap would be seen as one.
+    xdotool("keydown " + k + " sleep 0.4 keyup " + k);
+    pause(0.6);
+}
+
+void PlayedGame::closeWindow() {
+    const char* tool = ORBALON_CLOSE_TOOL;
+    [[maybe_unused]] int ignored =
+        std::system((std::string("'") + tool + "' >/dev/null 2>&1").c_str());
+}
+
+std::string PlayedGame::screenshot(const std::string& name) {
+    mkdir(ORBALON_ARTIFACT_DIR, 0755);
+    const std::string path = std::string(ORBALON_ARTIFACT_DIR) + "/" + name + ".png";
+    const std::string id = window();
+    if (id.empty()) {
+        std::fprintf(stderr, "no game window for the screenshot %s\n", name.c_str());
+        return "";
+    }
+    run("import -window " + id + " '" + path + "' 2>/dev/null");
+    return path;
+}
+
+AverageColour averageColour(const std::string& png, int x, int y, int width, int height) {
+    std::string crop;
+    if (width > 0 && height > 0)
+        crop = " -crop " + std::to_string(width) + "x" + std::to_string(height) + "+" +
+               std::to_string(x) + "+" + std::to_string(y) + " +repage";
+    const std::string out =
+        run("convert '" + png + "'" + crop +
+            " -scale '1x1!' -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]'"
+            " info: 2>/dev/null");
+    AverageColour c;
+    if (std::sscanf(out.c_str(), "%d %d %d", &c.r, &c.g, &c.b) != 3) c = AverageColour{};
+    return c;
+}
+
+bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end && running()) {
+        const std::string shot = screenshot("waiting");
+        if (!shot.empty() && !averageColour(shot, x, y, width, height).black()) return true;
+        pause(0.1);
+    }
+    return false;
+}

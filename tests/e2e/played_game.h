@@ -1,0 +1,58 @@
+// The built game played as a person plays it, under Xvfb: started in a scratch directory
+// with Data/ linked to the built data, driven with xdotool (the pointer, held buttons and
+// keys), photographed with ImageMagick's import, closed as a window manager would, and
+// waited for. Screenshots are kept under the build directory for a person to look at.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/startup/game_run.h"
+
+struct AverageColour {
+    int r = 0, g = 0, b = 0;
+    bool black() const { return r + g + b < 12; }
+};
+
+class PlayedGame {
+public:
+    PlayedGame();
+    ~PlayedGame();  // kills a game still running
+
+    GameDirectory& directory() { return dir; }
+    // Starts the game (silent dummy audio, English texts) and waits for its window.
+    bool start(const std::vector<std::string>& environment = {});
+    bool running();
+    // Waits for the end; the exit status, or -1 when it did not end in time.
+    int waitForExit(double seconds);
+
+    // Window coordinates. The pointer moves into the window before keys are sent, since the
+    // keyboard follows the pointer on a display without a window manager.
+    void movePointer(int x, int y);
+    void pressButton();
+    void releaseButton();
+    void click(int x, int y);
+    void key(const char* name);  // held for a moment, as a person presses it
+    void closeWindow();
+
+    // Waits until the rectangle of the window is no longer black (the intro's band or the
+    // menu after its fade-in); false when it stayed black.
+    bool waitUntilLit(int x, int y, int width, int height, double seconds);
+
+    // Saves the window as <artifacts>/<name>.png and returns its path ("" on failure).
+    std::string screenshot(const std::string& name);
+
+private:
+    std::string window();  // the game window's id, found again after a full-screen switch
+    void xdotool(const std::string& arguments);
+
+    GameDirectory dir;
+    pid_t pid = -1;
+    int status = -1;
+};
+
+// The mean colour of a screenshot, or of the rectangle (x, y, width, height) of it.
+AverageColour averageColour(const std::string& png, int x = 0, int y = 0, int width = 0,
+                            int height = 0);
+void pause(double seconds);

@@ -1,0 +1,520 @@
+// The game screen in a real window, frame by frame: its menus placed inside the window, clicks
+// sent to the X display by xdotool as a player would make them, confirmations, Escape, drops
+// that wait for the landing, and whole games to a win, a loss and a draw.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "foundation/text_table.h"
+#include "game/board_scene.h"
+#include "game/game_screen.h"
+#include "game/game_screen_parts.h"
+#include "game/game_screen_turns.h"
+#include "game/opponent.h"
+#include "game/skins.h"
+#include "render/font.h"
+#include "scene/mesh.h"
+#include "shell/frame_loop.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/video.h"
+#include "tests/game/game_test_support.h"
+#include "tests/game_screen/turns_test_support.h"
+#include "tests/gl/gl_window.h"
+#include "tools/datagen/common/image_file.h"
+#include "ui/menu.h"
+#include "ui/slider.h"
+
+namespace {
+
+constexpr unsigned hungTestSeconds = 600;  // a test that waits for nothing ends the program
+
+struct Window {
+    int32_t width, height;
+};
+
+void startRun() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    ASSERT_EQ(chdir(ORBALON_DATA_DIR), 0);
+    ASSERT_TRUE(loadSettingsFile());
+    ASSERT_TRUE(textTableLoad("english"));
+    ASSERT_TRUE(skinsLoad());
+    appSettings.autohelp = 100;  // no modal help in the middle of a test
+}
+
+// The game's window with everything the game screen needs, and frames measured at their
+// longest (0.2 s) so that animations advance by known steps without the test waiting.
+void openGameWindow(Window window) {
+    startRun();
+    appSettings.windowWidth = window.width;
+    appSettings.windowHeight = window.height;
+    ASSERT_TRUE(loadFontSetting());
+    ASSERT_TRUE(openTestWindow(window.width, window.height));
+    ASSERT_TRUE(initMeshList());
+    ASSERT_TRUE(timerInit());
+    // Also lets the new window settle where it shows before the pointer is warped into it.
+    for (int i = 0; i < 3; i++) {
+        SDL_Delay(210);
+        updateFrameTime();
+        inputUpdate();
+    }
+}
+
+void closeGameWindow() {
+    timerShutdown();
+    releaseAllMeshes();
+    closeTestWindow();
+}
+
+ScreenId lastScreen = ScreenId::game;
+
+void frame(bool draw = true) {
+    inputUpdate();
+    lastScreen = gameScreenUpdate();
+    if (draw) {
+        gameScreenDraw();
+        swapBuffers();
+    }
+}
+
+void framesUntil(bool (*done)(), int32_t limit = 400) {
+    for (int i = 0; i < limit && !done(); i++) {
+        frame(i % 8 == 0);
+        std::this_thread::yield();
+    }
+}
+
+// Frames of 5 ms a test waits for the X server to deliver a press or a move: long enough for a
+// busy machine.
+constexpr int inputWaitFrames = 600;
+
+void xdotool(const std::string& arguments) {
+    ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0);
+}
+
+void pointAt(int32_t x, int32_t y) {
+    SDL_WarpMouse(uint16_t(x), uint16_t(y));
+    for (int i = 0; i < inputWaitFrames && (mouseX() != uint32_t(x) || mouseY() != uint32_t(y));
+         i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+}
+
+// Holds the left button until a frame has seen it, then lets go until a frame has seen that.
+// A new window may not be where the warp put the pointer yet: then the press is tried again.
+void clickAt(int32_t x, int32_t y) {
+    for (int attempt = 0; attempt < 5; attempt++) {
+        pointAt(x, y);
+        xdotool("mousedown 1");
+        for (int i = 0; i < inputWaitFrames / 4 && !isDown(InputCode::leftButton); i++) {
+            SDL_Delay(5);
+            frame(false);
+        }
+        xdotool("mouseup 1");
+        if (isDown(InputCode::leftButton)) break;
+        SDL_Delay(100);
+    }
+    for (int i = 0; i < inputWaitFrames && isDown(InputCode::leftButton); i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+}
+
+void pressKey(const char* key, InputCode code) {
+    xdotool(std::string("keydown ") + key);
+    for (int i = 0; i < inputWaitFrames && !isDown(code); i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+    xdotool(std::string("keyup ") + key);
+    for (int i = 0; i < inputWaitFrames && isDown(code); i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+}
+
+GameScreenState& screen() { return gameScreenState(); }
+
+void clickItem(const Menu* menu, int32_t index) {
+    const MenuItem* item = menuItemAt(menu, index);
+    ASSERT_NE(item, nullptr);
+    clickAt(item->x + item->width / 2, item->y + item->height / 2);
+}
+
+// The in-game menu's items, by what they do.
+enum InGameItem {
+    logoItem,
+    showMoveItem,
+    undoItem,
+    newGameItem,
+    quitItem,
+    helpItem,
+    musicItem,
+    soundItem
+};
+constexpr int32_t yesItem = 2;
+constexpr int32_t noItem = 3;
+
+bool insideMenu(const Menu* menu, int32_t x, int32_t y) {
+    return x >= menu->left && x < menu->left + menu->width && y >= menu->top &&
+           y < menu->top + menu->height;
+}
+
+// A window pixel over peg, away from every menu.
+bool pegPixel(int32_t peg, int32_t* px, int32_t* py) {
+    for (int32_t y = 2; y < screenHeight(); y += 4) {
+        for (int32_t x = 2; x < screenWidth(); x += 4) {
+            if (insideMenu(screen().current, x, y)) continue;
+            if (screen().caption && insideMenu(screen().caption, x, y)) continue;
+            if (pickPeg(x, y) == peg) {
+                *px = x;
+                *py = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool readyForPerson() {
+    return turnsGameOver() || (turnsCurrentPlayer() != turnsComputerPlayer() && sceneLanded());
+}
+
+// Waits until the person (or the player whose turn it is) may drop, then clicks peg.
+void dropOn(int32_t peg) {
+    framesUntil(readyForPerson);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(pegPixel(peg, &x, &y)) << "peg " << peg << " is not on the screen";
+    // The computer may answer at once on the same peg: the peg grows by one or two.
+    const int32_t before = topHeight(&sceneBoard(), peg & 3, peg >> 2);
+    clickAt(x, y);
+    ASSERT_GT(topHeight(&sceneBoard(), peg & 3, peg >> 2), before)
+        << "the click on peg " << peg << " dropped nothing";
+}
+
+void saveShot(const char* name) {
+    const char* folder = std::getenv("GAME_SCREEN_SHOTS");
+    if (!folder) return;
+    gameScreenDraw();
+    const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
+    RgbaImage image(screenWidth(), screenHeight());
+    for (size_t i = 0; i < size_t(screenWidth()) * size_t(screenHeight()); i++) {
+        for (int c = 0; c < 3; c++) image.pixels[i * 4 + c] = rgb[i * 3 + c];
+        image.pixels[i * 4 + 3] = 255;
+    }
+    const std::string path =
+        std::string(folder) + "/" + std::to_string(screenWidth()) + "_" + name + ".png";
+    EXPECT_TRUE(writePng(path, image));
+}
+
+class GameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { alarm(hungTestSeconds); }
+    void TearDown() override {
+        gameScreenLeave();
+        closeGameWindow();
+        alarm(0);
+    }
+    // Enters a game: computerPlayer 0 for two people, 2 against the computer at level.
+    void enter(int32_t computerPlayer, Window window = {640, 480}, int32_t level = 0) {
+        openGameWindow(window);
+        ASSERT_TRUE(setLevel(level));
+        setupGame(1, computerPlayer);
+        setLevelCaption(computerPlayer ? "Level: the longest name a level has" : nullptr);
+        ASSERT_TRUE(gameScreenEnter());
+        lastScreen = ScreenId::game;
+        frame();
+        // Rest the pointer over the board, clear of the menus.
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(pegPixel(5, &x, &y));
+        pointAt(x, y);
+    }
+};
+
+TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
+    const Window windows[] = {{639, 480}, {640, 480}, {1024, 768}};
+    for (const Window window : windows) {
+        for (int32_t computerPlayer : {0, 2}) {
+            SCOPED_TRACE(std::to_string(window.width) + " wide, computer " +
+                         std::to_string(computerPlayer));
+            enter(computerPlayer, window);
+            const Menu* menus[] = {screen().inGame, screen().confirmNew, screen().confirmQuit,
+                                   screen().caption};
+            for (const Menu* menu : menus) {
+                if (!menu) continue;
+                EXPECT_GE(menu->left, 0);
+                EXPECT_LE(menu->left + menu->width, window.width);
+                for (int32_t i = 0; i < menuItemCount(menu); i++) {
+                    const MenuItem* item = menuItemAt(menu, i);
+                    SCOPED_TRACE("item " + std::to_string(i));
+                    EXPECT_GE(item->x, menu->left);
+                    EXPECT_LE(item->x + item->width, menu->left + menu->width);
+                    EXPECT_GE(item->y, 0);
+                    EXPECT_LE(item->y + item->height, window.height);
+                }
+            }
+            gameScreenLeave();
+            closeGameWindow();
+        }
+    }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// True when the window shows the menu's yellow in the item's box.
+bool itemShows(const MenuItem* item) {
+    const std::vector<uint8_t> rgb = readBackBuffer(item->x, item->y, item->width, item->height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        if (rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] < 80) return true;
+    }
+    return false;
+}
+
+TEST_F(GameScreenTest, TheMenusShowOverTheBoardsPerspective) {
+    enter(2);
+    gameScreenDraw();
+    // The board scene leaves its 3D projection in force. Not the first item: it is selected, and white like the clouds.
+    for (int32_t item : {undoItem, newGameItem, quitItem}) {
+        EXPECT_TRUE(itemShows(menuItemAt(screen().inGame, item))) << "item " << item;
+    }
+}
+
+TEST_F(GameScreenTest, ClicksOnTheMenuNeverDrop) {
+    enter(0);
+    dropOn(0);
+    dropOn(1);
+    framesUntil(readyForPerson);
+    const float music = appSettings.musicvolume;
+    const float sound = appSettings.noisevolume;
+    struct Case {
+        const char* name;
+        int32_t item;
+        int32_t spheresAfter;
+    };
+    // The sliders share their numbers with "showmove" and "undomove": a click on one must
+    // neither show nor take back a move.
+    const Case cases[] = {
+        {"show last move", showMoveItem, 2},
+        {"music slider", musicItem, 2},
+        {"sound slider", soundItem, 2},
+        {"undo", undoItem, 1},
+    };
+    int32_t checked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuItem* item = menuItemAt(screen().inGame, c.item);
+        const int32_t x = item->x + item->width / 2;
+        const int32_t y = item->y + item->height / 2;
+        clickItem(screen().inGame, c.item);
+        framesUntil(readyForPerson);
+        EXPECT_EQ(sceneMoveCount(), c.spheresAfter);
+        if (pickPeg(x, y) >= 0) checked++;
+    }
+    appSettings.musicvolume = music;
+    appSettings.noisevolume = sound;
+    // A press in the panel over a peg, between the items, drops nothing either.
+    const Menu* menu = screen().inGame;
+    const int32_t x = menu->left + 1;
+    const int32_t y = menu->top + menu->height - 1;
+    if (pickPeg(x, y) >= 0) {
+        clickAt(x, y);
+        EXPECT_EQ(sceneMoveCount(), 1);
+        checked++;
+    }
+    if (checked == 0) GTEST_SKIP() << "no menu item lies over a peg in this view";
+}
+
+TEST_F(GameScreenTest, NoSecondDropWhileASphereFalls) {
+    enter(0);
+    dropOn(0);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(pegPixel(1, &x, &y));
+    ASSERT_FALSE(sceneLanded());
+    clickAt(x, y);
+    EXPECT_EQ(sceneMoveCount(), 1);
+    framesUntil(sceneLanded);
+    dropOn(1);
+}
+
+TEST_F(GameScreenTest, NewGameAndQuitAskOnlyWhileAGameIsInProgress) {
+    enter(0);
+    clickItem(screen().inGame, newGameItem);
+    EXPECT_EQ(screen().current, screen().inGame) << "no question before the first drop";
+    EXPECT_EQ(turnsCurrentPlayer(), 2) << "the new game is begun by the other player";
+    dropOn(3);
+    clickItem(screen().inGame, newGameItem);
+    ASSERT_EQ(screen().current, screen().confirmNew);
+    clickItem(screen().confirmNew, noItem);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_EQ(sceneMoveCount(), 1);
+    clickItem(screen().inGame, newGameItem);
+    clickItem(screen().confirmNew, yesItem);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_TRUE(sceneBoardEmpty());
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+
+    dropOn(3);
+    clickItem(screen().inGame, quitItem);
+    ASSERT_EQ(screen().current, screen().confirmQuit);
+    clickItem(screen().confirmQuit, noItem);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_EQ(lastScreen, ScreenId::game);
+    // Player 2 lets player 1 win; after the end nothing is asked.
+    for (int32_t peg : {4, 0, 5, 1, 6, 2}) dropOn(peg);
+    framesUntil(sceneLanded);
+    ASSERT_TRUE(turnsGameOver());
+    clickItem(screen().inGame, quitItem);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_EQ(lastScreen, ScreenId::mainMenu);
+}
+
+TEST_F(GameScreenTest, EscapeOpensTheQuitQuestionAndAnswersNoInIt) {
+    enter(2);
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().confirmQuit) << "at any time, even before a drop";
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().inGame);
+    dropOn(0);
+    clickItem(screen().inGame, newGameItem);
+    ASSERT_EQ(screen().current, screen().confirmNew);
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_FALSE(sceneBoardEmpty()) << "Escape answered no";
+    pressKey("Escape", InputCode::escape);
+    clickItem(screen().confirmQuit, yesItem);
+    EXPECT_EQ(lastScreen, ScreenId::mainMenu);
+}
+
+// Plays pegs in order for both people; false when a click dropped nothing.
+void playTwoPeople(const std::vector<int32_t>& pegs) {
+    for (int32_t peg : pegs) {
+        if (turnsGameOver()) return;
+        dropOn(peg);
+    }
+    framesUntil(sceneLanded);
+    for (int i = 0; i < 10; i++) frame();
+}
+
+TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < kCellCount; i++) drawn.push_back(hexPeg(kDrawnGame[i]));
+    struct Case {
+        const char* name;
+        std::vector<int32_t> pegs;  // player 1 first
+        int32_t winner;             // 0 for a draw
+    };
+    const Case cases[] = {
+        {"player 1 wins", {0, 4, 1, 5, 2, 6, 3}, 1},
+        {"player 2 wins", {0, 4, 1, 5, 2, 6, 12, 7}, 2},
+        {"a draw", drawn, 0},
+    };
+    enter(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // New games alternate who begins: take a turn back to player 1 when needed.
+        if (turnsCurrentPlayer() != 1) {
+            clickItem(screen().inGame, newGameItem);
+        }
+        ASSERT_EQ(turnsCurrentPlayer(), 1);
+        playTwoPeople(c.pegs);
+        ASSERT_TRUE(turnsGameOver());
+        EXPECT_EQ(sceneFindWins(false), c.winner != 0);
+        EXPECT_EQ(sceneBoardFull(), c.winner == 0);
+        EXPECT_FLOAT_EQ(turnsBrightnessTarget(), c.winner ? 1.0f : 0.6f);
+        if (c.winner != 0) {
+            EXPECT_EQ(turnsCurrentPlayer(), c.winner);
+        }
+        clickItem(screen().inGame, newGameItem);  // at once: the game has ended
+        EXPECT_TRUE(sceneBoardEmpty());
+    }
+}
+
+TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
+    for (int32_t level = 0; level < kLevelCount; level++) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        enter(2, {640, 480}, level);
+        for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
+            framesUntil(readyForPerson, 2000);
+            if (turnsGameOver()) break;
+            dropOn(greedyPeg(sceneBoard(), 1, turn));
+        }
+        framesUntil(sceneLanded);
+        ASSERT_TRUE(turnsGameOver());
+        const BoardState& board = sceneBoard();
+        BoardCell cell{};
+        int32_t lastOwner = 0;
+        ASSERT_TRUE(lastMove(&board, &cell, &lastOwner));
+        const bool personWon = findWins(&board) && lastOwner == 1;
+        EXPECT_FLOAT_EQ(turnsBrightnessTarget(), personWon ? 1.0f : 0.6f);
+        std::printf(
+            "level %d: %s after %d spheres\n", level,
+            personWon ? "the person won" : (findWins(&board) ? "the computer won" : "a draw"),
+            board.moveCount);
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
+    openGameWindow({640, 480});
+    BitmapFont* font = loadFont("font640.fnt");
+    ASSERT_NE(font, nullptr);
+    setTextStyle({textFont(font)});
+    // A request's panel keeps its margin and corner radius (8 + 16) on each side.
+    constexpr int32_t widest = 640 - 2 * (8 + 16);
+    const char* keys[] = {"helptext",  "helptext1",   "helptext2",   "helptext3",  "helptext4",
+                          "helptext5", "iwon",        "youwon",      "draw",       "thinking",
+                          "yourturn",  "player1turn", "player2turn", "player1won", "player2won"};
+    for (const char* language : {"english", "francais", "deutsch"}) {
+        ASSERT_TRUE(textTableLoad(language));
+        for (const char* key : keys) {
+            const std::string text = getText(key);
+            EXPECT_NE(text, key) << language << " lacks " << key;
+            size_t start = 0;
+            while (start <= text.size()) {
+                size_t end = text.find('\n', start);
+                if (end == std::string::npos) end = text.size();
+                const std::string line = text.substr(start, end - start);
+                EXPECT_LE(measureText(line.c_str()), widest)
+                    << language << " " << key << ": " << line;
+                start = end + 1;
+            }
+        }
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+    releaseFont(font);
+}
+
+TEST_F(GameScreenTest, Screenshots) {
+    if (!std::getenv("GAME_SCREEN_SHOTS")) GTEST_SKIP() << "set GAME_SCREEN_SHOTS to a folder";
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < kCellCount; i++) drawn.push_back(hexPeg(kDrawnGame[i]));
+    for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
+        enter(0, window);
+        for (int i = 0; i < 10; i++) frame();
+        saveShot("empty");
+        playTwoPeople({0, 4, 1, 5});
+        saveShot("in_progress");
+        playTwoPeople({2, 6, 3});
+        saveShot("won");
+        clickItem(screen().inGame, newGameItem);
+        playTwoPeople(drawn);  // player 2 begins: the colours swap, still without a line
+        saveShot("full");
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// The game screen's turns on a stand-in scene and a scripted computer: who may drop when, how
+// a game ends, taking back, new games, the brightness and the first-time help.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/board_scene.h"
+#include "game/game_screen_turns.h"
+#include "tests/game/game_test_support.h"
+#include "tests/game_screen/fake_scene.h"
+#include "tests/game_screen/turns_test_support.h"
+
+namespace {
+
+class TurnsTest : public ::testing::Test {
+protected:
+    // A fresh visit: computerPlayer 0 for two people, 2 against the computer.
+    void start(int32_t computerPlayer) {
+        fakeSceneReset();
+        fakePresentationReset();
+        fakeComputerReset();
+        turnsSetup(1, computerPlayer);
+        turnsNewGame();
+        fakePresentationReset();
+    }
+
+    // The person (or the player whose turn it is, between two people) clicks peg.
+    bool click(int32_t peg) {
+        fakeScene().clickPeg = peg;
+        return playFrame();
+    }
+
+    // Plays the people's pegs in order, the scripted computer answering with its own, until
+    // the game ends or the pegs run out.
+    void play(const std::vector<int32_t>& peoplesPegs, const std::vector<int32_t>& computerPegs) {
+        fakeComputer().pegs = computerPegs;
+        size_t next = 0;
+        for (int frame = 0; frame < 2000 && !turnsGameOver(); frame++) {
+            const bool personsTurn = turnsCurrentPlayer() != turnsComputerPlayer();
+            if (personsTurn && sceneLanded()) {
+                if (next == peoplesPegs.size()) break;
+                ASSERT_TRUE(click(peoplesPegs[next++])) << "peg " << peoplesPegs[next - 1];
+            } else {
+                playFrame();
+            }
+        }
+        settle();
+    }
+};
+
+TEST_F(TurnsTest, NoSecondDropWhileTheFirstSphereFalls) {
+    start(0);
+    fakeScene().fallFrames = 4;
+    ASSERT_TRUE(click(0));
+    EXPECT_EQ(turnsCurrentPlayer(), 2);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FALSE(click(1)) << "frame " << i << " of the fall";
+        EXPECT_EQ(fakeScene().lastPlayer, 0);
+    }
+    EXPECT_EQ(sceneMoveCount(), 1);
+    ASSERT_TRUE(sceneLanded());
+    ASSERT_TRUE(click(1));
+    EXPECT_EQ(sceneBoard().occupancy[1][0][0], 2);
+}
+
+TEST_F(TurnsTest, NoDropInAFrameAMenuTookOrWithThePointerOverAMenu) {
+    struct Case {
+        const char* name;
+        bool menuTookInput, pointerFree;
+    };
+    const Case cases[] = {
+        {"a menu item was activated", true, true},
+        {"the pointer is over a menu", false, false},
+        {"both", true, false},
+    };
+    for (const Case& c : cases) {
+        start(0);
+        fakeScene().clickPeg = 5;
+        EXPECT_FALSE(playFrame(c.menuTookInput, c.pointerFree)) << c.name;
+        EXPECT_TRUE(sceneBoardEmpty()) << c.name;
+        EXPECT_EQ(fakeScene().lastPlayer, 0) << c.name;
+        EXPECT_EQ(fakeScene().lastAllowPointer, c.pointerFree) << c.name;
+        EXPECT_EQ(turnsCurrentPlayer(), 1) << c.name;
+    }
+}
+
+TEST_F(TurnsTest, AWinEndsTheGameWithItsBannerBrightnessSoundAndFlower) {
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        std::vector<int32_t> people, computer;
+        const char* banner;
+        float brightness;
+        SoundId sound;
+        ColourRGBA flower;
+    };
+    const Case cases[] = {
+        {"the person beats the computer",
+         2,
+         {0, 1, 2, 3},
+         {4, 5, 6},
+         "youwon",
+         1.0f,
+         soundWon,
+         winFlowerLight},
+        {"the computer wins",
+         2,
+         {0, 1, 2, 12},
+         {4, 5, 6, 7},
+         "iwon",
+         0.6f,
+         soundLost,
+         winFlowerDark},
+        {"player 1 wins",
+         0,
+         {0, 4, 1, 5, 2, 6, 3},
+         {},
+         "player1won",
+         1.0f,
+         soundWon,
+         winFlowerLight},
+        {"player 2 wins",
+         0,
+         {0, 4, 1, 5, 2, 6, 12, 7},
+         {},
+         "player2won",
+         1.0f,
+         soundWon,
+         winFlowerDark},
+    };
+    for (const Case& c : cases) {
+        start(c.computerPlayer);
+        play(c.people, c.computer);
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().banner, c.banner) << c.name;
+        EXPECT_TRUE(fakePresentation().wave) << c.name;
+        EXPECT_FLOAT_EQ(turnsBrightnessTarget(), c.brightness) << c.name;
+        ASSERT_FALSE(fakePresentation().sounds.empty()) << c.name;
+        EXPECT_EQ(fakePresentation().sounds.back(), c.sound) << c.name;
+        EXPECT_EQ(fakePresentation().musicFadeIns, 1) << c.name;
+        ASSERT_EQ(fakePresentation().flowers.size(), 1u) << c.name;
+        const FakeFlower& flower = fakePresentation().flowers[0];
+        EXPECT_EQ(flower.colour, c.flower) << c.name;
+        EXPECT_EQ(flower.size, 16.0) << c.name;
+        EXPECT_FALSE(flower.pingPong) << c.name;
+        EXPECT_GT(fakeScene().halos, 0) << c.name;
+        EXPECT_TRUE(fakeScene().locked) << c.name;
+        EXPECT_FALSE(turnsGameInProgress()) << c.name;
+        // The board is locked: no further sphere, whoever clicks.
+        const int32_t spheres = sceneMoveCount();
+        click(15);
+        settle();
+        EXPECT_EQ(sceneMoveCount(), spheres) << c.name;
+    }
+}
+
+TEST_F(TurnsTest, AFullBoardWithoutALineIsADraw) {
+    std::vector<int32_t> odd, even;
+    for (int i = 0; i < kCellCount; i++) (i % 2 ? odd : even).push_back(hexPeg(kDrawnGame[i]));
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+    };
+    for (const Case c : {Case{"two people", 0}, Case{"against the computer", 2}}) {
+        start(c.computerPlayer);
+        std::vector<int32_t> all;
+        for (int i = 0; i < kCellCount; i++) all.push_back(hexPeg(kDrawnGame[i]));
+        if (c.computerPlayer) {
+            play(even, odd);
+        } else {
+            play(all, {});
+        }
+        ASSERT_TRUE(sceneBoardFull()) << c.name;
+        EXPECT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().banner, "draw") << c.name;
+        EXPECT_FLOAT_EQ(turnsBrightnessTarget(), 0.6f) << c.name;
+        ASSERT_FALSE(fakePresentation().sounds.empty()) << c.name;
+        EXPECT_EQ(fakePresentation().sounds.back(), soundNewGame) << c.name;
+        EXPECT_TRUE(fakePresentation().flowers.empty()) << c.name;
+        EXPECT_EQ(fakePresentation().musicFadeIns, 0) << c.name;
+        EXPECT_EQ(fakeScene().halos, 0) << c.name;
+    }
+}
+
+TEST_F(TurnsTest, TheBannerShowsWhoseTurnItIs) {
+    start(0);
+    turnsNewGame();  // the second game: player 2 begins
+    EXPECT_EQ(fakePresentation().banner, "player2turn");
+    ASSERT_TRUE(click(0));
+    settle();
+    EXPECT_EQ(fakePresentation().banner, "player1turn");
+    EXPECT_FALSE(fakePresentation().wave);
+
+    start(2);
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+    fakeComputer().thinkFrames = 50;
+    fakeScene().fallFrames = 5;
+    ASSERT_TRUE(click(0));
+    // The computer thinks at once, while the person's sphere is still falling.
+    playFrame();
+    EXPECT_FALSE(sceneLanded());
+    EXPECT_EQ(fakePresentation().banner, "thinking");
+    fakeComputer().thinkingLeft = 0;
+    fakeComputer().pegs = {4};
+    settle();
+    EXPECT_EQ(fakePresentation().banner, "yourturn");
+}
+
+TEST_F(TurnsTest, NewGamesAlternateTheFirstPlayerAndClearTheBoard) {
+    for (int32_t computerPlayer : {0, 2}) {
+        start(computerPlayer);
+        fakeComputer().pegs = {4, 5, 6};
+        EXPECT_EQ(turnsCurrentPlayer(), 1);
+        ASSERT_TRUE(click(0));
+        settle();
+        const int32_t clears = fakeScene().clearAlls;
+        turnsNewGame();
+        EXPECT_EQ(fakeScene().clearAlls, clears + 1);
+        EXPECT_TRUE(sceneBoardEmpty());
+        EXPECT_EQ(turnsCurrentPlayer(), 2);
+        EXPECT_FLOAT_EQ(turnsBrightnessTarget(), 0.9f);
+        EXPECT_EQ(fakePresentation().sounds.back(), soundNewGame);
+        turnsNewGame();
+        EXPECT_EQ(turnsCurrentPlayer(), 1);
+    }
+}
+
+TEST_F(TurnsTest, NewGameAndQuitAskOnlyWhileAGameIsInProgress) {
+    start(0);
+    EXPECT_FALSE(turnsGameInProgress()) << "before the first drop";
+    ASSERT_TRUE(click(0));
+    EXPECT_TRUE(turnsGameInProgress()) << "after the first drop";
+    settle();
+    play({4, 1, 5, 2, 6, 3}, {});
+    ASSERT_TRUE(turnsGameOver());
+    EXPECT_FALSE(turnsGameInProgress()) << "after the end";
+}
+
+TEST_F(TurnsTest, UndoTakesBackToThePersonsTurn) {
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        std::vector<int32_t> people, computer;
+        int32_t spheresLeft;
+        int32_t playerNext;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {"two people: one sphere", 0, {0, 4, 1}, {}, 2, 1, "player1turn"},
+        {"against the computer: its answer and the person's sphere",
+         2,
+         {0, 1},
+         {4, 5},
+         2,
+         1,
+         "yourturn"},
+        {"two people, after a win: the winning sphere",
+         0,
+         {0, 4, 1, 5, 2, 6, 3},
+         {},
+         6,
+         1,
+         "player1turn"},
+        {"after the computer won", 2, {0, 1, 2, 12}, {4, 5, 6, 7}, 6, 1, "yourturn"},
+        {"after the person won", 2, {0, 1, 2, 3}, {4, 5, 6}, 6, 1, "yourturn"},
+    };
+    for (const Case& c : cases) {
+        start(c.computerPlayer);
+        play(c.people, c.computer);
+        const bool wasOver = turnsGameOver();
+        ASSERT_TRUE(turnsUndo()) << c.name;
+        EXPECT_EQ(sceneMoveCount(), c.spheresLeft) << c.name;
+        EXPECT_EQ(turnsCurrentPlayer(), c.playerNext) << c.name;
+        EXPECT_FALSE(turnsGameOver()) << c.name;
+        EXPECT_FALSE(fakeScene().locked) << c.name;
+        EXPECT_EQ(fakePresentation().banner, c.banner) << c.name;
+        EXPECT_FALSE(fakePresentation().wave) << c.name;
+        if (wasOver) {
+            EXPECT_FLOAT_EQ(turnsBrightnessTarget(), 0.9f) << c.name;
+        }
+        // The game goes on: the person (or player) whose turn it is can drop again.
+        ASSERT_TRUE(click(15)) << c.name;
+        EXPECT_EQ(ownerOfMove(sceneBoard(), c.spheresLeft), c.playerNext) << c.name;
+    }
+}
+
+TEST_F(TurnsTest, UndoDuringTheComputersSearchAbandonsIt) {
+    start(2);
+    fakeComputer().thinkFrames = 1000;
+    play({0}, {});  // the person's sphere has landed; the computer thinks
+    ASSERT_EQ(turnsCurrentPlayer(), 2);
+    ASSERT_GE(fakeComputer().thinkingLeft, 0);
+    fakeComputer().pegs = {4};
+    ASSERT_TRUE(turnsUndo());
+    EXPECT_EQ(fakeComputer().cancels, 1);
+    EXPECT_TRUE(sceneBoardEmpty());
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+    EXPECT_EQ(fakePresentation().banner, "yourturn");
+    for (int i = 0; i < 20; i++) playFrame();
+    EXPECT_TRUE(sceneBoardEmpty()) << "the abandoned search dropped nothing";
+}
+
+TEST_F(TurnsTest, UndoIsRefusedWhenThereIsNothingToTakeBack) {
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        bool personDrops;
+        bool computerBegins;
+        bool waitForLanding;
+    };
+    const Case cases[] = {
+        {"empty board", 0, false, false, true},
+        {"the newest sphere is in the air", 0, true, false, false},
+        {"only the computer's sphere is on the board", 2, false, true, true},
+    };
+    for (const Case& c : cases) {
+        start(c.computerPlayer);
+        fakeScene().fallFrames = 5;
+        if (c.computerBegins) {
+            turnsNewGame();
+            fakeComputer().pegs = {4};
+            fakeComputer().thinkFrames = 0;
+            playFrame();
+            ASSERT_EQ(sceneMoveCount(), 1) << c.name;
+        } else if (c.personDrops) {
+            ASSERT_TRUE(click(0)) << c.name;
+        }
+        if (c.waitForLanding) settle();
+        const int32_t spheres = sceneMoveCount();
+        const int32_t player = turnsCurrentPlayer();
+        EXPECT_FALSE(turnsUndo()) << c.name;
+        EXPECT_EQ(sceneMoveCount(), spheres) << c.name;
+        EXPECT_EQ(turnsCurrentPlayer(), player) << c.name;
+        EXPECT_EQ(fakeComputer().cancels, 0) << c.name;
+    }
+}
+
+TEST(WinFlower, GrowsAlongTheBottomOfThePlane) {
+    struct Case {
+        int32_t r1, r2;
+        double x, y;
+    };
+    const Case cases[] = {
+        {0, 0, 16, 465},      {32767, 32767, 634, 475},
+        {32767, 0, 16, 475},                        // r1 places it in height, r2 along the bottom
+        {0, 32767, 634, 465}, {3275, 52, 16, 465},  // integer divisions
+        {3276, 53, 17, 466},
+    };
+    for (const Case& c : cases) {
+        const FlowerSpot spot = winFlowerSpot(c.r1, c.r2);
+        EXPECT_EQ(spot.x, c.x) << c.r1 << ", " << c.r2;
+        EXPECT_EQ(spot.y, c.y) << c.r1 << ", " << c.r2;
+    }
+}
+
+TEST(Brightness, EasesFromWhereItIsToTheTargetInOneSecond) {
+    BrightnessTransition t = {0.0f, 0.0f, 1.0f, 0.3f};
+    brightnessStart(&t, 0.9f);
+    brightnessAdvance(&t, 0.5f);
+    EXPECT_NEAR(t.level, 0.6f, 1e-6f);
+    // Turned round half way: it eases from 0.6 back down to the new target.
+    brightnessStart(&t, 0.3f);
+    brightnessAdvance(&t, 0.5f);
+    EXPECT_NEAR(t.level, 0.45f, 1e-6f);
+    brightnessAdvance(&t, 5.0f);
+    EXPECT_NEAR(t.level, 0.3f, 1e-6f);
+    EXPECT_EQ(t.phase, 1.0f);
+    brightnessAdvance(&t, 0.1f);
+    EXPECT_NEAR(t.level, 0.3f, 1e-6f);
+}
+
+// Drops with a pause of pause seconds after each, in 0.1 s frames; returns the help keys in
+// the order shown, each prefixed with the number of drops before it.
+std::vector<std::string> helpShown(HelpProgress help, int32_t autohelp, int32_t drops,
+                                   float pause) {
+    std::vector<std::string> shown;
+    auto wait = [&](float seconds, int32_t dropsSoFar) {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            const char* keys[helpMaxKeysPerStage];
+            const int32_t count = helpAdvance(&help, 0.1f, &autohelp, keys);
+            for (int32_t i = 0; i < count; i++) {
+                shown.push_back(std::to_string(dropsSoFar) + " " + keys[i]);
+            }
+        }
+    };
+    wait(2.0f, 0);
+    for (int32_t d = 1; d <= drops; d++) {
+        helpDropped(&help);
+        wait(pause, d);
+    }
+    return shown;
+}
+
+TEST(Help, EachTextComesOnceAtItsStage) {
+    using Keys = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        int32_t autohelp;
+        int32_t drops;
+        float pause;
+        Keys shown;
+    };
+    const Case cases[] = {
+        {"a new installation, a pause after every drop", 0, 14, 3.5f,
+         Keys{"0 helptext1", "0 helptext2", "1 helptext3", "8 helptext4", "10 helptext5"}},
+        {"drops too close together never reach a stage", 0, 14, 2.5f,
+         Keys{"0 helptext1", "0 helptext2"}},
+        {"the first three already seen", 2, 14, 3.5f, Keys{"8 helptext4", "10 helptext5"}},
+        {"everything seen", 11, 14, 3.5f, Keys{}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(helpShown(helpAtStart, c.autohelp, c.drops, c.pause), c.shown) << c.name;
+    }
+}
+
+TEST(Help, TheFirstStageComesOneAndAHalfSecondsAfterTheFirstVisit) {
+    HelpProgress help = helpAtStart;
+    int32_t autohelp = 0;
+    const char* keys[helpMaxKeysPerStage];
+    EXPECT_EQ(helpAdvance(&help, 1.4f, &autohelp, keys), 0);
+    EXPECT_EQ(helpAdvance(&help, 0.2f, &autohelp, keys), 2);
+    EXPECT_EQ(autohelp, 1);
+    EXPECT_EQ(help.stage, 1);
+    EXPECT_EQ(helpAdvance(&help, 10.0f, &autohelp, keys), 0) << "waits for a drop";
+}
+
+TEST_F(TurnsTest, EveryDropRestartsTheHelpClock) {
+    start(0);
+    turnsHelp() = {3, -1.0f};
+    ASSERT_TRUE(click(0));
+    EXPECT_EQ(turnsHelp().timer, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tests/game_screen/turns_test_support.h"
+
+#include <initializer_list>
+
+#include "game/board_scene.h"
+#include "game/game_screen_turns.h"
+
+bool playFrame(bool menuTookInput, bool pointerFree) {
+    return turnsFrame(menuTookInput, pointerFree);
+}
+
+void settle() {
+    for (int i = 0; i < 200 && !sceneLanded(); i++) playFrame();
+    playFrame();
+}
+
+int32_t ownerOfMove(const BoardState& board, int32_t i) {
+    if (i < 0 || i >= board.moveCount) return 0;
+    const PegPosition peg = board.history[i];
+    // The sphere sits at the height given by the earlier spheres on the same peg.
+    int32_t h = 0;
+    for (int32_t k = 0; k < i; k++) {
+        if (board.history[k].x == peg.x && board.history[k].y == peg.y) h++;
+    }
+    return board.occupancy[peg.x][peg.y][h];
+}
+
+int32_t greedyPeg(const BoardState& board, int32_t person, int32_t turn) {
+    for (int32_t player : {person, 3 - person}) {
+        for (int32_t peg = 0; peg < kPegCount; peg++) {
+            BoardState trial = board;
+            if (dropSphere(&trial, player, peg & 3, peg >> 2, nullptr) && findWins(&trial)) {
+                return peg;
+            }
+        }
+    }
+    for (int32_t k = 0; k < kPegCount; k++) {
+        const int32_t peg = (turn * 7 + k) % kPegCount;
+        if (!isPegFull(&board, peg & 3, peg >> 2)) return peg;
+    }
+    return -1;
+}

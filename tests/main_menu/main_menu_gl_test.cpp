@@ -1,0 +1,404 @@
+// The main menu in a real window with the built data: its pages and items, what each item
+// does when activated (and that nothing else triggers it), the skin page's refresh, visits
+// one after another, entries that fail half-way, and where the title logo and the version
+// label land beside the menu at two window sizes.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/text_table.h"
+#include "game/opponent.h"
+#include "game/skins.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "render/texture_table.h"
+#include "screens/main_menu.h"
+#include "shell/settings.h"
+#include "shell/video.h"
+#include "tests/main_menu/menu_window.h"
+#include "tests/main_menu/stand_ins.h"
+#include "tests/support/scratch_dir.h"
+#include "ui/menu.h"
+#include "ui/slider.h"
+
+namespace {
+
+// What the player's Return does on the item: selects it, then sends the event.
+void send(MainMenuPage page, int32_t index, MenuEvent event) {
+    Menu* menu = mainMenuPageMenu(page);
+    MenuItem* item = menuItemAt(menu, index);
+    ASSERT_NE(item, nullptr);
+    menu->selected = index;
+    if (item->handler) item->handler(menu, index, item->userData, event);
+}
+
+class MainMenuTest : public MenuWindowTest<640, 480> {
+protected:
+    void SetUp() override {
+        MenuWindowTest::SetUp();
+        standIns = StandInCalls{};
+        setCurrentSkin(0);
+        ASSERT_TRUE(mainMenuEnter());
+    }
+    void TearDown() override {
+        mainMenuLeave();
+        setCurrentSkin(0);
+    }
+};
+
+TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    const ColourRGBA cancel = appSettings.menuColourCancel;
+    const ColourRGBA heading = 0xFFFFFFA8;  // a text item's default colour
+    struct Row {
+        const char* key;  // null: a slider
+        bool enabled;
+        int32_t userData;
+        ColourRGBA colour;
+    };
+    struct Page {
+        MainMenuPage page;
+        std::vector<Row> rows;
+    };
+    const Page pages[] = {
+        {MainMenuPage::main,
+         {{"oneplayer", true, 0, normal},
+          {"twoplayers", true, 1, normal},
+          {"options", true, 7, normal},
+          {"website", true, 3, normal},
+          {"credits", true, 6, normal},
+          {"quit", true, 4, cancel}}},
+        {MainMenuPage::credits, {{"backtomenu", true, 0, cancel}}},
+        {MainMenuPage::level,
+         {{"chooselevel", false, 0, heading},
+          {"level0", true, 0, normal},
+          {"level1", true, 0, normal},
+          {"level2", true, 0, normal},
+          {"level3", true, 0, normal},
+          {"level4", true, 0, normal},
+          {"backtomenu", true, 0, cancel}}},
+        {MainMenuPage::options,
+         {{"options", false, 0, heading},
+          {"fullscreen", true, 1, normal},
+          {"changeskin", true, 2, normal},
+          {"musicvolume", false, 0, heading},
+          {nullptr, true, musicSlider, normal},
+          {"soundvolume", false, 0, heading},
+          {nullptr, true, soundSlider, normal},
+          {"backtomenu", true, 0, cancel}}},
+        {MainMenuPage::skin,
+         {{"changeskin", false, 0, heading},
+          {"skinGarden", true, 1, normal},
+          {"skinWinter", true, 2, normal},
+          {"skinPlain", true, 3, normal},
+          {"backtomenu", true, 0, cancel}}},
+    };
+    for (const Page& p : pages) {
+        const Menu* menu = mainMenuPageMenu(p.page);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menuItemCount(menu), int32_t(p.rows.size())) << "page " << int(p.page);
+        EXPECT_EQ(menu->hAlign, menuAlignRight);
+        EXPECT_EQ(menu->vAlign,
+                  p.page == MainMenuPage::credits ? menuAlignBottom : menuAlignCentre);
+        EXPECT_EQ(menu->panelColour, appSettings.introMenuBGColour);
+        EXPECT_EQ(menu->wobble, 1);
+        for (size_t i = 0; i < p.rows.size(); i++) {
+            const Row& r = p.rows[i];
+            const MenuItem* item = menuItemAt(menu, int32_t(i));
+            const std::string where =
+                "page " + std::to_string(int(p.page)) + " item " + std::to_string(i);
+            if (r.key) {
+                ASSERT_NE(item->text, nullptr) << where;
+                EXPECT_STREQ(item->text, getText(r.key)) << where;
+            } else {
+                EXPECT_EQ(item->drawCallback, sliderDraw) << where;
+                EXPECT_EQ(item->frameCallback, sliderFrame) << where;
+                EXPECT_EQ(item->width, sliderWidth) << where;
+                EXPECT_EQ(item->height, sliderHeight) << where;
+            }
+            EXPECT_EQ(bool(item->enabled), r.enabled) << where;
+            if (r.enabled) {
+                EXPECT_EQ(item->userData, r.userData) << where;
+            }
+            EXPECT_EQ(item->colour, r.colour) << where;
+        }
+    }
+    // A visit starts on the main page with "oneplayer" selected.
+    EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);
+    EXPECT_EQ(mainMenuPageMenu(MainMenuPage::main)->selected, 0);
+}
+
+TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
+    struct Case {
+        const char* what;
+        MainMenuPage page;
+        int32_t index;
+        MainMenuPage pageAfter;
+        ScreenId result;
+    };
+    const Case cases[] = {
+        {"one player", MainMenuPage::main, 0, MainMenuPage::level, ScreenId::mainMenu},
+        {"options", MainMenuPage::main, 2, MainMenuPage::options, ScreenId::mainMenu},
+        {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
+        {"quit", MainMenuPage::main, 5, MainMenuPage::main, ScreenId::quit},
+        {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
+        {"level back", MainMenuPage::level, 6, MainMenuPage::main, ScreenId::mainMenu},
+        {"options back", MainMenuPage::options, 7, MainMenuPage::main, ScreenId::mainMenu},
+        {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
+        {"skin back", MainMenuPage::skin, 4, MainMenuPage::options, ScreenId::mainMenu},
+    };
+    for (const Case& c : cases) {
+        mainMenuLeave();
+        ASSERT_TRUE(mainMenuEnter());
+        // Hover, leave and the arrows reach the handler too, and must do nothing.
+        for (MenuEvent other : {MenuEvent::hover, MenuEvent::leave, MenuEvent::left,
+                                MenuEvent::right, MenuEvent::none})
+            send(c.page, c.index, other);
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main) << c.what;
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu) << c.what;
+        send(c.page, c.index, MenuEvent::activate);
+        EXPECT_EQ(mainMenuCurrentPage(), c.pageAfter) << c.what;
+        EXPECT_EQ(mainMenuUpdate(), c.result) << c.what;
+    }
+    EXPECT_EQ(standIns.setups, 0);
+}
+
+TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
+    send(MainMenuPage::main, 1, MenuEvent::activate);
+    EXPECT_EQ(mainMenuUpdate(), ScreenId::game);
+    EXPECT_EQ(standIns.setups, 1);
+    EXPECT_EQ(standIns.firstPlayer, 1);
+    EXPECT_EQ(standIns.computerPlayer, 0);
+    EXPECT_FALSE(standIns.captionSet);
+    for (int32_t level = 0; level < 5; level++) {
+        mainMenuLeave();
+        ASSERT_TRUE(mainMenuEnter());
+        standIns = StandInCalls{};
+        send(MainMenuPage::level, level + 1, MenuEvent::activate);
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::game) << "level " << level;
+        EXPECT_EQ(computerLevel(), level);
+        EXPECT_EQ(standIns.firstPlayer, 1);
+        EXPECT_EQ(standIns.computerPlayer, 2);
+        const std::string key = "level" + std::to_string(level);
+        EXPECT_EQ(standIns.caption, getText(key.c_str()));
+    }
+}
+
+// The colour of the background in the lower left corner, drawn alone by a frame of the menu.
+uint32_t backgroundSample() {
+    mainMenuDraw();
+    return backBufferPixel(4, screenHeight() - 4);
+}
+
+TEST_F(MainMenuTest, ChoosingASkinShowsItAtOnceAndKeepsThePageAndTheChoice) {
+    EXPECT_EQ(mainMenuDecoration(), 0);
+    EXPECT_EQ(standIns.flowersCreated, 1);
+    EXPECT_EQ(standIns.flowersArranged, 1);
+    const uint32_t garden = backgroundSample();
+    send(MainMenuPage::main, 2, MenuEvent::activate);
+    send(MainMenuPage::options, 2, MenuEvent::activate);
+    ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::skin);
+
+    struct Case {
+        int32_t index;  // the entry of skin index - 1
+        int32_t decoration;
+    };
+    const Case cases[] = {{2, 1}, {3, -1}, {1, 0}, {2, 1}};
+    uint32_t previous = garden;
+    for (const Case& c : cases) {
+        const StandInCalls before = standIns;
+        send(MainMenuPage::skin, c.index, MenuEvent::activate);
+        EXPECT_EQ(getCurrentSkin(), c.index - 1);
+        EXPECT_EQ(appSettings.skin, c.index - 1);
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::skin);
+        EXPECT_EQ(mainMenuPageMenu(MainMenuPage::skin)->selected, c.index);
+        EXPECT_EQ(mainMenuDecoration(), c.decoration) << "skin " << c.index - 1;
+        // The old decoration is gone, the new one alone is updated and drawn.
+        EXPECT_FALSE(standIns.flowersAlive && standIns.snowAlive);
+        EXPECT_EQ(standIns.flowersAlive, c.decoration == 0);
+        EXPECT_EQ(standIns.snowAlive, c.decoration == 1);
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu);
+        const uint32_t now = backgroundSample();
+        EXPECT_EQ(standIns.flowersUpdated - before.flowersUpdated, c.decoration == 0 ? 1 : 0);
+        EXPECT_EQ(standIns.snowUpdated - before.snowUpdated, c.decoration == 1 ? 1 : 0);
+        EXPECT_EQ(standIns.flowersDrawn - before.flowersDrawn, c.decoration == 0 ? 1 : 0);
+        EXPECT_EQ(standIns.snowDrawn - before.snowDrawn, c.decoration == 1 ? 1 : 0);
+        EXPECT_NE(now, previous) << "the background did not change for skin " << c.index - 1;
+        previous = now;
+        saveScreenshot("menu_skin" + std::to_string(c.index - 1) + "_640x480");
+    }
+}
+
+TEST_F(MainMenuTest, ADecorationThatCannotBeMadeIsLeftOutAndNeverUpdated) {
+    send(MainMenuPage::options, 2, MenuEvent::activate);
+    standIns.snowFail = true;
+    send(MainMenuPage::skin, 2, MenuEvent::activate);
+    EXPECT_EQ(getCurrentSkin(), 1);
+    EXPECT_EQ(mainMenuDecoration(), -1);
+    const StandInCalls before = standIns;
+    mainMenuUpdate();
+    mainMenuDraw();
+    EXPECT_EQ(standIns.snowUpdated, before.snowUpdated);
+    EXPECT_EQ(standIns.snowDrawn, before.snowDrawn);
+    EXPECT_EQ(standIns.flowersUpdated, before.flowersUpdated);
+    EXPECT_EQ(standIns.flowersDrawn, before.flowersDrawn);
+}
+
+TEST_F(MainMenuTest, ANewVisitStartsOnTheMainPageAndTheLogoGoesOnTurning) {
+    for (int i = 0; i < 5; i++) {
+        SDL_Delay(20);
+        updateFrameTime();
+        mainMenuUpdate();
+    }
+    const float angle = mainMenuLogoAngle();
+    EXPECT_GT(angle, 0.0f);
+    send(MainMenuPage::main, 0, MenuEvent::activate);
+    ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::level);
+    mainMenuLeave();
+    EXPECT_EQ(mainMenuPageMenu(MainMenuPage::main), nullptr);
+    ASSERT_TRUE(mainMenuEnter());
+    EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);
+    EXPECT_EQ(mainMenuPageMenu(MainMenuPage::main)->selected, 0);
+    EXPECT_EQ(mainMenuLogoAngle(), angle);
+}
+
+TEST_F(MainMenuTest, AVisitWithAWinterOrPlainSkinShowsItsOwnDecoration) {
+    mainMenuLeave();
+    for (int32_t skin : {1, 2}) {
+        standIns = StandInCalls{};
+        setCurrentSkin(skin);
+        ASSERT_TRUE(mainMenuEnter());
+        EXPECT_EQ(mainMenuDecoration(), skin == 1 ? 1 : -1);
+        EXPECT_EQ(standIns.flowersCreated, 0);
+        EXPECT_EQ(standIns.snowCreated, skin == 1 ? 1 : 0);
+        mainMenuLeave();
+        EXPECT_FALSE(standIns.snowAlive);
+    }
+    setCurrentSkin(0);
+    ASSERT_TRUE(mainMenuEnter());
+}
+
+// ---- entries that fail half-way release what they had ----
+
+class MainMenuEntryTest : public MenuWindowTest<640, 480> {};
+
+TEST_F(MainMenuEntryTest, AMissingPictureOrFontFailsTheEntryAndLeavesNothingBehind) {
+    // The first row misses nothing: the same directory of links is entered fine.
+    const char* const missing[] = {"",
+                                   "volume3_deltacross.png",
+                                   "bg_garden_menu.png",
+                                   "TitleLogo_Big_1.png",
+                                   "TitleLogo_Big_2_Shadow.png",
+                                   "font640.fnt"};
+    for (const char* file : missing) {
+        ScratchDir dir("orbalon-menu-entry");
+        ASSERT_TRUE(linkDataExcept(dir, file));
+        WorkingDirectory inside(dir.root());
+        standIns = StandInCalls{};
+        const int32_t before = textureSlotsInUse();
+        const bool entered = mainMenuEnter();
+        const bool shouldEnter = file[0] == 0;
+        EXPECT_EQ(entered, shouldEnter) << file;
+        if (entered) mainMenuLeave();
+        EXPECT_EQ(textureSlotsInUse(), before) << file;
+        EXPECT_EQ(mainMenuPageMenu(MainMenuPage::main), nullptr) << file;
+        EXPECT_FALSE(standIns.flowersAlive) << file;
+    }
+}
+
+// ---- where the title and the version label land ----
+
+template <int32_t Width, int32_t Height>
+void checkInOneLanguage(const std::string& size, bool look) {
+    standIns = StandInCalls{};
+    setCurrentSkin(0);
+    ASSERT_TRUE(mainMenuEnter());
+    TitleLogoSizes sizes{};
+    TextureHandle part1 = loadTiledImage("TitleLogo_Big_1.png", GL_RGBA);
+    TextureHandle part2 = loadTiledImage("TitleLogo_Big_2.png", GL_RGBA);
+    ASSERT_TRUE(getTiledImageSize(part1, &sizes.part1Width, &sizes.part1Height));
+    ASSERT_TRUE(getTiledImageSize(part2, &sizes.part2Width, &sizes.part2Height));
+    releaseTiledImage(part1);
+    releaseTiledImage(part2);
+    BitmapFont* font = loadFont(appSettings.fontFile);
+    ASSERT_NE(font, nullptr);
+    setTextStyle({textFont(font)});
+    const std::string label = std::string(getText("version")) + " 1.1";
+    const ScreenRect title = titleLogoBounds(sizes, Width, Height);
+    const ScreenRect version =
+        versionLabelBounds(measureText(label.c_str()), getLineHeight(), Width, Height);
+    releaseFont(font);
+
+    for (const ScreenRect& r : {title, version}) {
+        EXPECT_GE(r.left, 0) << size;
+        EXPECT_GE(r.top, 0) << size;
+        EXPECT_LE(r.right, Width) << size;
+        EXPECT_LE(r.bottom, Height) << size;
+    }
+    for (int32_t p = 0; p < mainMenuPageCount; p++) {
+        const Menu* menu = mainMenuPageMenu(MainMenuPage(p));
+        // The panel with its shadow, 12 pixels down and right.
+        const ScreenRect panel{menu->left, menu->top, menu->left + menu->width + 12,
+                               menu->top + menu->height + 12};
+        for (const ScreenRect& r : {title, version}) {
+            const bool apart = r.right <= panel.left || panel.right <= r.left ||
+                               r.bottom <= panel.top || panel.bottom <= r.top;
+            EXPECT_TRUE(apart) << size << " page " << p << ": [" << r.left << "," << r.top << ","
+                               << r.right << "," << r.bottom << "] meets the panel [" << panel.left
+                               << "," << panel.top << "," << panel.right << "," << panel.bottom
+                               << "]";
+        }
+    }
+    // Every page as the player sees it, for a person to look at.
+    if (!look) {
+        mainMenuLeave();
+        return;
+    }
+    const MainMenuPage order[] = {MainMenuPage::main, MainMenuPage::level, MainMenuPage::options,
+                                  MainMenuPage::skin};
+    const char* names[] = {"main", "level", "options", "skin"};
+    for (int i = 0; i < 4; i++) {
+        if (order[i] == MainMenuPage::level) send(MainMenuPage::main, 0, MenuEvent::activate);
+        if (order[i] == MainMenuPage::options) {
+            send(MainMenuPage::level, 6, MenuEvent::activate);
+            send(MainMenuPage::main, 2, MenuEvent::activate);
+        }
+        if (order[i] == MainMenuPage::skin) send(MainMenuPage::options, 2, MenuEvent::activate);
+        ASSERT_EQ(mainMenuCurrentPage(), order[i]);
+        mainMenuDraw();
+        EXPECT_GT(litShare(Width, Height), 0.9f) << names[i];
+        saveScreenshot(std::string("menu_") + names[i] + "_" + size);
+    }
+    mainMenuLeave();
+}
+
+// In every language: the longest texts make the widest panels.
+template <int32_t Width, int32_t Height>
+void checkTitleAndLabelClearOfEveryPage(const char* size) {
+    for (const char* language : {"francais", "deutsch", "english"}) {
+        // The skins' names belong to the language table: both are read again.
+        skinsFree();
+        textTableFree();
+        ASSERT_TRUE(textTableLoad(language));
+        ASSERT_TRUE(skinsLoad());
+        const bool english = std::string(language) == "english";
+        checkInOneLanguage<Width, Height>(std::string(size) + "_" + language, english);
+    }
+}
+
+class MainMenuLayout640 : public MenuWindowTest<640, 480> {};
+class MainMenuLayout1024 : public MenuWindowTest<1024, 768> {};
+
+TEST_F(MainMenuLayout640, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<640, 480>("640x480");
+}
+TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<1024, 768>("1024x768");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tests/main_menu/stand_ins.h"
+
+#include "game/game_screen.h"
+#include "screens/decorations.h"
+
+StandInCalls standIns;
+
+void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
+    standIns.setups++;
+    standIns.firstPlayer = firstPlayer;
+    standIns.computerPlayer = computerPlayer;
+}
+
+void setLevelCaption(const char* text) {
+    standIns.captionSet = true;
+    standIns.caption = text ? text : "";
+}
+
+bool flowersCreate() {
+    standIns.flowersCreated++;
+    standIns.flowersAlive = !standIns.flowersFail;
+    return standIns.flowersAlive;
+}
+void flowersDestroy() {
+    if (standIns.flowersAlive) standIns.flowersDestroyed++;
+    standIns.flowersAlive = false;
+}
+void arrangeMenuFlowers() { standIns.flowersArranged++; }
+void flowersUpdate() { standIns.flowersUpdated++; }
+void flowersDraw() { standIns.flowersDrawn++; }
+
+bool snowCreate() {
+    standIns.snowCreated++;
+    standIns.snowAlive = !standIns.snowFail;
+    return standIns.snowAlive;
+}
+void snowDestroy() {
+    if (standIns.snowAlive) standIns.snowDestroyed++;
+    standIns.snowAlive = false;
+}
+void snowUpdate() { standIns.snowUpdated++; }
+void snowDraw() { standIns.snowDrawn++; }
