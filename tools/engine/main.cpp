@@ -1,19 +1,22 @@
 // orbalon-engine: the game's computer opponent on the command line. Without arguments it
-// answers the line protocol on standard input; "match A B GAMES SEED" plays a tournament.
+// answers the line protocol on standard input; "match A B GAMES SEED [MS]" plays a tournament
+// (MS: the master's thinking time per move, level 5).
 #include <cstdio>
 #include <cstring>
 
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
 
 constexpr uint32_t kMostGames = 1000000;
+constexpr uint32_t kLongestBudgetMs = 600000;
 
 int printUsage() {
     std::fputs(
         "usage: orbalon-engine              (line protocol on standard input)\n"
-        "       orbalon-engine match A B GAMES SEED\n",
+        "       orbalon-engine match A B GAMES SEED [MS]   (levels 0 to 5)\n",
         stderr);
     return 2;
 }
@@ -22,11 +25,12 @@ bool parseArgument(const char* text, uint32_t max, uint32_t* value) {
     return parseDecimal(text, std::strlen(text), max, value);
 }
 
-int runMatch(char** argv) {
-    uint32_t a = 0, b = 0, games = 0, seed = 0;
-    if (!parseArgument(argv[2], kLevelCount - 1, &a) ||
-        !parseArgument(argv[3], kLevelCount - 1, &b) ||
-        !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed))
+int runMatch(int argc, char** argv) {
+    uint32_t a = 0, b = 0, games = 0, seed = 0, budget = kMasterDefaultBudgetMs;
+    if (!parseArgument(argv[2], kMasterLevel, &a) || !parseArgument(argv[3], kMasterLevel, &b) ||
+        !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed) ||
+        (argc == 7 && !parseArgument(argv[6], kLongestBudgetMs, &budget)) ||
+        !setEngineMasterBudget(static_cast<int32_t>(budget)))
         return printUsage();
     MatchScore score{};
     if (!playMatch(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(games),
@@ -80,6 +84,6 @@ int runProtocol() {
 
 int main(int argc, char** argv) {
     if (argc == 1) return runProtocol();
-    if (argc == 6 && std::strcmp(argv[1], "match") == 0) return runMatch(argv);
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "match") == 0) return runMatch(argc, argv);
     return printUsage();
 }
