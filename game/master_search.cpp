@@ -569,6 +569,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
                      const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats) {
     const Clock::time_point start = Clock::now();
     if (!isValidBoard(board, player) || !peg || limits.budgetMs < 0) return false;
+    if (stop && stop->load()) return false;
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
     out = MasterStats{};
@@ -586,7 +587,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
         *peg = atOnce;
         out.answeredAtOnce = true;
         out.seconds = secondsSince(start);
-        return !(stop && stop->load());
+        return true;
     }
 
     gSearch.stop = stop;
@@ -620,7 +621,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     out.tableHits = gSearch.hits;
     out.seconds = secondsSince(start);
     gSearch.stop = nullptr;
-    if (gSearch.abandoned) return false;
+    if (gSearch.abandoned || (stop && stop->load())) return false;
     *peg = chosen;
     return true;
 }
@@ -634,8 +635,17 @@ void masterClearMemory() {
 
 uint64_t masterPositionKey(const BoardState* board) {
     if (!board) return 0;
-    int32_t symmetry = 0;
-    return canonicalKey(positionFromBoard(*board), &symmetry);
+    const Geometry& g = geometry();
+    uint64_t smallest = UINT64_MAX;
+    for (int32_t s = 0; s < kBoardSymmetryCount; ++s) {
+        uint64_t key = 0;
+        for (int32_t cell = 0; cell < kCellCount; ++cell) {
+            const int32_t owner = board->occupancy[cell & 3][(cell >> 2) & 3][cell >> 4];
+            if (owner == 1 || owner == 2) key ^= g.zobrist[owner - 1][g.cellImage[s][cell]];
+        }
+        if (key < smallest) smallest = key;
+    }
+    return smallest;
 }
 
 int32_t symmetricPeg(int32_t peg, int32_t symmetry) {

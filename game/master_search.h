@@ -53,8 +53,10 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
 // the same answer whatever ran before).
 void masterClearMemory();
 
-// The Zobrist key the table files the position under: the same for a position and its seven
-// images. Defined for any board.
+// The canonical Zobrist key of the spheres on a board: the smallest of the keys of its eight
+// images, so the same for a position and its seven images. The table files positions with up
+// to 16 spheres under this key (the side that began the game folded in); later positions
+// rarely meet their images and are filed under their plain key. Defined for any board.
 uint64_t masterPositionKey(const BoardState* board);
 
 // Peg p seen through symmetry s (0 is the identity; 0..3 turn the square by quarter turns,
