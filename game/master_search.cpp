@@ -1,5 +1,6 @@
 #include "game/master_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 
@@ -39,7 +40,12 @@ constexpr uint64_t kBeginnerLayers = 0x0000FFFF0000FFFFull;
 constexpr double kDeepenShare = 0.6;
 constexpr int64_t kClockPollMask = 1023;  // look at the clock and the stop flag every 1024 nodes
 
+// Move ordering: a threat made counts for more than any history of cut-offs.
+constexpr int32_t kMostHistory = 1 << 20;
+constexpr int32_t kThreatOrderWeight = kMostHistory * 8;
+
 constexpr int32_t kTableBits = 20;
+constexpr int32_t kShallowestTableDepth = 2;
 // Up to this many spheres the table files a position under the key of its canonical image.
 constexpr int32_t kSymmetricSpheres = 16;
 constexpr uint64_t kOtherBeginnerKey = 0x9D39247E33776D41ull;
@@ -313,6 +319,7 @@ int32_t scoreFromTable(int32_t score, int32_t ply) {
 struct Search {
     TableEntry table[kTableSize];
     int32_t history[2][kCellCount];
+    int32_t killers[kMaxPly + 1][2];
     uint8_t generation = 0;
     Position position;
     // Per search:
@@ -353,15 +360,31 @@ void storeEntry(uint64_t key, int32_t symmetry, int32_t score, int32_t depth, ui
     entry->generation = gSearch.generation;
 }
 
-// Pegs to try, best first: the table's peg, then by the history of cut-offs, then cells on
-// many lines. Returns how many there are.
-int32_t orderMoves(uint64_t candidates, int32_t side, int32_t firstPeg, int32_t* pegs) {
+// Lines through cell on which side would make a threat by playing there.
+int32_t threatsMadeAt(const Position& p, int32_t cell, int32_t side) {
+    const Geometry& g = geometry();
+    int32_t made = 0;
+    for (int32_t i = 0; i < g.cellLineCount[cell]; ++i) {
+        const uint8_t* counts = p.lineCount[g.cellLines[cell][i]];
+        made += counts[side] == 2 && counts[1 - side] == 0;
+    }
+    return made;
+}
+
+// Pegs to try, best first: the table's peg, the two last pegs that cut the search off at this
+// ply, then pegs that make threats, then by the history of cut-offs and the number of lines
+// through the cell. Returns how many there are.
+int32_t orderMoves(const Position& p, uint64_t candidates, int32_t side, int32_t firstPeg,
+                   const int32_t* killers, int32_t* pegs) {
     int32_t keys[kPegCount];
     int32_t count = 0;
     for (uint64_t m = candidates; m; m &= m - 1) {
         const int32_t cell = std::countr_zero(m);
         const int32_t peg = cell & 15;
-        int32_t key = gSearch.history[side][cell] * 8 + geometry().centrality[cell];
+        int32_t key = threatsMadeAt(p, cell, side) * kThreatOrderWeight +
+                      gSearch.history[side][cell] * 8 + geometry().centrality[cell];
+        if (peg == killers[1]) key = INT32_MAX - 2;
+        if (peg == killers[0]) key = INT32_MAX - 1;
         if (peg == firstPeg) key = INT32_MAX;
         int32_t i = count++;
         for (; i > 0 && keys[i - 1] < key; --i) {
@@ -372,6 +395,15 @@ int32_t orderMoves(uint64_t candidates, int32_t side, int32_t firstPeg, int32_t*
         pegs[i] = peg;
     }
     return count;
+}
+
+void rememberCutOff(int32_t side, int32_t cell, int32_t depth, int32_t ply) {
+    int32_t& history = gSearch.history[side][cell];
+    history = std::min(history + depth * depth, kMostHistory);
+    int32_t* killers = gSearch.killers[ply];
+    if (killers[0] == (cell & 15)) return;
+    killers[1] = killers[0];
+    killers[0] = cell & 15;
 }
 
 int32_t landingCell(const Position& p, int32_t peg) {
@@ -433,12 +465,15 @@ int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     const uint64_t safe = safeCells(p, side);
     if (!safe) return -(kWin - ply - 2);
 
+    // The last ply before the leaves costs less to search than a table look-up that misses
+    // the cache, so it neither asks nor files.
+    const bool useTable = depth >= kShallowestTableDepth;
     int32_t symmetry = 0;
-    const uint64_t key = canonicalKey(p, &symmetry);
+    const uint64_t key = useTable ? canonicalKey(p, &symmetry) : 0;
     const TableEntry* entry = tableSlot(key);
-    ++gSearch.probes;
+    gSearch.probes += useTable;
     int32_t tablePeg = kNoMove;
-    if (entry->key == key) {
+    if (useTable && entry->key == key) {
         ++gSearch.hits;
         if (entry->peg >= 0) tablePeg = geometry().pegInverse[symmetry][entry->peg];
         if (entry->depth >= depth) {
@@ -450,7 +485,7 @@ int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     }
 
     int32_t pegs[kPegCount];
-    const int32_t count = orderMoves(safe, side, tablePeg, pegs);
+    const int32_t count = orderMoves(p, safe, side, tablePeg, gSearch.killers[ply], pegs);
     const int32_t startAlpha = alpha;
     int32_t best = -kInfinity;
     int32_t bestPeg = pegs[0];
@@ -469,12 +504,12 @@ int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         }
         if (v > alpha) alpha = v;
         if (alpha >= beta) {
-            gSearch.history[side][landingCell(p, pegs[i])] += depth * depth;
+            rememberCutOff(side, landingCell(p, pegs[i]), depth, ply);
             break;
         }
     }
     const uint8_t bound = best >= beta ? kLowerBound : best <= startAlpha ? kUpperBound : kExact;
-    storeEntry(key, symmetry, best, depth, bound, bestPeg, ply);
+    if (useTable) storeEntry(key, symmetry, best, depth, bound, bestPeg, ply);
     return best;
 }
 
@@ -505,7 +540,8 @@ RootMoves rootMoves(const Position& p, int32_t side) {
     if (!cells) cells = p.playable;  // every peg loses; still play one
     const uint32_t symmetries = selfSymmetries(p);
     int32_t ordered[kPegCount];
-    const int32_t count = orderMoves(cells, side, kNoMove, ordered);
+    const int32_t noKillers[2] = {kNoMove, kNoMove};
+    const int32_t count = orderMoves(p, cells, side, kNoMove, noKillers, ordered);
     for (int32_t i = 0; i < count; ++i)
         if (!isMirrorOfEarlierPeg(ordered[i], symmetries)) moves.pegs[moves.count++] = ordered[i];
     return moves;
@@ -598,6 +634,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     gSearch.positions = gSearch.probes = gSearch.hits = 0;
     ++gSearch.generation;
     ageHistory();
+    for (auto& killers : gSearch.killers) killers[0] = killers[1] = kNoMove;
 
     RootMoves moves = rootMoves(p, side);
     const int32_t deepest = limits.maxDepth < 1 ? 1 : limits.maxDepth;

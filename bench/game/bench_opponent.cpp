@@ -108,8 +108,8 @@ void masterMove(benchmark::State& state) {
     BoardState boards[kPositionCount];
     if (!loadPositions(boards)) return state.SkipWithError("bad position");
     masterClearMemory();
-    std::vector<double> seconds;
-    int64_t positions = 0, probes = 0, hits = 0, depths = 0, searched = 0;
+    std::vector<double> seconds, searchedSeconds;
+    int64_t positions = 0, probes = 0, hits = 0, depths = 0;
     int i = 0;
     for (auto _ : state) {
         int32_t peg = 0;
@@ -123,7 +123,7 @@ void masterMove(benchmark::State& state) {
         hits += stats.tableHits;
         if (!stats.answeredAtOnce) {
             depths += stats.depth;
-            ++searched;
+            searchedSeconds.push_back(stats.seconds);
         }
         benchmark::DoNotOptimize(peg);
         i = (i + 1) % kPositionCount;
@@ -131,7 +131,12 @@ void masterMove(benchmark::State& state) {
     reportTimes(state, seconds, positions);
     state.counters["budget_ms"] = kMasterDefaultBudgetMs;
     state.counters["table_hit_rate"] = probes > 0 ? static_cast<double>(hits) / probes : 0;
-    state.counters["mean_depth"] = searched > 0 ? static_cast<double>(depths) / searched : 0;
+    if (searchedSeconds.empty()) return;
+    // Wins and forced blocks are answered at once; the moves that were thought about show
+    // how the budget is used.
+    std::sort(searchedSeconds.begin(), searchedSeconds.end());
+    state.counters["searched_median_ms"] = searchedSeconds[searchedSeconds.size() / 2] * 1e3;
+    state.counters["mean_depth"] = static_cast<double>(depths) / searchedSeconds.size();
 }
 
 }  // namespace

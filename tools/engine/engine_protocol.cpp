@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kHighestLevel = kMasterLevel;
 
 int32_t gMasterBudgetMs = kMasterDefaultBudgetMs;
+int64_t gMasterPositions = 0;      // 0: the clock limits the master
 constexpr int32_t kMaxTokens = 3;  // a command and its argument, plus one to catch extras
 
 struct Token {
@@ -357,11 +358,16 @@ bool setEngineMasterBudget(int32_t milliseconds) {
     return true;
 }
 
+void setEngineMasterPositions(int64_t positions) {
+    gMasterPositions = positions > 0 ? positions : 0;
+}
+
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {
     if (!board || !peg || isBoardFull(board) || findWins(board) != 0) return false;
     if (level == kMasterLevel) {
         MasterLimits limits;
-        limits.budgetMs = gMasterBudgetMs;
+        limits.budgetMs = gMasterPositions > 0 ? 0 : gMasterBudgetMs;
+        limits.maxPositions = gMasterPositions;
         return masterChoosePeg(board, playerToMove(*board), limits, nullptr, peg, nullptr);
     }
     if (!setLevel(level)) return false;

@@ -59,6 +59,9 @@ int32_t playerToMove(const BoardState& board);
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg);
 // The master's thinking time per move in milliseconds (100 unless set); false below 1.
 bool setEngineMasterBudget(int32_t milliseconds);
+// Makes the master visit at most this many positions a move instead of watching the clock, so
+// that a tournament comes out the same on a busy machine; 0 returns to the clock.
+void setEngineMasterPositions(int64_t positions);
 
 struct MatchScore {
     int32_t winsA;

@@ -1,6 +1,7 @@
 // orbalon-engine: the game's computer opponent on the command line. Without arguments it
-// answers the line protocol on standard input; "match A B GAMES SEED [MS]" plays a tournament
-// (MS: the master's thinking time per move, level 5).
+// answers the line protocol on standard input; "match A B GAMES SEED [LIMIT]" plays a
+// tournament. LIMIT is the master's (level 5) thinking time per move in milliseconds, or "p"
+// and a number of positions per move for a result that does not depend on the machine's load.
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,7 @@ constexpr uint32_t kLongestBudgetMs = 600000;
 int printUsage() {
     std::fputs(
         "usage: orbalon-engine              (line protocol on standard input)\n"
-        "       orbalon-engine match A B GAMES SEED [MS]   (levels 0 to 5)\n",
+        "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n",
         stderr);
     return 2;
 }
@@ -25,12 +26,23 @@ bool parseArgument(const char* text, uint32_t max, uint32_t* value) {
     return parseDecimal(text, std::strlen(text), max, value);
 }
 
+// The master's limit: milliseconds, or "p" and a number of positions.
+bool parseMasterLimit(const char* text) {
+    uint32_t value = 0;
+    if (text[0] == 'p') {
+        if (!parseArgument(text + 1, UINT32_MAX, &value) || value == 0) return false;
+        setEngineMasterPositions(value);
+        return true;
+    }
+    return parseArgument(text, kLongestBudgetMs, &value) &&
+           setEngineMasterBudget(static_cast<int32_t>(value));
+}
+
 int runMatch(int argc, char** argv) {
-    uint32_t a = 0, b = 0, games = 0, seed = 0, budget = kMasterDefaultBudgetMs;
+    uint32_t a = 0, b = 0, games = 0, seed = 0;
     if (!parseArgument(argv[2], kMasterLevel, &a) || !parseArgument(argv[3], kMasterLevel, &b) ||
         !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed) ||
-        (argc == 7 && !parseArgument(argv[6], kLongestBudgetMs, &budget)) ||
-        !setEngineMasterBudget(static_cast<int32_t>(budget)))
+        (argc == 7 && !parseMasterLimit(argv[6])))
         return printUsage();
     MatchScore score{};
     if (!playMatch(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(games),
