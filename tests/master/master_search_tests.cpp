@@ -1,6 +1,7 @@
 // The master level: it takes wins, blocks losses and finds wins by a double threat on positions
 // grown from seeds (checked against trying every peg with the game's rules), gives a position
-// and its seven images one key and one value, and gives up when asked to.
+// and its seven images one key and one value (and the same value with the colours exchanged),
+// and gives up when asked to.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -109,6 +110,17 @@ TEST(MasterLevel, APositionAndItsImagesShareKeyAndValue) {
             ASSERT_TRUE(masterChoosePeg(&image, player, fixedDepth(5), nullptr, &peg, &mirrored));
             EXPECT_EQ(mirrored.score, original.score) << "seed " << c.seed << " symmetry " << s;
         }
+        // The same game with the colours exchanged is worth the same to the other colour.
+        BoardState exchanged = board;
+        for (auto& column : exchanged.occupancy)
+            for (auto& row : column)
+                for (int32_t& cell : row)
+                    if (cell != 0) cell = 3 - cell;
+        masterClearMemory();
+        MasterStats swapped{};
+        ASSERT_TRUE(
+            masterChoosePeg(&exchanged, 3 - player, fixedDepth(5), nullptr, &peg, &swapped));
+        EXPECT_EQ(swapped.score, original.score) << "seed " << c.seed;
     }
 }
 
