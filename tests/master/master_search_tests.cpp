@@ -111,11 +111,7 @@ TEST(MasterLevel, APositionAndItsImagesShareKeyAndValue) {
             EXPECT_EQ(mirrored.score, original.score) << "seed " << c.seed << " symmetry " << s;
         }
         // The same game with the colours exchanged is worth the same to the other colour.
-        BoardState exchanged = board;
-        for (auto& column : exchanged.occupancy)
-            for (auto& row : column)
-                for (int32_t& cell : row)
-                    if (cell != 0) cell = 3 - cell;
+        const BoardState exchanged = exchangeColours(board);
         masterClearMemory();
         MasterStats swapped{};
         ASSERT_TRUE(
@@ -144,11 +140,7 @@ TEST(MasterLevel, SymmetriesAreTheEightTurnsAndMirrorsOfTheSquare) {
 TEST(MasterLevel, DifferentPositionsGetDifferentKeys) {
     // The same spheres in the other colours, and one sphere more, are other positions.
     const BoardState board = randomGame(21, 10, 1);
-    BoardState swapped = board;
-    for (auto& column : swapped.occupancy)
-        for (auto& row : column)
-            for (int32_t& cell : row)
-                if (cell != 0) cell = 3 - cell;
+    const BoardState swapped = exchangeColours(board);
     BoardState longer = board;
     dropSphere(&longer, 1, 0, 0, nullptr);
     EXPECT_NE(masterPositionKey(&swapped), masterPositionKey(&board));

@@ -41,6 +41,16 @@ inline uint32_t winInThreePegs(const BoardState& board, int32_t player) {
     return pegs;
 }
 
+// The same spheres in the other colours.
+inline BoardState exchangeColours(const BoardState& board) {
+    BoardState exchanged = board;
+    for (auto& column : exchanged.occupancy)
+        for (auto& row : column)
+            for (int32_t& cell : row)
+                if (cell != 0) cell = 3 - cell;
+    return exchanged;
+}
+
 // A game of random moves from a seed, beginner first, stopped after plies moves or just before
 // a move would complete a line. Returns the board reached.
 inline BoardState randomGame(uint32_t seed, int32_t plies, int32_t beginner) {
