@@ -142,7 +142,7 @@ TEST(EngineMatch, EveryGameEndsInAWinOrADraw) {
     MatchScore score{};
     ASSERT_TRUE(playMatch(1, 0, 6, 3, &score));
     EXPECT_EQ(score.winsA + score.winsB + score.draws, 6);
-    EXPECT_FALSE(playMatch(5, 0, 1, 3, &score));
+    EXPECT_FALSE(playMatch(6, 0, 1, 3, &score));
 }
 
 }  // namespace
