@@ -35,8 +35,11 @@ constexpr int32_t kZugzwangEdge = 150;
 // Cells of the layers the side that began a game favours (heights 0 and 2).
 constexpr uint64_t kBeginnerLayers = 0x0000FFFF0000FFFFull;
 
-// A start-up deepening stops when the last iteration already used this part of the budget: the
-// next one would take several times as long.
+// The search stops at this part of the budget, leaving the rest for the clock's late look and
+// the thread's hand-over. An iteration cut short still counts: it searched the last
+// iteration's best peg first and replaces it only by a peg proven better.
+constexpr double kSearchShare = 0.9;
+// With a position limit, no new iteration starts past this part of it.
 constexpr double kDeepenShare = 0.6;
 constexpr int64_t kClockPollMask = 1023;  // look at the clock and the stop flag every 1024 nodes
 
@@ -628,7 +631,8 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
 
     gSearch.stop = stop;
     gSearch.timed = limits.budgetMs > 0;
-    gSearch.deadline = start + std::chrono::milliseconds(limits.budgetMs);
+    gSearch.deadline = start + std::chrono::microseconds(
+                                   static_cast<int64_t>(kSearchShare * 1000.0 * limits.budgetMs));
     gSearch.positionLimit = limits.maxPositions;
     gSearch.abandoned = gSearch.outOfTime = false;
     gSearch.positions = gSearch.probes = gSearch.hits = 0;
@@ -644,12 +648,11 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
         int32_t score = 0;
         if (!searchRoot(moves, side, depth, &score)) break;
         chosen = moves.pegs[0];
+        if (gSearch.outOfTime || gSearch.abandoned) break;
         out.depth = depth;
         out.score = score;
-        if (gSearch.outOfTime || gSearch.abandoned) break;
         if (score >= kWin - kProvenMargin || score <= -kWin + kProvenMargin) break;
         if (depth >= spheresLeft) break;
-        if (gSearch.timed && secondsSince(start) * 1000.0 > kDeepenShare * limits.budgetMs) break;
         if (limits.maxPositions > 0 && gSearch.positions > kDeepenShare * limits.maxPositions)
             break;
     }
