@@ -2,9 +2,11 @@
 // The master level: the strongest computer opponent, a search of its own beside the five
 // classic levels. Iterative deepening alpha-beta (negamax with a null window after the first
 // move) on bit boards, a transposition table keyed by a Zobrist hash that is the same for a
-// position and its images under the eight turns and mirrors of the square, move ordering by
-// the table's move and the history of cut-offs, and forced replies: a side that can win does,
-// a side facing one threat blocks it, a side facing two threats at once has lost.
+// position and its images under the eight turns and mirrors of the square (while few spheres
+// are down), move ordering by the table's move, killer pegs, threat-making pegs and the history
+// of cut-offs, and forced replies: a side that can win does, a side facing one threat blocks it
+// without spending depth, a side facing two threats at once has lost. A timed search stops at
+// nine tenths of its budget.
 // It notices every line and draws no random numbers. The transposition table and the history
 // live in this module for the whole run; one search at a time may use them.
 #include <atomic>
