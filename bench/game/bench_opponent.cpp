@@ -2,6 +2,9 @@
 // over fixed positions from the opening, the middle game and the end game. Prints the median
 // and worst move time per level and the positions the search visits per second. Every level
 // runs the same 30 rounds over the positions, so the worst is the worst of the same moves.
+// The master level (5) thinks within its time budget instead: its figures are the move times
+// against the budget, the positions per second beside level 4's, the depth it reaches and how
+// often its transposition table knows the position.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
@@ -98,8 +102,46 @@ void searchOnly(benchmark::State& state) {
     reportTimes(state, seconds, positions);
 }
 
+// The master's move with its default budget: search from the table's state after the moves
+// before, as in a game, over the same positions as the other levels.
+void masterMove(benchmark::State& state) {
+    BoardState boards[kPositionCount];
+    if (!loadPositions(boards)) return state.SkipWithError("bad position");
+    masterClearMemory();
+    std::vector<double> seconds, searchedSeconds;
+    int64_t positions = 0, probes = 0, hits = 0, depths = 0;
+    int i = 0;
+    for (auto _ : state) {
+        int32_t peg = 0;
+        MasterStats stats{};
+        const bool moved = masterChoosePeg(&boards[i], boards[i].moveCount % 2 + 1, MasterLimits{},
+                                           nullptr, &peg, &stats);
+        if (!moved) state.SkipWithError("no move");
+        seconds.push_back(stats.seconds);
+        positions += stats.positions;
+        probes += stats.tableProbes;
+        hits += stats.tableHits;
+        if (!stats.answeredAtOnce) {
+            depths += stats.depth;
+            searchedSeconds.push_back(stats.seconds);
+        }
+        benchmark::DoNotOptimize(peg);
+        i = (i + 1) % kPositionCount;
+    }
+    reportTimes(state, seconds, positions);
+    state.counters["budget_ms"] = kMasterDefaultBudgetMs;
+    state.counters["table_hit_rate"] = probes > 0 ? static_cast<double>(hits) / probes : 0;
+    if (searchedSeconds.empty()) return;
+    // Wins and forced blocks are answered at once; the moves that were thought about show
+    // how the budget is used.
+    std::sort(searchedSeconds.begin(), searchedSeconds.end());
+    state.counters["searched_median_ms"] = searchedSeconds[searchedSeconds.size() / 2] * 1e3;
+    state.counters["mean_depth"] = static_cast<double>(depths) / searchedSeconds.size();
+}
+
 }  // namespace
 
+BENCHMARK(masterMove)->Unit(benchmark::kMicrosecond)->Iterations(kPositionCount * 10);
 BENCHMARK(oneComputerMove)
     ->DenseRange(0, kLevelCount - 1)
     ->Unit(benchmark::kMicrosecond)

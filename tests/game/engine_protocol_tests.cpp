@@ -34,10 +34,11 @@ TEST(EngineProtocol, EveryMalformedLineGetsAReason) {
         {"level", "missing argument"},
         {"level 1 2", "unexpected argument"},
         {"go now", "unexpected argument"},
-        {"level 5", "level must be 0 to 4"},
-        {"level -1", "level must be 0 to 4"},
-        {"level +1", "level must be 0 to 4"},
-        {"level 99999999999999999999", "level must be 0 to 4"},
+        {"level 5", "ok"},
+        {"level 6", "level must be 0 to 5"},
+        {"level -1", "level must be 0 to 5"},
+        {"level +1", "level must be 0 to 5"},
+        {"level 99999999999999999999", "level must be 0 to 5"},
         {"seed 4294967296", "seed must be 0 to 4294967295"},
         {"seed 0x10", "seed must be 0 to 4294967295"},
         {"position 01g", "bad move digit"},
@@ -141,7 +142,7 @@ TEST(EngineMatch, EveryGameEndsInAWinOrADraw) {
     MatchScore score{};
     ASSERT_TRUE(playMatch(1, 0, 6, 3, &score));
     EXPECT_EQ(score.winsA + score.winsB + score.draws, 6);
-    EXPECT_FALSE(playMatch(5, 0, 1, 3, &score));
+    EXPECT_FALSE(playMatch(6, 0, 1, 3, &score));
 }
 
 }  // namespace

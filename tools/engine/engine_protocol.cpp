@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game_records.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 
 namespace {
 
-constexpr uint32_t kHighestLevel = kLevelCount - 1;
+constexpr uint32_t kHighestLevel = kMasterLevel;
+
+int32_t gMasterBudgetMs = kMasterDefaultBudgetMs;
+int64_t gMasterPositions = 0;      // 0: the clock limits the master
 constexpr int32_t kMaxTokens = 3;  // a command and its argument, plus one to catch extras
 
 struct Token {
@@ -85,7 +90,7 @@ bool parseArgument(const Token& token, EngineCommand* command, const char** reas
         case EngineCommandKind::level:
             if (parseDecimal(token.text, token.length, kHighestLevel, &command->number))
                 return true;
-            *reason = "level must be 0 to 4";
+            *reason = "level must be 0 to 5";
             return false;
         case EngineCommandKind::seed:
             if (parseDecimal(token.text, token.length, UINT32_MAX, &command->number)) return true;
@@ -110,6 +115,7 @@ constexpr CommandName kCommandNames[] = {
     {"go", EngineCommandKind::go, false},
     {"result", EngineCommandKind::result, false},
     {"quit", EngineCommandKind::quit, false},
+    {"record", EngineCommandKind::record, true},
 };
 
 const CommandName* findCommand(const Token& token) {
@@ -117,8 +123,6 @@ const CommandName* findCommand(const Token& token) {
         if (tokenIs(token, entry.name)) return &entry;
     return nullptr;
 }
-
-int32_t playerToMove(const BoardState& board) { return board.moveCount % 2 == 0 ? 1 : 2; }
 
 bool isGameOver(const BoardState* board, int32_t winner) {
     return winner != 0 || isBoardFull(board);
@@ -145,6 +149,40 @@ bool playPeg(BoardState* board, int32_t* winner, int32_t peg, const char** reaso
 
 bool replayPosition(EngineSession* session, const EngineCommand& command, const char** reason) {
     return replayGame(command.pegs, command.pegCount, &session->board, &session->winner, reason);
+}
+
+// A game record's line is the rest of the command line, spaces and all.
+bool parseRecordArgument(const char* line, size_t length, const Token& command,
+                         EngineCommand* parsed, const char** reason) {
+    const char* rest = command.text + command.length;
+    size_t restLength = length - static_cast<size_t>(rest - line);
+    while (restLength > 0 && isBlank(*rest)) {
+        ++rest;
+        --restLength;
+    }
+    GameRecord record;
+    if (!parseGameRecord(rest, restLength, &record)) {
+        *reason = "bad record";
+        return false;
+    }
+    for (int32_t i = 0; i < record.pegCount; ++i) parsed->pegs[i] = record.pegs[i];
+    parsed->pegCount = record.pegCount;
+    parsed->firstPlayer = record.firstPlayer;
+    return true;
+}
+
+// Sets the position to the last one of a recorded game, in the colours it was played in.
+void replayRecord(EngineSession* session, const EngineCommand& command) {
+    GameRecord record{};
+    record.kind = GameKind::twoPlayers;
+    record.level = -1;
+    record.firstPlayer = command.firstPlayer;
+    for (int32_t i = 0; i < command.pegCount; ++i) record.pegs[i] = command.pegs[i];
+    record.pegCount = command.pegCount;
+    replayGameRecord(record, &session->board);
+    session->winner = 0;
+    if (session->board.moveCount > 0 && findWins(&session->board) != 0)
+        lastMove(&session->board, nullptr, &session->winner);
 }
 
 const char* resultText(const EngineSession& session) {
@@ -235,6 +273,8 @@ bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
     }
     *command = EngineCommand{};
     command->kind = entry->kind;
+    if (entry->kind == EngineCommandKind::record)
+        return parseRecordArgument(line, length, tokens[0], command, reason);
     const int32_t expected = entry->takesArgument ? 2 : 1;
     if (tokenCount != expected) {
         *reason = tokenCount < expected ? "missing argument" : "unexpected argument";
@@ -267,6 +307,7 @@ bool runEngineCommand(EngineSession* session, const EngineCommand& command, char
         case EngineCommandKind::result:
             std::snprintf(answer, kEngineAnswerCapacity, "%s", resultText(*session));
             break;
+        case EngineCommandKind::record: replayRecord(session, command); break;
         case EngineCommandKind::quit: return false;
     }
     return true;
@@ -304,9 +345,32 @@ bool replayGameText(const char* moves, BoardState* board, int32_t* winner) {
            replayGame(command.pegs, command.pegCount, board, winner, nullptr);
 }
 
+int32_t playerToMove(const BoardState& board) {
+    if (board.moveCount == 0) return 1;
+    const PegPosition first = board.history[0];
+    const int32_t beginner = board.occupancy[first.x][first.y][0];
+    return board.moveCount % 2 == 0 ? beginner : 3 - beginner;
+}
+
+bool setEngineMasterBudget(int32_t milliseconds) {
+    if (milliseconds < 1) return false;
+    gMasterBudgetMs = milliseconds;
+    return true;
+}
+
+void setEngineMasterPositions(int64_t positions) {
+    gMasterPositions = positions > 0 ? positions : 0;
+}
+
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {
-    if (!board || !peg || isBoardFull(board) || findWins(board) != 0 || !setLevel(level))
-        return false;
+    if (!board || !peg || isBoardFull(board) || findWins(board) != 0) return false;
+    if (level == kMasterLevel) {
+        MasterLimits limits;
+        limits.budgetMs = gMasterPositions > 0 ? 0 : gMasterBudgetMs;
+        limits.maxPositions = gMasterPositions;
+        return masterChoosePeg(board, playerToMove(*board), limits, nullptr, peg, nullptr);
+    }
+    if (!setLevel(level)) return false;
     PegRecorder recorder{*board, -1};
     const MoveTarget target{board, dropAndRecord, &recorder};
     // The first call starts the search (or plays the opening), the next one drops its result.
@@ -324,7 +388,8 @@ bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {
 }
 
 bool playMatch(int32_t levelA, int32_t levelB, int32_t games, uint32_t seed, MatchScore* score) {
-    if (!levelParams(levelA) || !levelParams(levelB) || games < 0 || !score) return false;
+    const auto isLevel = [](int32_t level) { return levelParams(level) || level == kMasterLevel; };
+    if (!isLevel(levelA) || !isLevel(levelB) || games < 0 || !score) return false;
     *score = MatchScore{};
     setGameRandomState(seed);
     for (int32_t game = 0; game < games; ++game) {

@@ -12,13 +12,14 @@ inline constexpr size_t kEngineLineCapacity = 256;
 // Room an answer line needs, NUL included.
 inline constexpr size_t kEngineAnswerCapacity = 64;
 
-enum class EngineCommandKind { level, seed, position, play, go, result, quit };
+enum class EngineCommandKind { level, seed, position, play, go, result, quit, record };
 
 struct EngineCommand {
     EngineCommandKind kind;
     uint32_t number;           // level or seed
-    int32_t pegs[kCellCount];  // position: pegs in the order played; play: one peg
+    int32_t pegs[kCellCount];  // position, record: pegs in the order played; play: one peg
     int32_t pegCount;
+    int32_t firstPlayer;  // record: the player who began (1 or 2)
 };
 
 // Parses one line (without its line end; a trailing carriage return is allowed). On failure
@@ -48,9 +49,19 @@ bool replayGame(const int32_t* pegs, int32_t count, BoardState* board, int32_t* 
 // The same from hex digits ("0".."f"), as the position command takes them.
 bool replayGameText(const char* moves, BoardState* board, int32_t* winner);
 
-// The peg the computer at level chooses for the side to move, exactly as in the game; false
-// when the game is over or the worker could not be started.
+// The player whose turn it is: the one who began (the owner of the first sphere, player 1 on an
+// empty board) when an even number of spheres is down, the other one otherwise.
+int32_t playerToMove(const BoardState& board);
+
+// The peg the computer at level chooses for the side to move, exactly as in the game (level 5,
+// the master, with the thinking time set below); false when the game is over or the worker
+// could not be started.
 bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg);
+// The master's thinking time per move in milliseconds (100 unless set); false below 1.
+bool setEngineMasterBudget(int32_t milliseconds);
+// Makes the master visit at most this many positions a move instead of watching the clock, so
+// that a tournament comes out the same on a busy machine; 0 returns to the clock.
+void setEngineMasterPositions(int64_t positions);
 
 struct MatchScore {
     int32_t winsA;

@@ -1,19 +1,23 @@
 // orbalon-engine: the game's computer opponent on the command line. Without arguments it
-// answers the line protocol on standard input; "match A B GAMES SEED" plays a tournament.
+// answers the line protocol on standard input; "match A B GAMES SEED [LIMIT]" plays a
+// tournament. LIMIT is the master's (level 5) thinking time per move in milliseconds, or "p"
+// and a number of positions per move for a result that does not depend on the machine's load.
 #include <cstdio>
 #include <cstring>
 
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
 
 constexpr uint32_t kMostGames = 1000000;
+constexpr uint32_t kLongestBudgetMs = 600000;
 
 int printUsage() {
     std::fputs(
         "usage: orbalon-engine              (line protocol on standard input)\n"
-        "       orbalon-engine match A B GAMES SEED\n",
+        "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n",
         stderr);
     return 2;
 }
@@ -22,11 +26,23 @@ bool parseArgument(const char* text, uint32_t max, uint32_t* value) {
     return parseDecimal(text, std::strlen(text), max, value);
 }
 
-int runMatch(char** argv) {
+// The master's limit: milliseconds, or "p" and a number of positions.
+bool parseMasterLimit(const char* text) {
+    uint32_t value = 0;
+    if (text[0] == 'p') {
+        if (!parseArgument(text + 1, UINT32_MAX, &value) || value == 0) return false;
+        setEngineMasterPositions(value);
+        return true;
+    }
+    return parseArgument(text, kLongestBudgetMs, &value) &&
+           setEngineMasterBudget(static_cast<int32_t>(value));
+}
+
+int runMatch(int argc, char** argv) {
     uint32_t a = 0, b = 0, games = 0, seed = 0;
-    if (!parseArgument(argv[2], kLevelCount - 1, &a) ||
-        !parseArgument(argv[3], kLevelCount - 1, &b) ||
-        !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed))
+    if (!parseArgument(argv[2], kMasterLevel, &a) || !parseArgument(argv[3], kMasterLevel, &b) ||
+        !parseArgument(argv[4], kMostGames, &games) || !parseArgument(argv[5], UINT32_MAX, &seed) ||
+        (argc == 7 && !parseMasterLimit(argv[6])))
         return printUsage();
     MatchScore score{};
     if (!playMatch(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(games),
@@ -80,6 +96,6 @@ int runProtocol() {
 
 int main(int argc, char** argv) {
     if (argc == 1) return runProtocol();
-    if (argc == 6 && std::strcmp(argv[1], "match") == 0) return runMatch(argv);
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "match") == 0) return runMatch(argc, argv);
     return printUsage();
 }

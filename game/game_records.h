@@ -1,0 +1,82 @@
+#pragma once
+// The records of finished and abandoned games: one line a game in "records.txt" beside the
+// player's preferences, appended when a game ends and read back for the statistics per level.
+// A line reads
+//     <date> <kind> <level> <first> <moves> <result> <hints>
+//     2026-12-15T10:30:05 1p 5 2 fgjkab win2 0
+// date: local time YYYY-MM-DDTHH:MM:SS; kind: 1p (a person against the computer, who plays
+// player 2) or 2p (two people); level: 0..5, or - in a 2p game; first: the player (1 or 2)
+// who began; moves: the pegs in the order played, a = peg 0 .. p = peg 15, or - for none;
+// result: win1, win2, draw or quit (abandoned); hints: the hints the person asked for.
+// Appends are whole lines in one write, and reading skips every line that does not replay as
+// a game, so a damaged file loses nothing but the damaged lines. Plain files, no drawing.
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "game/board.h"
+
+inline constexpr const char* kRecordsFile = "records.txt";
+// Longest record line, without its line end; longer lines are skipped as damaged.
+inline constexpr size_t kRecordLineCapacity = 200;
+// Levels a one-player game may be recorded at: the classic 0..4 and the master, 5.
+inline constexpr int32_t kRecordedLevelCount = 6;
+inline constexpr size_t kRecordDateLength = 19;  // YYYY-MM-DDTHH:MM:SS
+
+enum class GameKind { onePlayer, twoPlayers };
+enum class GameOutcome { player1Wins, player2Wins, draw, abandoned };
+
+struct GameRecord {
+    char date[kRecordDateLength + 1];
+    GameKind kind;
+    int32_t level;        // 0..5 in a one-player game, -1 in a two-player game
+    int32_t firstPlayer;  // 1 or 2
+    int32_t pegs[kCellCount];
+    int32_t pegCount;
+    GameOutcome outcome;
+    int32_t hints;  // 0..9999
+};
+
+// The record of the game on board: its moves, and the outcome the board shows (a completed
+// line, a full board, otherwise abandoned). The first player is read from the first sphere
+// (1 when the board is empty). False for a bad kind/level pairing or negative hints.
+bool recordFromBoard(const BoardState* board, GameKind kind, int32_t level, int32_t hints,
+                     std::time_t when, GameRecord* record);
+// Writes when as local time into date (kRecordDateLength + 1 bytes).
+void formatRecordDate(std::time_t when, char* date);
+
+// Writes the record as one line ending in '\n' and NUL-terminated. Returns the line's length,
+// or 0 when the record is not valid or does not fit capacity.
+size_t formatGameRecord(const GameRecord& record, char* line, size_t capacity);
+// Parses one line (without its '\n'; a trailing '\r' is allowed). False unless every field is
+// well formed and the moves replay to the stated result.
+bool parseGameRecord(const char* line, size_t length, GameRecord* record);
+// The position after the record's moves, the first player's spheres in their colour.
+bool replayGameRecord(const GameRecord& record, BoardState* board);
+
+// Appends one line to the file at path, created when missing. When the file ends in a partly
+// written line the new line starts on a line of its own. False when the record is not valid or
+// the line could not be written whole.
+bool appendGameRecord(const char* path, const GameRecord& record);
+
+// Calls visit for every good line of the file in order, skipping damaged ones; reports how many
+// lines were skipped. False when the file cannot be opened (a missing file is a first game).
+bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, void* context),
+                     void* context, int32_t* skippedLines);
+
+// The person's results against each level (one-player games; the person is player 1).
+struct LevelTally {
+    int32_t wins;
+    int32_t losses;
+    int32_t draws;
+    int32_t abandoned;
+};
+struct RecordTally {
+    LevelTally levels[kRecordedLevelCount];
+    int32_t twoPlayerGames;
+    int32_t skippedLines;
+};
+// Counts the file's games into tally (cleared first). False when the file cannot be opened.
+bool tallyGameRecords(const char* path, RecordTally* tally);
+// Adds one game to a tally.
+void tallyGameRecord(const GameRecord& record, RecordTally* tally);

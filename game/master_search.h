@@ -1,0 +1,69 @@
+#pragma once
+// The master level: the strongest computer opponent, a search of its own beside the five
+// classic levels. Iterative deepening alpha-beta (negamax with a null window after the first
+// move) on bit boards, a transposition table keyed by a Zobrist hash that is the same for a
+// position and its images under the eight turns and mirrors of the square (while few spheres
+// are down), move ordering by the table's move, killer pegs, threat-making pegs and the history
+// of cut-offs, and forced replies: a side that can win does, a side facing one threat blocks it
+// without spending depth, a side facing two threats at once has lost. A timed search stops at
+// nine tenths of its budget.
+// It notices every line and draws no random numbers. The transposition table and the history
+// live in this module for the whole run; one search at a time may use them.
+#include <atomic>
+#include <cstdint>
+
+struct BoardState;
+
+// The level number the engine and the level menu give the master, after the classic 0..4.
+inline constexpr int32_t kMasterLevel = 5;
+// Thinking time per move when nobody says otherwise.
+inline constexpr int32_t kMasterDefaultBudgetMs = 100;
+// The eight symmetries of the square of pegs; heights are fixed by gravity.
+inline constexpr int32_t kBoardSymmetryCount = 8;
+
+struct MasterLimits {
+    // Thinking time per move in milliseconds; 0 searches to maxDepth whatever it takes.
+    int32_t budgetMs = kMasterDefaultBudgetMs;
+    // Deepest iteration, in plies (1..64).
+    int32_t maxDepth = 64;
+    // Positions to visit at most, 0 for no limit: the same answer on a busy machine and a quiet
+    // one, for tournaments that must come out the same every time.
+    int64_t maxPositions = 0;
+};
+
+struct MasterStats {
+    int32_t depth;        // plies of the deepest finished iteration; 0 for an answer at once
+    int32_t score;        // value for the side to move; above kMasterWinScore - 64 it wins
+    int64_t positions;    // positions visited
+    int64_t tableProbes;  // transposition table look-ups
+    int64_t tableHits;    // look-ups that found the position
+    double seconds;       // wall time of the whole choice
+    bool answeredAtOnce;  // an immediate win, a forced block or the only legal peg
+};
+
+// Scores at or above kMasterWinScore - 64 are wins found by the search, the higher the sooner.
+inline constexpr int32_t kMasterWinScore = 1000000;
+
+// Chooses the peg (0..15) for player (1 or 2, the side to move) within the limits. stop may be
+// null; when it becomes true the search is abandoned and the call returns false without a peg.
+// Also false for a bad argument, a full board or a board where a line is already complete.
+// stats may be null.
+bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
+                     const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats);
+
+// Forgets everything the table and the history learned (a new game, or a test that wants
+// the same answer whatever ran before).
+void masterClearMemory();
+
+// The canonical Zobrist key of the spheres on a board: the smallest of the keys of its eight
+// images, so the same for a position and its seven images. The table files positions with up
+// to 16 spheres under this key (the side that began the game folded in); later positions
+// rarely meet their images and are filed under their plain key. Defined for any board.
+uint64_t masterPositionKey(const BoardState* board);
+
+// Peg p seen through symmetry s (0 is the identity; 0..3 turn the square by quarter turns,
+// 4..7 mirror it first). -1 for arguments out of range.
+int32_t symmetricPeg(int32_t peg, int32_t symmetry);
+// The image of a board under symmetry s: every sphere moved to its image peg, the history in
+// the same order. False for a bad symmetry or null pointers.
+bool symmetricBoard(const BoardState* board, int32_t symmetry, BoardState* image);

@@ -1,0 +1,219 @@
+// The game records: lines that go out come back the same, lines that do not describe a game are
+// refused, and a records file damaged by a cut-short write or foreign bytes keeps every good
+// line, takes new ones on lines of their own and counts the same results it holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/game_records.h"
+#include "tests/game/game_test_support.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+GameRecord makeRecord(GameKind kind, int32_t level, int32_t firstPlayer, const char* letters,
+                      GameOutcome outcome, int32_t hints) {
+    GameRecord record{};
+    std::strcpy(record.date, "2026-12-15T10:30:05");
+    record.kind = kind;
+    record.level = level;
+    record.firstPlayer = firstPlayer;
+    for (const char* c = letters; *c; ++c) record.pegs[record.pegCount++] = *c - 'a';
+    record.outcome = outcome;
+    record.hints = hints;
+    return record;
+}
+
+// The drawn game of the board tests, in peg letters.
+std::string drawnGameLetters() {
+    std::string letters;
+    for (const char* c = kDrawnGame; *c; ++c) letters += static_cast<char>('a' + hexPeg(*c));
+    return letters;
+}
+
+// A row of four on pegs a, b, c, d for the first player; the other plays e, f, g.
+constexpr const char* kQuickWin = "aebfcgd";
+
+std::string formatted(const GameRecord& record) {
+    char line[kRecordLineCapacity + 2];
+    const size_t length = formatGameRecord(record, line, sizeof line);
+    return std::string(line, length);
+}
+
+bool parses(const std::string& line, GameRecord* record) {
+    return parseGameRecord(line.data(), line.size(), record);
+}
+
+TEST(GameRecords, LinesComeBackAsTheyWentOut) {
+    const std::string drawn = drawnGameLetters();
+    const GameRecord cases[] = {
+        makeRecord(GameKind::onePlayer, 5, 1, kQuickWin, GameOutcome::player1Wins, 0),
+        makeRecord(GameKind::onePlayer, 0, 2, kQuickWin, GameOutcome::player2Wins, 9999),
+        makeRecord(GameKind::onePlayer, 3, 1, "", GameOutcome::abandoned, 2),
+        makeRecord(GameKind::twoPlayers, -1, 2, drawn.c_str(), GameOutcome::draw, 0),
+        makeRecord(GameKind::twoPlayers, -1, 1, "pppo", GameOutcome::abandoned, 1),
+    };
+    for (const GameRecord& record : cases) {
+        const std::string line = formatted(record);
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\n');
+        GameRecord back{};
+        ASSERT_TRUE(parses(line.substr(0, line.size() - 1), &back)) << line;
+        EXPECT_EQ(formatted(back), line);
+    }
+    EXPECT_EQ(formatted(cases[0]), "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 0\n");
+    EXPECT_EQ(formatted(cases[2]), "2026-12-15T10:30:05 1p 3 1 - quit 2\n");
+}
+
+TEST(GameRecords, RecordsThatDoNotDescribeAGameAreNotWritten) {
+    const GameRecord cases[] = {
+        makeRecord(GameKind::onePlayer, 6, 1, "ab", GameOutcome::abandoned, 0),
+        makeRecord(GameKind::twoPlayers, 2, 1, "ab", GameOutcome::abandoned, 0),
+        makeRecord(GameKind::onePlayer, 1, 3, "ab", GameOutcome::abandoned, 0),
+        makeRecord(GameKind::onePlayer, 1, 1, "ab", GameOutcome::abandoned, -1),
+        makeRecord(GameKind::onePlayer, 1, 1, "ab", GameOutcome::player1Wins, 0),
+        makeRecord(GameKind::onePlayer, 1, 2, kQuickWin, GameOutcome::player1Wins, 0),
+        makeRecord(GameKind::onePlayer, 1, 1, "aaaaa", GameOutcome::abandoned, 0),
+    };
+    for (const GameRecord& record : cases) EXPECT_EQ(formatted(record), "");
+}
+
+TEST(GameRecords, DamagedOrForeignLinesAreRefused) {
+    const char* good = "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 0";
+    const std::string cases[] = {
+        "",
+        "2026-12-15 10:30:05 1p 5 1 aebfcgd win1 0",  // a space inside the date
+        "2026-12-15T10:30:0x 1p 5 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 3p 5 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 1p 6 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 1p - 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 2p 5 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 1p 5 0 aebfcgd win1 0",
+        "2026-12-15T10:30:05 1p 5 1 aebfcgq win1 0",   // no peg q
+        "2026-12-15T10:30:05 1p 5 1 aebfcgdh win1 0",  // a move after the line is complete
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win2 0",   // the wrong winner
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd quit 0",   // a won game is not abandoned
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd draw 0",
+        "2026-12-15T10:30:05 1p 5 1 aaaaa quit 0",  // a fifth sphere on a peg
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 10000",
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 -1",
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1",
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 0 0",
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 0" + std::string(200, ' '),
+        std::string("2026-12-15T10:30:05 1p 5 1 aeb\0cgd win1 0", 41),
+        "2026-12-15T10:30:05 1p 5 1 aebfcgd win1 0\xC3",
+    };
+    GameRecord record{};
+    EXPECT_TRUE(parses(good, &record));
+    EXPECT_TRUE(parses(std::string(good) + "\r", &record));
+    for (const std::string& line : cases) EXPECT_FALSE(parses(line, &record)) << line;
+}
+
+TEST(GameRecords, TheRecordOfABoardNamesWhoBeganAndHowItEnded) {
+    BoardState board{};
+    const int32_t pegs[] = {0, 4, 1, 5, 2, 6, 3};  // player 2 begins and completes a row
+    int32_t player = 2;
+    for (int32_t peg : pegs) {
+        ASSERT_TRUE(dropSphere(&board, player, peg & 3, peg >> 2, nullptr));
+        player = 3 - player;
+    }
+    GameRecord record{};
+    ASSERT_TRUE(recordFromBoard(&board, GameKind::onePlayer, 4, 1, 0, &record));
+    EXPECT_EQ(record.firstPlayer, 2);
+    EXPECT_EQ(record.outcome, GameOutcome::player2Wins);
+    EXPECT_EQ(record.pegCount, 7);
+    BoardState replayed{};
+    ASSERT_TRUE(replayGameRecord(record, &replayed));
+    EXPECT_EQ(std::memcmp(replayed.occupancy, board.occupancy, sizeof board.occupancy), 0);
+    // Taken back by one sphere, the same game was abandoned.
+    takeBackMove(&board, nullptr);
+    ASSERT_TRUE(recordFromBoard(&board, GameKind::twoPlayers, 4, 0, 0, &record));
+    EXPECT_EQ(record.outcome, GameOutcome::abandoned);
+    EXPECT_EQ(record.level, -1);
+    EXPECT_FALSE(recordFromBoard(&board, GameKind::onePlayer, 6, 0, 0, &record));
+}
+
+struct Collected {
+    std::vector<std::string> lines;
+};
+
+void collect(const GameRecord& record, void* context) {
+    static_cast<Collected*>(context)->lines.push_back(formatted(record));
+}
+
+TEST(GameRecords, ADamagedFileKeepsItsGoodLinesAndTakesNewOnes) {
+    ScratchDir dir;
+    const std::string path = dir.path(kRecordsFile);
+    const GameRecord first =
+        makeRecord(GameKind::onePlayer, 5, 1, kQuickWin, GameOutcome::player1Wins, 0);
+    const GameRecord second = makeRecord(GameKind::onePlayer, 2, 2, "", GameOutcome::abandoned, 3);
+    const GameRecord third =
+        makeRecord(GameKind::twoPlayers, -1, 1, "abc", GameOutcome::abandoned, 0);
+    ASSERT_TRUE(appendGameRecord(path.c_str(), first));
+    // Foreign bytes between the records, and the second record cut short by a crash.
+    std::string bytes = readBytes(path);
+    bytes += std::string("\x00\xFF garbage\n\n", 12);
+    bytes += formatted(second).substr(0, 20);
+    writeBytes(path, bytes);
+    ASSERT_TRUE(appendGameRecord(path.c_str(), third));
+    ASSERT_TRUE(appendGameRecord(path.c_str(), second));
+
+    Collected collected;
+    int32_t skipped = 0;
+    ASSERT_TRUE(readGameRecords(path.c_str(), collect, &collected, &skipped));
+    const std::vector<std::string> expected = {formatted(first), formatted(third),
+                                               formatted(second)};
+    EXPECT_EQ(collected.lines, expected);
+    EXPECT_EQ(skipped, 2);
+
+    // A last line without its line end does not count, and the next record still does.
+    writeBytes(path, readBytes(path) + formatted(first).substr(0, 30));
+    collected.lines.clear();
+    ASSERT_TRUE(readGameRecords(path.c_str(), collect, &collected, &skipped));
+    EXPECT_EQ(collected.lines, expected);
+    EXPECT_EQ(skipped, 3);
+}
+
+TEST(GameRecords, TheTallyCountsThePersonsResultsPerLevel) {
+    ScratchDir dir;
+    const std::string path = dir.path(kRecordsFile);
+    const std::string drawn = drawnGameLetters();
+    const GameRecord games[] = {
+        makeRecord(GameKind::onePlayer, 5, 1, kQuickWin, GameOutcome::player1Wins, 0),
+        makeRecord(GameKind::onePlayer, 5, 2, kQuickWin, GameOutcome::player2Wins, 1),
+        makeRecord(GameKind::onePlayer, 5, 2, kQuickWin, GameOutcome::player2Wins, 0),
+        makeRecord(GameKind::onePlayer, 0, 1, drawn.c_str(), GameOutcome::draw, 0),
+        makeRecord(GameKind::onePlayer, 0, 1, "ab", GameOutcome::abandoned, 0),
+        makeRecord(GameKind::twoPlayers, -1, 1, kQuickWin, GameOutcome::player1Wins, 0),
+    };
+    for (const GameRecord& game : games) ASSERT_TRUE(appendGameRecord(path.c_str(), game));
+    writeBytes(path, readBytes(path) + "not a record\n");
+    RecordTally tally{};
+    ASSERT_TRUE(tallyGameRecords(path.c_str(), &tally));
+    EXPECT_EQ(tally.levels[5].wins, 1);
+    EXPECT_EQ(tally.levels[5].losses, 2);
+    EXPECT_EQ(tally.levels[0].draws, 1);
+    EXPECT_EQ(tally.levels[0].abandoned, 1);
+    EXPECT_EQ(tally.twoPlayerGames, 1);
+    EXPECT_EQ(tally.skippedLines, 1);
+    for (int32_t level = 1; level <= 4; ++level) {
+        const LevelTally& t = tally.levels[level];
+        EXPECT_EQ(t.wins + t.losses + t.draws + t.abandoned, 0) << "level " << level;
+    }
+}
+
+TEST(GameRecords, AMissingFileOrFolderIsReportedNotFatal) {
+    ScratchDir dir;
+    const GameRecord game = makeRecord(GameKind::onePlayer, 1, 1, "", GameOutcome::abandoned, 0);
+    RecordTally tally{};
+    tally.twoPlayerGames = 7;
+    EXPECT_FALSE(tallyGameRecords(dir.path("none.txt").c_str(), &tally));
+    EXPECT_EQ(tally.twoPlayerGames, 0);
+    EXPECT_FALSE(appendGameRecord(dir.path("no/such/folder.txt").c_str(), game));
+    EXPECT_TRUE(appendGameRecord(dir.path("new.txt").c_str(), game));
+    EXPECT_EQ(readBytes(dir.path("new.txt")), formatted(game));
+}
+
+}  // namespace

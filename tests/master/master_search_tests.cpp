@@ -1,0 +1,202 @@
+// The master level: it takes wins, blocks losses and finds wins by a double threat on positions
+// grown from seeds (checked against trying every peg with the game's rules), gives a position
+// and its seven images one key and one value (and the same value with the colours exchanged),
+// and gives up when asked to.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "game/board.h"
+#include "game/master_search.h"
+#include "tests/master/master_test_support.h"
+
+namespace {
+
+constexpr uint32_t kSeeds = 200;
+
+// A search that depends on nothing but the position: no clock, a fixed depth, nothing kept
+// from an earlier search.
+MasterLimits fixedDepth(int32_t depth) {
+    MasterLimits limits;
+    limits.budgetMs = 0;
+    limits.maxDepth = depth;
+    return limits;
+}
+
+struct SeededPosition {
+    BoardState board;
+    int32_t player;
+};
+
+// Every position along random games, either side beginning.
+template <typename Visit>
+void forSeededPositions(Visit visit) {
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        const int32_t beginner = seed % 2 == 0 ? 1 : 2;
+        const BoardState game = randomGame(seed, kCellCount, beginner);
+        BoardState board{};
+        for (int32_t ply = 0; ply < game.moveCount; ++ply) {
+            visit(SeededPosition{board, sideToMove(board, beginner)}, seed);
+            const PegPosition peg = game.history[ply];
+            dropSphere(&board, sideToMove(board, beginner), peg.x, peg.y, nullptr);
+        }
+    }
+}
+
+TEST(MasterLevel, TakesAWinAndBlocksALossAtOnce) {
+    int32_t wins = 0, blocks = 0;
+    forSeededPositions([&](const SeededPosition& position, uint32_t seed) {
+        const uint32_t ownWins = winningPegs(position.board, position.player);
+        const uint32_t theirWins = winningPegs(position.board, 3 - position.player);
+        if (ownWins == 0 && theirWins == 0) return;
+        int32_t peg = -1;
+        MasterStats stats{};
+        ASSERT_TRUE(masterChoosePeg(&position.board, position.player, MasterLimits{}, nullptr, &peg,
+                                    &stats))
+            << "seed " << seed;
+        EXPECT_TRUE(stats.answeredAtOnce) << "seed " << seed;
+        if (ownWins != 0) {
+            ++wins;
+            EXPECT_TRUE(ownWins >> peg & 1) << "seed " << seed << " peg " << peg;
+        } else {
+            ++blocks;
+            EXPECT_TRUE(theirWins >> peg & 1) << "seed " << seed << " peg " << peg;
+        }
+    });
+    // The seeds must have produced both kinds of position for the test to mean anything.
+    EXPECT_GT(wins, 10);
+    EXPECT_GT(blocks, 10);
+}
+
+TEST(MasterLevel, FindsAWinByADoubleThreatThreePliesDeep) {
+    int32_t found = 0;
+    forSeededPositions([&](const SeededPosition& position, uint32_t seed) {
+        if (winningPegs(position.board, position.player) != 0) return;
+        if (winningPegs(position.board, 3 - position.player) != 0) return;
+        const uint32_t winningMoves = winInThreePegs(position.board, position.player);
+        if (winningMoves == 0) return;
+        ++found;
+        masterClearMemory();
+        int32_t peg = -1;
+        MasterStats stats{};
+        ASSERT_TRUE(masterChoosePeg(&position.board, position.player, fixedDepth(4), nullptr, &peg,
+                                    &stats));
+        EXPECT_TRUE(winningMoves >> peg & 1) << "seed " << seed << " peg " << peg;
+        EXPECT_EQ(stats.score, kMasterWinScore - 3) << "seed " << seed;
+    });
+    EXPECT_GT(found, 10);
+}
+
+TEST(MasterLevel, APositionAndItsImagesShareKeyAndValue) {
+    const struct {
+        uint32_t seed;
+        int32_t plies;
+    } cases[] = {{11, 3}, {12, 8}, {13, 12}, {14, 16}, {15, 17}, {16, 24}, {17, 30}};
+    for (const auto& c : cases) {
+        const BoardState board = randomGame(c.seed, c.plies, 1);
+        const int32_t player = sideToMove(board, 1);
+        const uint64_t key = masterPositionKey(&board);
+        masterClearMemory();
+        int32_t peg = -1;
+        MasterStats original{};
+        ASSERT_TRUE(masterChoosePeg(&board, player, fixedDepth(5), nullptr, &peg, &original));
+        for (int32_t s = 1; s < kBoardSymmetryCount; ++s) {
+            BoardState image;
+            ASSERT_TRUE(symmetricBoard(&board, s, &image));
+            EXPECT_EQ(masterPositionKey(&image), key) << "seed " << c.seed << " symmetry " << s;
+            masterClearMemory();
+            MasterStats mirrored{};
+            ASSERT_TRUE(masterChoosePeg(&image, player, fixedDepth(5), nullptr, &peg, &mirrored));
+            EXPECT_EQ(mirrored.score, original.score) << "seed " << c.seed << " symmetry " << s;
+        }
+        // The same game with the colours exchanged is worth the same to the other colour.
+        const BoardState exchanged = exchangeColours(board);
+        masterClearMemory();
+        MasterStats swapped{};
+        ASSERT_TRUE(
+            masterChoosePeg(&exchanged, 3 - player, fixedDepth(5), nullptr, &peg, &swapped));
+        EXPECT_EQ(swapped.score, original.score) << "seed " << c.seed;
+    }
+}
+
+TEST(MasterLevel, SymmetriesAreTheEightTurnsAndMirrorsOfTheSquare) {
+    // Corner 0 visits all four corners, the inner peg 5 all four inner pegs, and every
+    // symmetry is a permutation of the pegs.
+    uint32_t cornerImages = 0, innerImages = 0;
+    for (int32_t s = 0; s < kBoardSymmetryCount; ++s) {
+        uint32_t images = 0;
+        for (int32_t peg = 0; peg < kPegCount; ++peg) images |= 1u << symmetricPeg(peg, s);
+        EXPECT_EQ(images, 0xFFFFu) << "symmetry " << s;
+        cornerImages |= 1u << symmetricPeg(0, s);
+        innerImages |= 1u << symmetricPeg(5, s);
+    }
+    EXPECT_EQ(cornerImages, (1u << 0) | (1u << 3) | (1u << 12) | (1u << 15));
+    EXPECT_EQ(innerImages, (1u << 5) | (1u << 6) | (1u << 9) | (1u << 10));
+    EXPECT_EQ(symmetricPeg(16, 0), -1);
+    EXPECT_EQ(symmetricPeg(0, 8), -1);
+}
+
+TEST(MasterLevel, DifferentPositionsGetDifferentKeys) {
+    // The same spheres in the other colours, and one sphere more, are other positions.
+    const BoardState board = randomGame(21, 10, 1);
+    const BoardState swapped = exchangeColours(board);
+    BoardState longer = board;
+    dropSphere(&longer, 1, 0, 0, nullptr);
+    EXPECT_NE(masterPositionKey(&swapped), masterPositionKey(&board));
+    EXPECT_NE(masterPositionKey(&longer), masterPositionKey(&board));
+}
+
+TEST(MasterLevel, RefusesWhatIsNotAGameToContinue) {
+    const BoardState open = randomGame(5, 10, 1);
+    BoardState won{};
+    for (int32_t x = 0; x < 4; ++x) {
+        dropSphere(&won, 1, x, 0, nullptr);
+        if (x < 3) dropSphere(&won, 2, x, 1, nullptr);
+    }
+    BoardState full{};
+    for (int32_t i = 0; i < kCellCount; ++i) full.occupancy[i & 3][(i >> 2) & 3][i >> 4] = 1;
+    full.moveCount = kCellCount;
+    int32_t peg = -1;
+    EXPECT_FALSE(masterChoosePeg(nullptr, 1, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_FALSE(masterChoosePeg(&open, 0, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_FALSE(masterChoosePeg(&open, 3, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_FALSE(masterChoosePeg(&open, 1, MasterLimits{}, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(masterChoosePeg(&won, 2, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_FALSE(masterChoosePeg(&full, 1, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_TRUE(masterChoosePeg(&open, 1, MasterLimits{}, nullptr, &peg, nullptr));
+    EXPECT_FALSE(isPegFull(&open, peg & 3, peg >> 2));
+}
+
+TEST(MasterLevel, GivesUpWhenTheStopFlagIsSet) {
+    // An unlimited search of the empty board would run for ages; the flag must end it.
+    const BoardState empty{};
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop.store(true);
+    });
+    int32_t peg = -7;
+    EXPECT_FALSE(masterChoosePeg(&empty, 1, fixedDepth(64), &stop, &peg, nullptr));
+    stopper.join();
+    EXPECT_EQ(peg, -7);
+    // A flag already set ends it before any answer.
+    const BoardState winNow = randomGame(3, 40, 1);
+    EXPECT_FALSE(
+        masterChoosePeg(&winNow, sideToMove(winNow, 1), MasterLimits{}, &stop, &peg, nullptr));
+}
+
+TEST(MasterLevel, ThinksWithinItsBudgetOnTheEmptyBoard) {
+    // Not a speed figure: running out of a budget of a few milliseconds still gives a move.
+    MasterLimits limits;
+    limits.budgetMs = 5;
+    const BoardState empty{};
+    int32_t peg = -1;
+    MasterStats stats{};
+    ASSERT_TRUE(masterChoosePeg(&empty, 1, limits, nullptr, &peg, &stats));
+    EXPECT_GE(peg, 0);
+    EXPECT_LT(peg, kPegCount);
+    EXPECT_GT(stats.positions, 0);
+}
+
+}  // namespace
