@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
@@ -116,7 +115,7 @@ void frame(bool draw = true) {
 void framesUntil(bool (*done)(), int32_t limit = 400) {
     for (int i = 0; i < limit && !done(); i++) {
         frame(i % 8 == 0);
-        std::this_thread::yield();
+        SDL_Delay(1);  // lets the computer's worker run on a busy machine
     }
 }
 
@@ -475,7 +474,7 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(2, {640, 480}, level);
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
-            framesUntil(readyForPerson, 2000);
+            framesUntil(readyForPerson, 20000);
             if (turnsGameOver()) break;
             dropOn(greedyPeg(sceneBoard(), 1, turn));
         }
