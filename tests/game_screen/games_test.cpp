@@ -3,6 +3,7 @@
 // board's. Also: a new game while the computer searches never drops that search's sphere.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "game/board_scene.h"
@@ -13,12 +14,13 @@
 
 namespace {
 
-// Runs frames until the person may drop (or the game ended), letting the worker run.
+// Runs frames until the person may drop (or the game ended), letting the worker run: a
+// millisecond a frame, for up to a minute on a busy machine.
 void waitForPersonsTurn() {
-    for (int i = 0; i < 20000 && !turnsGameOver(); i++) {
+    for (int i = 0; i < 60000 && !turnsGameOver(); i++) {
         if (turnsCurrentPlayer() != turnsComputerPlayer() && sceneLanded()) return;
         playFrame();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
@@ -49,6 +49,31 @@ void startRun() {
     appSettings.autohelp = 100;  // no modal help in the middle of a test
 }
 
+void xdotool(const std::string& arguments);
+
+// Whether a press through the display reaches the window: now and then a new window under
+// Xvfb is not where the pointer's warp puts the pointer, and no click of the test would land.
+bool pressReachesWindow(int32_t width, int32_t height) {
+    SDL_WarpMouse(uint16_t(width / 2), uint16_t(height / 2));
+    for (int i = 0; i < 20; i++) {
+        SDL_Delay(10);
+        inputUpdate();
+    }
+    xdotool("mousedown 1");
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; i++) {
+        SDL_Delay(10);
+        inputUpdate();
+        seen = isDown(InputCode::leftButton);
+    }
+    xdotool("mouseup 1");
+    for (int i = 0; i < 100 && isDown(InputCode::leftButton); i++) {
+        SDL_Delay(10);
+        inputUpdate();
+    }
+    return seen;
+}
+
 // The game's window with everything the game screen needs, and frames measured at their
 // longest (0.2 s) so that animations advance by known steps without the test waiting.
 void openGameWindow(Window window) {
@@ -56,14 +81,17 @@ void openGameWindow(Window window) {
     appSettings.windowWidth = window.width;
     appSettings.windowHeight = window.height;
     ASSERT_TRUE(loadFontSetting());
-    ASSERT_TRUE(openTestWindow(window.width, window.height));
+    for (int attempt = 0; attempt < 5; attempt++) {
+        ASSERT_TRUE(openTestWindow(window.width, window.height));
+        if (pressReachesWindow(window.width, window.height)) break;
+        std::fprintf(stderr, "a press did not reach the new window: opening it again\n");
+        closeTestWindow();
+    }
     ASSERT_TRUE(initMeshList());
     ASSERT_TRUE(timerInit());
-    // Also lets the new window settle where it shows before the pointer is warped into it.
     for (int i = 0; i < 3; i++) {
         SDL_Delay(210);
         updateFrameTime();
-        inputUpdate();
     }
 }
 
@@ -87,7 +115,7 @@ void frame(bool draw = true) {
 void framesUntil(bool (*done)(), int32_t limit = 400) {
     for (int i = 0; i < limit && !done(); i++) {
         frame(i % 8 == 0);
-        std::this_thread::yield();
+        SDL_Delay(1);  // lets the computer's worker run on a busy machine
     }
 }
 
@@ -120,6 +148,8 @@ void clickAt(int32_t x, int32_t y) {
         }
         xdotool("mouseup 1");
         if (isDown(InputCode::leftButton)) break;
+        std::fprintf(stderr, "press at %d,%d not seen (pointer %u,%u, attempt %d)\n", x, y,
+                     mouseX(), mouseY(), attempt);
         SDL_Delay(100);
     }
     for (int i = 0; i < inputWaitFrames && isDown(InputCode::leftButton); i++) {
@@ -444,7 +474,7 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(2, {640, 480}, level);
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
-            framesUntil(readyForPerson, 2000);
+            framesUntil(readyForPerson, 20000);
             if (turnsGameOver()) break;
             dropOn(greedyPeg(sceneBoard(), 1, turn));
         }
