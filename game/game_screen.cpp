@@ -134,7 +134,6 @@ Menu* createInGameMenu() {
         menuDestroy(menu);
         return nullptr;
     }
-    fitPanelToItems(menu);
     return menu;
 }
 
@@ -147,7 +146,6 @@ Menu* createConfirmation(const char* question, MenuHandler handler) {
         menuDestroy(menu);
         return nullptr;
     }
-    fitPanelToItems(menu);
     return menu;
 }
 
@@ -162,7 +160,6 @@ Menu* createLevelCaption() {
         menuDestroy(menu);
         return nullptr;
     }
-    fitPanelToItems(menu);
     return menu;
 }
 
@@ -205,30 +202,6 @@ void onEscape() {
 }
 
 }  // namespace
-
-void fitPanelToItems(Menu* menu) {
-    if (!menu) return;
-    const int32_t count = menuItemCount(menu);
-    const int32_t inset = menu->margin + menu->cornerRadius;
-    int32_t widest = 0;
-    for (int32_t i = 0; i < count; i++) {
-        if (menuItemAt(menu, i)->width > widest) widest = menuItemAt(menu, i)->width;
-    }
-    if (widest + 2 * inset <= menu->width) return;
-    menu->width = widest + 2 * inset;
-    const int32_t oldLeft = menu->left;
-    if (menu->hAlign == menuAlignRight) menu->left = menu->areaWidth - menu->width;
-    if (menu->hAlign == menuAlignCentre) menu->left = (menu->areaWidth - menu->width) >> 1;
-    for (int32_t i = 0; i < count; i++) {
-        MenuItem* item = menuItemAt(menu, i);
-        switch (menu->itemAlign) {
-            case menuAlignLeft: item->x = menu->left + inset; break;
-            case menuAlignRight: item->x = menu->left + menu->width - item->width - inset; break;
-            case menuAlignCentre: item->x = menu->left + ((menu->width - item->width) >> 1); break;
-            default: item->x += menu->left - oldLeft; break;
-        }
-    }
-}
 
 GameScreenState& gameScreenState() { return screen; }
 

@@ -21,7 +21,3 @@ struct GameScreenState {
     ScreenId nextScreen = ScreenId::game;
 };
 GameScreenState& gameScreenState();
-
-// Widens the panel to its widest item, images and sliders included (the menu's own layout
-// sizes it by its text alone), and places it and its items again as its alignments say.
-void fitPanelToItems(Menu* menu);

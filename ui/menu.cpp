@@ -335,12 +335,13 @@ void menuArrange(Menu* menu, int32_t fullHeight, MenuTextMeasure measure) {
     const int32_t count = menuItemCount(menu);
     for (int32_t i = 0; i < count; i++) {
         MenuItem* item = menuItemAt(menu, i);
-        // Only text widens the panel; images and custom items count for the height alone.
+        // Text is measured with the font; images and custom items keep the size they were
+        // given. Every item widens the panel, so that a wide slider never hangs outside it.
         if (item->text) {
             item->width = measure(item->text);
             item->height = fullHeight;
-            if (item->width > menu->width) menu->width = item->width;
         }
+        if (item->width > menu->width) menu->width = item->width;
         menu->height += item->height;
     }
     const int32_t inset = menu->margin + menu->cornerRadius;

@@ -34,25 +34,25 @@ void addWidget(Menu* m, int32_t width, int32_t height) {
 
 // ---- layout ----
 
-TEST(MenuLayout, TextWidensThePanelWhileImagesAndWidgetsOnlyAddHeight) {
+TEST(MenuLayout, TheWidestItemOfAnyKindSetsThePanelsWidth) {
     MenuPtr m = newMenu({menuAreaWidth(640), menuAreaHeight(480)});
     addEntry(m.get(), "abcd");
     addEntry(m.get(), "ab");
     addWidget(m.get(), 300, 35);
     menuArrange(m.get(), lineHeight, tenPerCharacter);
-    EXPECT_EQ(m->width, 40 + 2 * inset);
+    EXPECT_EQ(m->width, 300 + 2 * inset);
     EXPECT_EQ(m->height, 2 * lineHeight + 35 + 2 * inset);
     EXPECT_EQ(menuItemAt(m.get(), 1)->width, 20);
     EXPECT_EQ(menuItemAt(m.get(), 1)->height, lineHeight);
     EXPECT_EQ(menuItemAt(m.get(), 2)->width, 300);  // given by the caller, kept
 }
 
-TEST(MenuLayout, AMenuOfWidgetsAloneIsOnlyTwiceTheInsetWide) {
+TEST(MenuLayout, AMenuOfWidgetsAloneIsItsWidestWidgetPlusTheInsets) {
     MenuPtr m = newMenu({menuAreaWidth(640), menuAreaHeight(480)});
     addWidget(m.get(), 128, 35);
-    addWidget(m.get(), 128, 35);
+    addWidget(m.get(), 96, 35);
     menuArrange(m.get(), lineHeight, tenPerCharacter);
-    EXPECT_EQ(m->width, 2 * inset);
+    EXPECT_EQ(m->width, 128 + 2 * inset);
     EXPECT_EQ(m->height, 70 + 2 * inset);
 }
 
@@ -64,7 +64,7 @@ struct PlacementCase {
     int32_t left, top, widgetX;
 };
 
-// The panel is 40 + 48 = 88 wide and 20 + 10 + 48 = 78 high.
+// With a narrow widget the panel is 40 + 48 = 88 wide and 20 + 10 + 48 = 78 high.
 const PlacementCase placementCases[] = {
     {"centred", 640, 480, menuAlignCentre, menuAlignCentre, menuAlignCentre, 10, 276, 201,
      276 + 39},
@@ -77,9 +77,11 @@ const PlacementCase placementCases[] = {
     // (87 - 88) >> 1 is -1, not 0.
     {"one pixel too narrow", 87, 78, menuAlignCentre, menuAlignCentre, menuAlignCentre, 10, -1, 0,
      -1 + 39},
-    // A widget wider than the panel: (88 - 301) >> 1 = -107.
-    {"widget wider than the panel", 640, 480, menuAlignCentre, menuAlignCentre, menuAlignCentre,
-     301, 276, 201, 276 - 107},
+    // A widget wider than the text widens the panel to 301 + 48 = 349: (640 - 349) >> 1 = 145.
+    {"widget wider than the text", 640, 480, menuAlignCentre, menuAlignCentre, menuAlignCentre, 301,
+     145, 201, 145 + 24},
+    {"wide widget on the right", 640, 480, menuAlignRight, menuAlignTop, menuAlignRight, 301,
+     640 - 349, 0, 640 - 349 + 24},
     // Codes that name no placement leave the positions as they were (0 here).
     {"vertical codes across", 640, 480, menuAlignTop, menuAlignLeft, menuAlignBottom, 10, 0, 0, 0},
 };

@@ -69,7 +69,7 @@ TEST_F(UiWindowTest, ThePanelIsRoundedLightAtTheTopAndDarkAtTheBottom) {
     MenuPtr m(menuCreate({menuAreaWidth(640), menuAreaHeight(480), menuPanelColour(0x00FF00FF)}));
     ASSERT_TRUE(m);
     ASSERT_TRUE(menuAddItem(m.get(), {itemWidth(200), itemHeight(100)}));
-    ASSERT_EQ(m->width, 48);  // a widget never widens the panel
+    ASSERT_EQ(m->width, 200 + 48);  // the widget plus the insets on both sides
     m->left = 196;
     m->width = 248;
     m->top = 166;
@@ -156,7 +156,7 @@ TEST_F(UiWindowTest, ItemTextsAreDrawnAsTheyStandPercentSignsAndAll) {
     EXPECT_EQ(item->width, measureText(text));
 }
 
-TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeButNeverWidensThePanel) {
+TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeAndWidensThePanel) {
     TestPicture red = makePicture(300, 20, [](int32_t, int32_t) { return 0xFF0000FFu; });
     const std::string path = writeTestPng(red, "wide.png");
     MenuPtr m(menuCreate(
@@ -167,12 +167,40 @@ TEST_F(UiWindowTest, AnImageItemTakesItsPicturesSizeButNeverWidensThePanel) {
     EXPECT_EQ(image->width, 300);
     EXPECT_EQ(image->height, 20);
     EXPECT_EQ(image->colour, 0xFFFFFFFFu) << "the image replaces an earlier colour with white";
-    EXPECT_EQ(m->width, menuItemAt(m.get(), 0)->width + 2 * (8 + 16));
+    EXPECT_EQ(m->width, 300 + 2 * (8 + 16));
     set2DProjection(640, 480);
     menuDraw(m.get());
     const Rgb middle = pixel(image->x + 150, image->y + 10);
     EXPECT_EQ(middle.r, 255);
     EXPECT_EQ(middle.g + middle.b, 0);
+}
+
+// A short text above a wide picture and a wider slider, as in the in-game menu: the panel is
+// the slider's width plus the insets on both sides, and no item reaches past the panel's edges,
+// wherever the panel and its items are placed.
+TEST_F(UiWindowTest, ThePanelHoldsItsWidestItemWhateverItsKind) {
+    TestPicture logo = makePicture(200, 30, [](int32_t, int32_t) { return 0x0000FFFFu; });
+    const std::string path = writeTestPng(logo, "logo.png");
+    constexpr int32_t inset = 8 + 16;
+    constexpr int32_t sliderWide = 260;
+    for (MenuAlign align : {menuAlignRight, menuAlignLeft, menuAlignCentre}) {
+        SCOPED_TRACE(align);
+        MenuPtr m(menuCreate({menuFont(uiTestFontName), menuAreaWidth(640), menuAreaHeight(480),
+                              menuHAlign(align), menuItemAlign(align)}));
+        ASSERT_TRUE(menuAddItem(m.get(), {itemText("Go")}));
+        ASSERT_TRUE(menuAddItem(m.get(), {itemImageRGBA(path.c_str())}));
+        ASSERT_TRUE(menuAddItem(m.get(), {itemWidth(sliderWide), itemHeight(35)}));
+        ASSERT_LT(menuItemAt(m.get(), 0)->width, 200);
+        EXPECT_EQ(m->width, sliderWide + 2 * inset);
+        EXPECT_GE(m->left, 0);
+        EXPECT_LE(m->left + m->width, 640);
+        for (int32_t i = 0; i < menuItemCount(m.get()); i++) {
+            const MenuItem* item = menuItemAt(m.get(), i);
+            SCOPED_TRACE(i);
+            EXPECT_GE(item->x, m->left + inset);
+            EXPECT_LE(item->x + item->width, m->left + m->width - inset);
+        }
+    }
 }
 
 // ---- sliders ----
