@@ -94,6 +94,30 @@ pid_t spawn(char* const* argv, int* error) {
     return id;
 }
 
+// The viewers still to be reaped. A viewer started while every slot is taken goes
+// untracked: at worst it stays a finished child until the game ends.
+constexpr int viewerSlots = 16;
+pid_t viewers[viewerSlots] = {};
+
+void rememberViewer(pid_t id) {
+    for (pid_t& slot : viewers) {
+        if (slot == 0) {
+            slot = id;
+            return;
+        }
+    }
+}
+
+// True once the viewer is gone: reaped now, or no longer a child of ours.
+bool viewerGone(pid_t id) {
+    int status = 0;
+    pid_t result = 0;
+    do {
+        result = waitpid(id, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    return result != 0;
+}
+
 }  // namespace
 
 int splitCommandLine(const char* commandLine, char* buffer, size_t bufferSize, char** words,
@@ -159,8 +183,20 @@ bool processOpenDocument(const char* document) {
     char viewer[] = "xdg-open";
     std::vector<char> copy(document, document + std::strlen(document) + 1);
     char* const argv[] = {viewer, copy.data(), nullptr};
+    processReapViewers();
     int error = 0;
-    return spawn(argv, &error) != 0;
+    pid_t id = spawn(argv, &error);
+    if (id == 0) return false;
+    rememberViewer(id);
+    return true;
+}
+
+void processReapViewers() {
+    const int savedErrno = errno;
+    for (pid_t& slot : viewers) {
+        if (slot != 0 && viewerGone(slot)) slot = 0;
+    }
+    errno = savedErrno;
 }
 
 std::string processProgramDirectory() {

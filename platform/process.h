@@ -24,9 +24,12 @@ int processStart(const char* commandLine, int* error);
 bool processWait(int processId, int* exitStatus);
 
 // Opens a file or web address with the desktop's viewer (xdg-open), the document being its
-// own argument. Does not wait, so the ended viewer stays an unreaped child until this process
-// exits (the launcher ends right after); false when the viewer could not be started.
+// own argument. Does not wait for the viewer; viewers that have ended since an earlier call
+// are reaped first. False when the viewer could not be started.
 bool processOpenDocument(const char* document);
+// Reaps the viewers started by processOpenDocument that have ended, without waiting for the
+// others, so that none lingers as a finished child. Other children are left to their owners.
+void processReapViewers();
 
 // The directory holding this program's executable, links resolved, whatever the current
 // directory is and however the program was found; "" when the system cannot tell.

@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,6 +64,45 @@ TEST(SplitCommandLine, RefusesUnclosedQuotesAndTooLittleRoom) {
     EXPECT_EQ(splitCommandLine("a b c d", buffer, sizeof buffer, words, 3), -1);
     EXPECT_EQ(splitCommandLine("abcdef", buffer, 6, words, 3), -1);  // no room for the NUL
     EXPECT_EQ(splitCommandLine(nullptr, buffer, sizeof buffer, words, 3), -1);
+}
+
+struct Child {
+    int id;
+    char state;  // 'Z' once it has ended and waits to be reaped
+};
+
+// This process's children as the kernel lists them, read without reaping any.
+std::vector<Child> children() {
+    std::vector<Child> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (const dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat;
+        if (!std::getline(file, stat)) continue;
+        // The program name is in parentheses and may hold anything: read after its end.
+        size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(stat.substr(nameEnd + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid()) found.push_back({std::atoi(entry->d_name), state});
+    }
+    closedir(proc);
+    return found;
+}
+
+// Waits up to ten seconds for every child to have ended.
+bool allChildrenEnded() {
+    for (int tries = 0; tries < 1000; tries++) {
+        bool running = false;
+        for (const Child& c : children()) running = running || c.state != 'Z';
+        if (!running) return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 class ProcessTest : public ::testing::Test {
@@ -134,12 +177,45 @@ TEST_F(ProcessTest, OpensTheDocumentAsTheViewersOwnArgument) {
     setenv("PATH", savedPath.c_str(), 1);
 
     ASSERT_TRUE(opened);
-    int status = 0;
-    while (wait(&status) > 0) {}  // the viewer is not waited for by the caller
+    ASSERT_TRUE(allChildrenEnded());  // the viewer is not waited for by the caller
+    processReapViewers();
     EXPECT_EQ(folder.readLines("opened.txt"),
               (std::vector<std::string>{"1", "/a folder/it's; rm -rf x.txt"}));
     EXPECT_FALSE(noDocument);
     EXPECT_FALSE(withoutViewer);
+}
+
+// Each visit to the web site starts a viewer that ends at once; none may linger unreaped.
+TEST_F(ProcessTest, EndedViewersAreReapedAtTheNextOpeningAndOnRequest) {
+    folder.write("stubs/xdg-open", "#!/bin/sh\nexit 0\n", true);
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", folder.path("stubs").c_str(), 1);
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(processOpenDocument("https://example.org/"));
+    ASSERT_TRUE(allChildrenEnded());
+    EXPECT_EQ(children().size(), 3u) << "the ended viewers wait to be reaped";
+
+    ASSERT_TRUE(processOpenDocument("https://example.org/"));
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(allChildrenEnded());
+    EXPECT_EQ(children().size(), 1u) << "only the viewer started last is left";
+
+    processReapViewers();
+    EXPECT_TRUE(children().empty());
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// A program the caller started and waits for itself is never taken from it.
+TEST_F(ProcessTest, ReapingViewersLeavesOtherChildrenToTheirOwners) {
+    int error = 0;
+    int id = processStart(standInCommand("7").c_str(), &error);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(allChildrenEnded());
+    processReapViewers();
+    int status = -1;
+    ASSERT_TRUE(processWait(id, &status));
+    EXPECT_EQ(status, 7);
 }
 
 }  // namespace
