@@ -209,6 +209,9 @@ TEST_F(MenuEndToEnd, GamesForTwoAndAgainstTheComputerAreBegunPlayedAndLeft) {
         game.click(spots.pegs[peg].x, spots.pegs[peg].y);
         pause(1.5);
     }
+    // The second sphere waits three seconds behind the first before it falls, then bounces
+    // for three more: look once both rest on their pegs.
+    pause(4.5);
     const std::string after = game.screenshot("e2e_game_two_spheres");
     for (int peg : {0, 15})
         EXPECT_GT(colourDistance(around(before, spots.pegs[peg]), around(after, spots.pegs[peg])),
