@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "foundation/memory.h"
@@ -13,6 +14,7 @@
 #include "game/board_scene.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/opponent.h"
 #include "game/skins.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -32,6 +34,10 @@ enum InGameAction : int32_t { showMoveAction = 0, undoAction, newGameAction, qui
 // The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
 constexpr int32_t yesIndex = 2;
 constexpr ColourRGBA captionPanel = 0x0000003F;
+// The master's thinking time per move from the settings file, kept between a blink and ten
+// seconds so that a slip of the pen neither freezes nor hurries the game past playing.
+constexpr uint32_t kMinMasterBudgetMs = 1;
+constexpr uint32_t kMaxMasterBudgetMs = 10000;
 
 struct Setup {
     int32_t firstPlayer = 1;
@@ -251,6 +257,8 @@ bool gameScreenEnter() {
     ok = statusBannerCreate() && ok;
     if (againstComputer()) {
         buildLineTable();
+        setMasterBudget(int32_t(
+            std::clamp(appSettings.masterbudgetms, kMinMasterBudgetMs, kMaxMasterBudgetMs)));
         setGameRandomState(uint32_t(std::time(nullptr)));
     }
     ok = loadScreenResources() && ok;

@@ -116,6 +116,8 @@ bool setMasterBudget(int32_t ms) {
     return true;
 }
 
+int32_t masterBudget() { return gOpponent.masterBudgetMs; }
+
 int32_t searchDepth() { return gOpponent.depth; }
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {

@@ -33,6 +33,7 @@ int32_t searchDepth();
 // The master's thinking time per move in milliseconds; false for less than 1 or while a search
 // runs.
 bool setMasterBudget(int32_t ms);
+int32_t masterBudget();
 
 // Called once per frame on the computer's turn while the game goes on; player is the
 // computer's side (1 or 2). A refused drop keeps the chosen peg for the next call.

@@ -15,6 +15,7 @@
 #include "game/game_screen.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
 #include "render/font.h"
@@ -493,6 +494,26 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         gameScreenLeave();
         closeGameWindow();
     }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// The settings file's thinking time reaches the master, kept within reason.
+TEST_F(GameScreenTest, TheMastersThinkingTimeComesFromTheSettingsWithinBounds) {
+    startRun();
+    const uint32_t kept = appSettings.masterbudgetms;
+    EXPECT_EQ(kept, 100u) << "the shipped settings file";
+    const struct {
+        uint32_t setting;
+        int32_t budget;
+    } cases[] = {{0, 1}, {1, 1}, {250, 250}, {10000, 10000}, {4000000000u, 10000}};
+    for (const auto& c : cases) {
+        appSettings.masterbudgetms = c.setting;
+        enter(2, {640, 480}, kMasterLevel);
+        EXPECT_EQ(masterBudget(), c.budget) << "setting " << c.setting;
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    appSettings.masterbudgetms = kept;
     openGameWindow({640, 480});  // for TearDown
 }
 
