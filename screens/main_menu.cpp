@@ -12,6 +12,7 @@
 #include "audio/audio.h"
 #include "foundation/text_table.h"
 #include "game/game_screen.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
 #include "platform/process.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr int exitNoWindow = 10;  // as the frame loop's own full-screen key
 constexpr float logoDegreesPerSecond = 15.0f;
 constexpr float logoAngleWrap = 720.0f;
-constexpr int32_t levelCount = 5;
+// The five classic levels and the master.
+constexpr int32_t levelCount = kMasterLevel + 1;
 
 // The actions of the main, options and skin pages, kept in their items' userData.
 enum MainAction : int32_t {
@@ -45,7 +47,7 @@ enum MainAction : int32_t {
 };
 enum OptionsAction : int32_t { optionsBack = 0, optionsFullScreen = 1, optionsSkins = 2 };
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
-constexpr int32_t levelBackIndex = 6;
+constexpr int32_t levelBackIndex = levelCount + 1;
 
 struct MenuScreen {
     Menu* pages[mainMenuPageCount] = {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/text_table.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
 #include "render/font.h"
@@ -81,6 +82,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"level2", true, 0, normal},
           {"level3", true, 0, normal},
           {"level4", true, 0, normal},
+          {"level5", true, 0, normal},
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::options,
          {{"options", false, 0, heading},
@@ -147,7 +149,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
         {"quit", MainMenuPage::main, 5, MainMenuPage::main, ScreenId::quit},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
-        {"level back", MainMenuPage::level, 6, MainMenuPage::main, ScreenId::mainMenu},
+        {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"options back", MainMenuPage::options, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
         {"skin back", MainMenuPage::skin, 4, MainMenuPage::options, ScreenId::mainMenu},
@@ -175,7 +177,7 @@ TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
     EXPECT_EQ(standIns.firstPlayer, 1);
     EXPECT_EQ(standIns.computerPlayer, 0);
     EXPECT_FALSE(standIns.captionSet);
-    for (int32_t level = 0; level < 5; level++) {
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
         mainMenuLeave();
         ASSERT_TRUE(mainMenuEnter());
         standIns = StandInCalls{};
@@ -365,7 +367,7 @@ void checkInOneLanguage(const std::string& size, bool look) {
     for (int i = 0; i < 4; i++) {
         if (order[i] == MainMenuPage::level) send(MainMenuPage::main, 0, MenuEvent::activate);
         if (order[i] == MainMenuPage::options) {
-            send(MainMenuPage::level, 6, MenuEvent::activate);
+            send(MainMenuPage::level, 7, MenuEvent::activate);
             send(MainMenuPage::main, 2, MenuEvent::activate);
         }
         if (order[i] == MainMenuPage::skin) send(MainMenuPage::options, 2, MenuEvent::activate);
