@@ -13,9 +13,11 @@
 #include "game/board.h"
 #include "game/board_scene.h"
 #include "game/game_screen_parts.h"
+#include "game/game_records.h"
 #include "game/game_screen_turns.h"
 #include "game/opponent.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "screens/decorations.h"
@@ -266,6 +268,8 @@ bool gameScreenEnter() {
         gameScreenLeave();
         return false;
     }
+    // Beside the preferences, where the player's own files live.
+    turnsKeepRecords(dataHomeFileForWriting(kRecordsFile).c_str(), computerLevel());
     turnsNewGame();
     screen.nextScreen = ScreenId::game;
     screen.current = screen.inGame;
@@ -274,7 +278,7 @@ bool gameScreenEnter() {
 
 void gameScreenLeave() {
     sliderFreeGraphics();
-    turnsStop();  // the worker has ended before anything is released
+    turnsLeave();  // the worker has ended before anything is released
     sceneLeave();
     flowersDestroy();
     statusBannerDestroy();
