@@ -15,9 +15,11 @@
 #include "game/game_screen.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/game_records.h"
 #include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
@@ -253,6 +255,8 @@ protected:
     void TearDown() override {
         gameScreenLeave();
         closeGameWindow();
+        // The games of the test are no player's: the menu's scores start from nothing.
+        std::remove(dataHomeFileForWriting(kRecordsFile).c_str());
         alarm(0);
     }
     // Enters a game: computerPlayer 0 for two people, 2 against the computer at level.

@@ -8,13 +8,16 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/text_table.h"
 #include "game/master_search.h"
 #include "game/opponent.h"
+#include "game/game_records.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "render/texture_table.h"
@@ -44,8 +47,11 @@ protected:
         MenuWindowTest::SetUp();
         standIns = StandInCalls{};
         setCurrentSkin(0);
+        // The level page starts without scores: no games recorded in the test's data folder.
+        std::remove(recordsPath().c_str());
         ASSERT_TRUE(mainMenuEnter());
     }
+    static std::string recordsPath() { return dataHomeFileForWriting(kRecordsFile); }
     void TearDown() override {
         mainMenuLeave();
         setCurrentSkin(0);
@@ -188,6 +194,34 @@ TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
         EXPECT_EQ(standIns.computerPlayer, 2);
         const std::string key = "level" + std::to_string(level);
         EXPECT_EQ(standIns.caption, getText(key.c_str()));
+    }
+}
+
+// Beside each level, the person's wins, losses and draws against it from the records; two-player
+// games, abandoned games and damaged lines count for no level.
+TEST_F(MainMenuTest, TheLevelPageShowsThePersonsScoreAgainstEachLevel) {
+    const char* lines =
+        "2026-12-15T10:30:05 1p 2 1 aebfcgd win1 0\n"
+        "2026-12-15T10:31:05 1p 2 1 aebfcgmh win2 0\n"
+        "2026-12-15T10:32:05 1p 2 1 aebfcgd win1 3\n"
+        "2026-12-15T10:33:05 1p 5 1 aebfcgmh win2 0\n"
+        "2026-12-15T10:34:05 1p 0 1 ab quit 0\n"
+        "2026-12-15T10:35:05 2p - 1 aebfcgd win1 0\n"
+        "2026-12-15T10:36:05 1p 1 1 aebfcgd win2 0\n";  // damaged: the moves win for player 1
+    FILE* file = std::fopen(recordsPath().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(lines, file);
+    std::fclose(file);
+    mainMenuLeave();
+    ASSERT_TRUE(mainMenuEnter());
+    std::remove(recordsPath().c_str());
+    const std::string played[] = {"", "", "   2W 1L 0D", "", "", "   0W 1L 0D"};
+    const Menu* menu = mainMenuPageMenu(MainMenuPage::level);
+    ASSERT_NE(menu, nullptr);
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
+        const std::string key = "level" + std::to_string(level);
+        ASSERT_NE(menuItemAt(menu, level + 1)->text, nullptr);
+        EXPECT_EQ(menuItemAt(menu, level + 1)->text, getText(key.c_str()) + played[level]);
     }
 }
 
