@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
@@ -474,9 +475,22 @@ TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
     }
 }
 
+// The games the records file holds, in order.
+std::vector<GameRecord> recordedGames() {
+    std::vector<GameRecord> games;
+    readGameRecords(
+        dataHomeFileForWriting(kRecordsFile).c_str(),
+        [](const GameRecord& record, void* context) {
+            static_cast<std::vector<GameRecord>*>(context)->push_back(record);
+        },
+        &games, nullptr);
+    return games;
+}
+
 TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
-    for (int32_t level = 0; level < kLevelCount; level++) {
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
         SCOPED_TRACE("level " + std::to_string(level));
+        std::remove(dataHomeFileForWriting(kRecordsFile).c_str());
         enter(2, {640, 480}, level);
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
             framesUntil(readyForPerson, 20000);
@@ -491,6 +505,11 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         ASSERT_TRUE(lastMove(&board, &cell, &lastOwner));
         const bool personWon = findWins(&board) && lastOwner == 1;
         EXPECT_FLOAT_EQ(turnsBrightnessTarget(), personWon ? 1.0f : 0.6f);
+        const std::vector<GameRecord> games = recordedGames();
+        ASSERT_EQ(games.size(), 1u) << "the finished game, once";
+        EXPECT_EQ(games[0].level, level);
+        EXPECT_EQ(games[0].pegCount, board.moveCount);
+        EXPECT_NE(games[0].outcome, GameOutcome::abandoned);
         std::printf(
             "level %d: %s after %d spheres\n", level,
             personWon ? "the person won" : (findWins(&board) ? "the computer won" : "a draw"),
