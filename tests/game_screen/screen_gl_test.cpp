@@ -475,18 +475,6 @@ TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
     }
 }
 
-// The games the records file holds, in order.
-std::vector<GameRecord> recordedGames() {
-    std::vector<GameRecord> games;
-    readGameRecords(
-        dataHomeFileForWriting(kRecordsFile).c_str(),
-        [](const GameRecord& record, void* context) {
-            static_cast<std::vector<GameRecord>*>(context)->push_back(record);
-        },
-        &games, nullptr);
-    return games;
-}
-
 TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
     for (int32_t level = 0; level <= kMasterLevel; level++) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -505,7 +493,7 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         ASSERT_TRUE(lastMove(&board, &cell, &lastOwner));
         const bool personWon = findWins(&board) && lastOwner == 1;
         EXPECT_FLOAT_EQ(turnsBrightnessTarget(), personWon ? 1.0f : 0.6f);
-        const std::vector<GameRecord> games = recordedGames();
+        const std::vector<GameRecord> games = recordedGames(dataHomeFileForWriting(kRecordsFile));
         ASSERT_EQ(games.size(), 1u) << "the finished game, once";
         EXPECT_EQ(games[0].level, level);
         EXPECT_EQ(games[0].pegCount, board.moveCount);

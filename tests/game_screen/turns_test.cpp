@@ -304,23 +304,6 @@ TEST_F(TurnsTest, UndoDuringTheComputersSearchAbandonsIt) {
     EXPECT_TRUE(sceneBoardEmpty()) << "the abandoned search dropped nothing";
 }
 
-// The records file's good lines, and how many lines it skipped.
-struct ReadBack {
-    std::vector<GameRecord> records;
-    int32_t skipped = 0;
-};
-
-ReadBack readRecords(const std::string& path) {
-    ReadBack back;
-    readGameRecords(
-        path.c_str(),
-        [](const GameRecord& record, void* context) {
-            static_cast<ReadBack*>(context)->records.push_back(record);
-        },
-        &back, &back.skipped);
-    return back;
-}
-
 // Each game with spheres leaves one line: at its end, or when a new game or the end of the
 // visit abandons it; whatever follows in the visit adds nothing for that game.
 TEST_F(TurnsTest, EveryGameLeavesOneRecordAtItsEndOrWhenAbandoned) {
@@ -378,11 +361,12 @@ TEST_F(TurnsTest, EveryGameLeavesOneRecordAtItsEndOrWhenAbandoned) {
         if (c.then == Then::newGame) turnsNewGame();
         if (c.then == Then::undo) EXPECT_TRUE(turnsUndo()) << c.name;
         turnsLeave();
-        const ReadBack back = readRecords(path);
-        EXPECT_EQ(back.skipped, 0) << c.name;
-        ASSERT_EQ(int32_t(back.records.size()), c.lines) << c.name;
+        int32_t skipped = 0;
+        const std::vector<GameRecord> games = recordedGames(path, &skipped);
+        EXPECT_EQ(skipped, 0) << c.name;
+        ASSERT_EQ(int32_t(games.size()), c.lines) << c.name;
         if (c.lines == 0) continue;
-        const GameRecord& record = back.records[0];
+        const GameRecord& record = games[0];
         EXPECT_EQ(record.outcome, c.outcome) << c.name;
         EXPECT_EQ(record.pegCount, c.spheres) << c.name;
         EXPECT_EQ(record.pegs[0], c.people[0]) << c.name;
