@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "foundation/memory.h"
@@ -12,8 +13,11 @@
 #include "game/board.h"
 #include "game/board_scene.h"
 #include "game/game_screen_parts.h"
+#include "game/game_records.h"
 #include "game/game_screen_turns.h"
+#include "game/opponent.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "screens/decorations.h"
@@ -32,6 +36,10 @@ enum InGameAction : int32_t { showMoveAction = 0, undoAction, newGameAction, qui
 // The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
 constexpr int32_t yesIndex = 2;
 constexpr ColourRGBA captionPanel = 0x0000003F;
+// The master's thinking time per move from the settings file, kept between a blink and ten
+// seconds so that a slip of the pen neither freezes nor hurries the game past playing.
+constexpr uint32_t kMinMasterBudgetMs = 1;
+constexpr uint32_t kMaxMasterBudgetMs = 10000;
 
 struct Setup {
     int32_t firstPlayer = 1;
@@ -224,6 +232,8 @@ bool gameScreenEnter() {
     ok = statusBannerCreate() && ok;
     if (againstComputer()) {
         buildLineTable();
+        setMasterBudget(int32_t(
+            std::clamp(appSettings.masterbudgetms, kMinMasterBudgetMs, kMaxMasterBudgetMs)));
         setGameRandomState(uint32_t(std::time(nullptr)));
     }
     ok = loadScreenResources() && ok;
@@ -231,6 +241,8 @@ bool gameScreenEnter() {
         gameScreenLeave();
         return false;
     }
+    // Beside the preferences, where the player's own files live.
+    turnsKeepRecords(dataHomeFileForWriting(kRecordsFile).c_str(), computerLevel());
     turnsNewGame();
     screen.nextScreen = ScreenId::game;
     screen.current = screen.inGame;
@@ -239,7 +251,7 @@ bool gameScreenEnter() {
 
 void gameScreenLeave() {
     sliderFreeGraphics();
-    turnsStop();  // the worker has ended before anything is released
+    turnsLeave();  // the worker has ended before anything is released
     sceneLeave();
     flowersDestroy();
     statusBannerDestroy();

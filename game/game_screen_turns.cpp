@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <numbers>
+#include <string>
 
 #include "audio/audio.h"
 #include "foundation/runtime_random.h"
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
+#include "game/game_records.h"
 #include "game/opponent.h"
 #include "screens/decorations.h"
 #include "ui/status_banner.h"
@@ -23,6 +26,11 @@ struct Turns {
     int32_t firstPlayer = 2;
     bool gameOver = false;
     bool turnEndPending = false;
+    // Each game goes into the records once: at its end, or when it is abandoned. A game taken
+    // back after its end stays recorded as it ended first.
+    std::string recordsPath;  // empty: no records
+    int32_t level = 0;
+    bool recorded = false;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -102,9 +110,22 @@ bool computerDrops() {
     return status == ComputerMoveStatus::dropped;
 }
 
+// The board's game as the records file's next line; hints are not offered yet. A record that
+// cannot be written costs only itself, never the game.
+void recordGame() {
+    if (turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
+    turns.recorded = true;
+    const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
+    const int32_t level = againstComputer() ? turns.level : -1;
+    GameRecord record{};
+    if (recordFromBoard(&sceneBoard(), kind, level, 0, std::time(nullptr), &record))
+        appendGameRecord(turns.recordsPath.c_str(), record);
+}
+
 void afterDrop() {
     helpDropped(&turns.help);
     if (sceneFindWins(false) || sceneBoardFull()) {
+        recordGame();
         turns.gameOver = true;
         sceneLockInput(true);
     } else {
@@ -198,11 +219,20 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.currentPlayer = firstPlayer;
     turns.gameOver = false;
     turns.turnEndPending = false;
+    turns.recordsPath.clear();
+    turns.recorded = false;
+}
+
+void turnsKeepRecords(const char* path, int32_t level) {
+    turns.recordsPath = path ? path : "";
+    turns.level = level;
 }
 
 void turnsNewGame() {
     brightnessStart(&turns.brightness, brightnessPlaying);
     turnsStop();
+    recordGame();
+    turns.recorded = false;
     turns.firstPlayer = 3 - turns.firstPlayer;
     sceneClearAll();
     turns.currentPlayer = turns.firstPlayer;
@@ -252,6 +282,12 @@ bool turnsUndo() {
 
 void turnsStop() {
     if (againstComputer()) cancelThinking();
+}
+
+void turnsLeave() {
+    turnsStop();
+    recordGame();
+    turns.recordsPath.clear();
 }
 
 bool turnsGameInProgress() { return !turns.gameOver && !sceneBoardEmpty(); }

@@ -51,7 +51,11 @@ constexpr ColourRGBA winFlowerDark = 0x0000005F;   // player 2 won
 // The kind of game for the next visit: computerPlayer 0 for two people, else the computer's
 // side. The first game of the visit is begun by firstPlayer.
 void turnsSetup(int32_t firstPlayer, int32_t computerPlayer);
-// A new game: any search abandoned, every sphere flies away, the other player begins.
+// Where this visit's games are recorded, with the computer's level for a game against it (see
+// game/game_records.h); until then, and after turnsSetup, nothing is recorded.
+void turnsKeepRecords(const char* path, int32_t level);
+// A new game: any search abandoned, a game with spheres and no end yet recorded as abandoned,
+// every sphere flies away, the other player begins.
 void turnsNewGame();
 // One frame of play: the scene's update, a drop by whoever's turn it is, and the end of the
 // turn once the sphere touched down. The person may drop only when menuTookInput is false,
@@ -65,6 +69,9 @@ bool turnsFrame(bool menuTookInput, bool pointerFree);
 bool turnsUndo();
 // Abandons any search (before the scene is left).
 void turnsStop();
+// The end of the visit: abandons any search and records a game with spheres and no end yet as
+// abandoned.
+void turnsLeave();
 
 // A game has begun and not ended: new game and quit ask first.
 bool turnsGameInProgress();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game/board.h"
+#include "game/master_search.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ struct Opponent {
     std::atomic<bool> stop{false};
     int32_t bestPeg = kNoPeg;
     int64_t positions = 0;
+    // The master searches its own copy of the board, not the classic SearchBoard.
+    BoardState masterBoard{};
+    int32_t masterBudgetMs = kMasterDefaultBudgetMs;
 
     ~Opponent() {
         // A program that ends mid-search must not leave a joinable thread behind.
@@ -57,10 +61,20 @@ void thinkingWorker(int32_t player) {
     gOpponent.resultPeg.store(peg, std::memory_order_release);
 }
 
-bool startWorker(int32_t player) {
+void masterWorker(int32_t player) {
+    MasterLimits limits;
+    limits.budgetMs = gOpponent.masterBudgetMs;
+    int32_t peg = kNoPeg;
+    const bool found =
+        masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, nullptr);
+    if (stopRequested()) return;
+    gOpponent.resultPeg.store(found ? peg : kNoPegFound, std::memory_order_release);
+}
+
+bool startWorker(void (*work)(int32_t), int32_t player) {
     gOpponent.stop.store(false);
     try {
-        gOpponent.worker = std::thread(thinkingWorker, player);
+        gOpponent.worker = std::thread(work, player);
     } catch (const std::exception&) {
         return false;
     }
@@ -82,13 +96,27 @@ ComputerMoveStatus dropOpeningSphere(int32_t player, const MoveTarget& target) {
 }  // namespace
 
 bool setLevel(int32_t level) {
-    if (level < 0 || level >= kLevelCount || gOpponent.worker.joinable()) return false;
+    if (gOpponent.worker.joinable()) return false;
+    if (level == kMasterLevel) {
+        // The classic scoring keeps its last level; the master does not read it.
+        gOpponent.level = level;
+        return true;
+    }
+    if (level < 0 || level >= kLevelCount) return false;
     gOpponent.level = level;
     gOpponent.depth = kLevelDepth[level];
     return setScoringLevel(level, gOpponent.depth);
 }
 
 int32_t computerLevel() { return gOpponent.level; }
+
+bool setMasterBudget(int32_t ms) {
+    if (ms < 1 || gOpponent.worker.joinable()) return false;
+    gOpponent.masterBudgetMs = ms;
+    return true;
+}
+
+int32_t masterBudget() { return gOpponent.masterBudgetMs; }
 
 int32_t searchDepth() { return gOpponent.depth; }
 
@@ -105,9 +133,16 @@ ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
         cancelThinking();
         return ComputerMoveStatus::dropped;
     }
-    if (target.board->moveCount < 2) return dropOpeningSphere(player, target);
-    prepareSearchBoard(target.board, player);
-    return startWorker(player) ? ComputerMoveStatus::thinking : ComputerMoveStatus::failed;
+    bool started = false;
+    if (gOpponent.level == kMasterLevel) {
+        gOpponent.masterBoard = *target.board;
+        started = startWorker(masterWorker, player);
+    } else {
+        if (target.board->moveCount < 2) return dropOpeningSphere(player, target);
+        prepareSearchBoard(target.board, player);
+        started = startWorker(thinkingWorker, player);
+    }
+    return started ? ComputerMoveStatus::thinking : ComputerMoveStatus::failed;
 }
 
 void cancelThinking() {

@@ -1,7 +1,9 @@
 #pragma once
-// The computer opponent: a random first move, then a negamax search of the SearchBoard on a
-// worker thread while the frame loop goes on. One search at most runs at a time; the module
-// owns that worker and joins it in cancelThinking, which must run before the board is reused.
+// The computer opponent. The classic levels play a random first move, then a negamax search of
+// the SearchBoard; the master level searches with its own engine from the first sphere on. The
+// search runs on a worker thread while the frame loop goes on. One search at most runs at a
+// time; the module owns that worker and joins it in cancelThinking, which must run before the
+// board is reused.
 #include <cstdint>
 
 struct BoardState;
@@ -22,11 +24,16 @@ enum class ComputerMoveStatus {
     failed,    // the worker thread could not be started, or its search found no peg to play
 };
 
-// Chooses the level 0..4 and its search depth; false (nothing changes) outside that range.
-// Only while no search runs.
+// Chooses the level: a classic level 0..4 and its search depth, or the master (kMasterLevel),
+// which plays from the first sphere on by its own search. False (nothing changes) for any other
+// level. Only while no search runs.
 bool setLevel(int32_t level);
 int32_t computerLevel();
 int32_t searchDepth();
+// The master's thinking time per move in milliseconds; false for less than 1 or while a search
+// runs.
+bool setMasterBudget(int32_t ms);
+int32_t masterBudget();
 
 // Called once per frame on the computer's turn while the game goes on; player is the
 // computer's side (1 or 2). A refused drop keeps the chosen peg for the next call.

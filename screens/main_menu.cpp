@@ -11,9 +11,12 @@
 
 #include "audio/audio.h"
 #include "foundation/text_table.h"
+#include "game/game_records.h"
 #include "game/game_screen.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "platform/process.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -32,7 +35,8 @@ namespace {
 constexpr int exitNoWindow = 10;  // as the frame loop's own full-screen key
 constexpr float logoDegreesPerSecond = 15.0f;
 constexpr float logoAngleWrap = 720.0f;
-constexpr int32_t levelCount = 5;
+// The five classic levels and the master.
+constexpr int32_t levelCount = kMasterLevel + 1;
 
 // The actions of the main, options and skin pages, kept in their items' userData.
 enum MainAction : int32_t {
@@ -45,7 +49,8 @@ enum MainAction : int32_t {
 };
 enum OptionsAction : int32_t { optionsBack = 0, optionsFullScreen = 1, optionsSkins = 2 };
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
-constexpr int32_t levelBackIndex = 6;
+constexpr int32_t levelBackIndex = levelCount + 1;
+constexpr size_t kLevelTextCapacity = 160;
 
 struct MenuScreen {
     Menu* pages[mainMenuPageCount] = {};
@@ -250,13 +255,33 @@ bool fillCreditsPage(Menu* menu) {
     return add.ok();
 }
 
+// A level's name, followed by the person's wins, losses and draws against it once a game
+// against it has ended.
+void levelItemText(int32_t level, const LevelTally& tally, char* text, size_t capacity) {
+    char key[16];
+    std::snprintf(key, sizeof key, "level%d", int(level));
+    const char* name = getText(key);
+    if (tally.wins + tally.losses + tally.draws == 0) {
+        std::snprintf(text, capacity, "%s", name);
+        return;
+    }
+    std::snprintf(text, capacity, "%s   %d%s %d%s %d%s", name, int(tally.wins),
+                  getText("scorewins"), int(tally.losses), getText("scorelosses"), int(tally.draws),
+                  getText("scoredraws"));
+}
+
+// Built whenever the menu is entered, so the scores include the games just played.
 bool fillLevelPage(Menu* menu) {
+    RecordTally tally{};
+    // A missing or unreadable file shows the names alone.
+    if (!tallyGameRecords(dataHomeFileForReading(kRecordsFile).c_str(), &tally))
+        tally = RecordTally{};
     ItemAdder add(menu, levelPageHandler);
     add.heading("chooselevel");
-    char key[16];
+    char text[kLevelTextCapacity];
     for (int32_t level = 0; level < levelCount; level++) {
-        std::snprintf(key, sizeof key, "level%d", int(level));
-        add.action(key, 0, appSettings.menuColourNormal);
+        levelItemText(level, tally.levels[level], text, sizeof text);
+        add.named(text, 0, appSettings.menuColourNormal);
     }
     add.action("backtomenu", 0, appSettings.menuColourCancel);
     return add.ok();

@@ -111,7 +111,8 @@ bool loadSettingsFile() {
            bindUInt32("gameMenuBGColour", &s.gameMenuBGColour),
            bindUInt32("requestBGColourMenu", &s.requestBGColourMenu),
            bindUInt32("requestBGColourGame", &s.requestBGColourGame),
-           bindUInt32("mixBufferSize", &s.mixBufferSize), bindUInt32("delayms", &s.delayms)});
+           bindUInt32("mixBufferSize", &s.mixBufferSize), bindUInt32("delayms", &s.delayms),
+           bindUInt32("masterbudgetms", &s.masterbudgetms)});
     replaceText(&s.visitURL, visitURL);
     replaceText(&s.serveraddress, serveraddress);
     replaceText(&s.localport, localport);

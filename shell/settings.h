@@ -26,6 +26,7 @@ struct AppSettings {
     ColourRGBA requestBGColourGame = 0xBB7744CC;
     uint32_t mixBufferSize = 2048;
     uint32_t delayms = 10;
+    uint32_t masterbudgetms = 100;  // the master level's thinking time per move
     char* visitURL = nullptr;
     char* fontFile = nullptr;  // read from the font key chosen by window width
 

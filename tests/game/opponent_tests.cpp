@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "game/board.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "tests/game/game_test_support.h"
 #include "tools/engine/engine_protocol.h"
@@ -105,6 +106,30 @@ TEST_F(Opponent, TheStrongestLevelWinsBlocksAndKeepsTheLowestOfEqualPegs) {
     }
 }
 
+// The master plays from the first sphere on by its own search, through the same worker.
+TEST_F(Opponent, TheMasterSearchesEveryMoveAndWinsOrBlocksAtOnce) {
+    const ChoiceCase cases[] = {
+        {"0415c6d", 7, "completes its row"},
+        {"051a2", 3, "blocks the only threat"},
+    };
+    ASSERT_TRUE(setLevel(kMasterLevel));
+    ASSERT_TRUE(setMasterBudget(20));
+    for (const ChoiceCase& c : cases) {
+        setPosition(c.moves);
+        ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+        ASSERT_EQ(finishMove(), ComputerMoveStatus::dropped);
+        EXPECT_EQ(log_.drops, 1);
+        EXPECT_EQ(log_.lastPeg, c.peg) << c.why;
+    }
+    setPosition("");
+    EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
+        << "no random opening sphere";
+    EXPECT_FALSE(setMasterBudget(50)) << "the worker reads the budget";
+    EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped);
+    EXPECT_FALSE(setMasterBudget(0));
+    EXPECT_TRUE(setMasterBudget(kMasterDefaultBudgetMs));
+}
+
 TEST_F(Opponent, ARefusedDropKeepsThePegForTheNextFrame) {
     ASSERT_TRUE(setLevel(4));
     setPosition("0415c6d");
@@ -122,34 +147,38 @@ TEST_F(Opponent, ARefusedDropKeepsThePegForTheNextFrame) {
 // fresh search on the main thread's board, which ThreadSanitizer checks against the old worker.
 TEST_F(Opponent, AnAbandonedSearchNeverDropsASphere) {
     enum class Moment { atOnce, whileSearching, afterTheResult };
-    ASSERT_TRUE(setLevel(4));
-    for (Moment moment : {Moment::atOnce, Moment::whileSearching, Moment::afterTheResult}) {
-        for (int32_t round = 0; round < 5; ++round) {
-            setPosition("292931fd59");
-            ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
-            if (moment == Moment::whileSearching)
-                std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
-            if (moment == Moment::afterTheResult) waitForThinking();
-            cancelThinking();
-            EXPECT_EQ(log_.drops, 0);
-            EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
-                << "a new search starts instead of an old result";
-            cancelThinking();
-            EXPECT_EQ(log_.drops, 0);
+    ASSERT_TRUE(setMasterBudget(20));
+    for (int32_t level : {4, kMasterLevel})
+        for (Moment moment : {Moment::atOnce, Moment::whileSearching, Moment::afterTheResult}) {
+            ASSERT_TRUE(setLevel(level));
+            for (int32_t round = 0; round < 5; ++round) {
+                setPosition("292931fd59");
+                ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
+                if (moment == Moment::whileSearching)
+                    std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+                if (moment == Moment::afterTheResult) waitForThinking();
+                cancelThinking();
+                EXPECT_EQ(log_.drops, 0);
+                EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
+                    << "a new search starts instead of an old result";
+                cancelThinking();
+                EXPECT_EQ(log_.drops, 0);
+            }
         }
-    }
 }
 
 TEST_F(Opponent, TheLevelChangesOnlyToAValidLevelWhileIdle) {
     ASSERT_TRUE(setLevel(1));
     EXPECT_EQ(searchDepth(), 2);
-    EXPECT_FALSE(setLevel(5));
+    EXPECT_FALSE(setLevel(kMasterLevel + 1));
     EXPECT_FALSE(setLevel(-1));
     setPosition("292931fd59");
     ASSERT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
     EXPECT_FALSE(setLevel(0)) << "the worker reads the level";
     cancelThinking();
     EXPECT_EQ(computerLevel(), 1);
+    ASSERT_TRUE(setLevel(kMasterLevel));
+    EXPECT_EQ(computerLevel(), kMasterLevel);
     ASSERT_TRUE(setLevel(0));
     EXPECT_EQ(searchDepth(), 1);
 }

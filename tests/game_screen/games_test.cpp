@@ -8,6 +8,7 @@
 
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
@@ -30,6 +31,7 @@ protected:
         fakeSceneReset();
         fakePresentationReset();
         ASSERT_TRUE(setLevel(GetParam()));
+        ASSERT_TRUE(setMasterBudget(20));  // quick master moves: these tests are about turns
         buildLineTable();
         setGameRandomState(uint32_t(12345 + GetParam()));
         turnsSetup(1, 2);
@@ -69,7 +71,7 @@ TEST_P(GamesTest, ANewGameDuringTheSearchNeverDropsItsSphere) {
     waitForPersonsTurn();
     fakeScene().clickPeg = 0;
     ASSERT_TRUE(playFrame());
-    waitForPersonsTurn();  // the computer's first answer is a random peg, without a search
+    waitForPersonsTurn();  // a classic level's first answer is a random peg, without a search
     fakeScene().clickPeg = 5;
     ASSERT_TRUE(playFrame());
     playFrame();  // the search starts
@@ -77,8 +79,15 @@ TEST_P(GamesTest, ANewGameDuringTheSearchNeverDropsItsSphere) {
     ASSERT_EQ(sceneMoveCount(), 3);
     // Let the worker finish, so that a result would be waiting if nobody abandoned it.
     waitForThinking();
-    turnsNewGame();  // the computer begins this one: its first sphere is a random opening
+    turnsNewGame();  // the computer begins this one
     ASSERT_TRUE(sceneBoardEmpty());
+    if (GetParam() == kMasterLevel) {
+        // The master searches its first sphere too: one sphere, from the new search.
+        waitForPersonsTurn();
+        EXPECT_EQ(sceneMoveCount(), 1);
+        return;
+    }
+    // A classic level's first sphere is a random opening.
     const uint32_t state = gameRandomState();
     const int32_t x = gameRandom() >> 13;
     const int32_t y = gameRandom() >> 13;
@@ -113,9 +122,9 @@ TEST_P(GamesTest, UndoDuringTheSearchTakesBackThePersonsSphereAndDropsNothing) {
     const uint32_t before = gameRandomState();
     waitForPersonsTurn();
     EXPECT_EQ(sceneMoveCount(), 4);
-    EXPECT_NE(gameRandomState(), before);
+    if (GetParam() != kMasterLevel) EXPECT_NE(gameRandomState(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, GamesTest, ::testing::Range(0, kLevelCount));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, GamesTest, ::testing::Range(0, kMasterLevel + 1));
 
 }  // namespace

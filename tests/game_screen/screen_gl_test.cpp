@@ -9,14 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
 #include "game/game_screen.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/game_records.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
@@ -252,6 +256,8 @@ protected:
     void TearDown() override {
         gameScreenLeave();
         closeGameWindow();
+        // The games of the test are no player's: the menu's scores start from nothing.
+        std::remove(dataHomeFileForWriting(kRecordsFile).c_str());
         alarm(0);
     }
     // Enters a game: computerPlayer 0 for two people, 2 against the computer at level.
@@ -470,8 +476,9 @@ TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {
 }
 
 TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
-    for (int32_t level = 0; level < kLevelCount; level++) {
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
         SCOPED_TRACE("level " + std::to_string(level));
+        std::remove(dataHomeFileForWriting(kRecordsFile).c_str());
         enter(2, {640, 480}, level);
         for (int32_t turn = 0; turn < kCellCount && !turnsGameOver(); turn++) {
             framesUntil(readyForPerson, 20000);
@@ -486,6 +493,11 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         ASSERT_TRUE(lastMove(&board, &cell, &lastOwner));
         const bool personWon = findWins(&board) && lastOwner == 1;
         EXPECT_FLOAT_EQ(turnsBrightnessTarget(), personWon ? 1.0f : 0.6f);
+        const std::vector<GameRecord> games = recordedGames(dataHomeFileForWriting(kRecordsFile));
+        ASSERT_EQ(games.size(), 1u) << "the finished game, once";
+        EXPECT_EQ(games[0].level, level);
+        EXPECT_EQ(games[0].pegCount, board.moveCount);
+        EXPECT_NE(games[0].outcome, GameOutcome::abandoned);
         std::printf(
             "level %d: %s after %d spheres\n", level,
             personWon ? "the person won" : (findWins(&board) ? "the computer won" : "a draw"),
@@ -493,6 +505,26 @@ TEST_F(GameScreenTest, AGameAgainstTheComputerAtEveryLevel) {
         gameScreenLeave();
         closeGameWindow();
     }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// The settings file's thinking time reaches the master, kept within reason.
+TEST_F(GameScreenTest, TheMastersThinkingTimeComesFromTheSettingsWithinBounds) {
+    startRun();
+    const uint32_t kept = appSettings.masterbudgetms;
+    EXPECT_EQ(kept, 100u) << "the shipped settings file";
+    const struct {
+        uint32_t setting;
+        int32_t budget;
+    } cases[] = {{0, 1}, {1, 1}, {250, 250}, {10000, 10000}, {4000000000u, 10000}};
+    for (const auto& c : cases) {
+        appSettings.masterbudgetms = c.setting;
+        enter(2, {640, 480}, kMasterLevel);
+        EXPECT_EQ(masterBudget(), c.budget) << "setting " << c.setting;
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    appSettings.masterbudgetms = kept;
     openGameWindow({640, 480});  // for TearDown
 }
 

@@ -2,11 +2,13 @@
 // a game ends, taking back, new games, the brightness and the first-time help.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/board_scene.h"
+#include "game/game_records.h"
 #include "game/game_screen_turns.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
@@ -300,6 +302,91 @@ TEST_F(TurnsTest, UndoDuringTheComputersSearchAbandonsIt) {
     EXPECT_EQ(fakePresentation().banner, "yourturn");
     for (int i = 0; i < 20; i++) playFrame();
     EXPECT_TRUE(sceneBoardEmpty()) << "the abandoned search dropped nothing";
+}
+
+// Each game with spheres leaves one line: at its end, or when a new game or the end of the
+// visit abandons it; whatever follows in the visit adds nothing for that game.
+TEST_F(TurnsTest, EveryGameLeavesOneRecordAtItsEndOrWhenAbandoned) {
+    enum class Then { nothing, newGame, undo };
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        std::vector<int32_t> people, computer;
+        Then then;
+        int32_t lines;
+        GameOutcome outcome;
+        int32_t spheres;
+    };
+    const Case cases[] = {
+        {"the person wins",
+         2,
+         {0, 1, 2, 3},
+         {4, 5, 6},
+         Then::newGame,
+         1,
+         GameOutcome::player1Wins,
+         7},
+        {"the computer wins, then a take-back",
+         2,
+         {0, 1, 2, 12},
+         {4, 5, 6, 7},
+         Then::undo,
+         1,
+         GameOutcome::player2Wins,
+         8},
+        {"two people, abandoned by a new game",
+         0,
+         {0, 5, 1},
+         {},
+         Then::newGame,
+         1,
+         GameOutcome::abandoned,
+         3},
+        {"against the computer, abandoned by leaving",
+         2,
+         {0},
+         {5},
+         Then::nothing,
+         1,
+         GameOutcome::abandoned,
+         2},
+        {"no sphere yet", 2, {}, {}, Then::newGame, 0, GameOutcome::abandoned, 0},
+    };
+    const std::string path = ::testing::TempDir() + "turns_records.txt";
+    for (const Case& c : cases) {
+        std::remove(path.c_str());
+        start(c.computerPlayer);
+        turnsKeepRecords(path.c_str(), 3);
+        play(c.people, c.computer);
+        if (c.then == Then::newGame) turnsNewGame();
+        if (c.then == Then::undo) EXPECT_TRUE(turnsUndo()) << c.name;
+        turnsLeave();
+        int32_t skipped = 0;
+        const std::vector<GameRecord> games = recordedGames(path, &skipped);
+        EXPECT_EQ(skipped, 0) << c.name;
+        ASSERT_EQ(int32_t(games.size()), c.lines) << c.name;
+        if (c.lines == 0) continue;
+        const GameRecord& record = games[0];
+        EXPECT_EQ(record.outcome, c.outcome) << c.name;
+        EXPECT_EQ(record.pegCount, c.spheres) << c.name;
+        EXPECT_EQ(record.pegs[0], c.people[0]) << c.name;
+        EXPECT_EQ(record.kind, c.computerPlayer ? GameKind::onePlayer : GameKind::twoPlayers);
+        EXPECT_EQ(record.level, c.computerPlayer ? 3 : -1) << c.name;
+        EXPECT_EQ(record.firstPlayer, 1) << c.name;
+        EXPECT_EQ(record.hints, 0) << c.name;
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(TurnsTest, ARecordThatCannotBeWrittenLeavesTheGameGoingOn) {
+    start(2);
+    turnsKeepRecords("/nonexistent/folder/records.txt", 0);
+    play({0, 1, 2, 3}, {4, 5, 6});
+    EXPECT_TRUE(turnsGameOver());
+    EXPECT_EQ(fakePresentation().banner, "youwon");
+    turnsNewGame();
+    EXPECT_TRUE(sceneBoardEmpty());
+    turnsLeave();
 }
 
 TEST_F(TurnsTest, UndoIsRefusedWhenThereIsNothingToTakeBack) {

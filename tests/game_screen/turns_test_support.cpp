@@ -40,3 +40,14 @@ int32_t greedyPeg(const BoardState& board, int32_t person, int32_t turn) {
     }
     return -1;
 }
+
+std::vector<GameRecord> recordedGames(const std::string& path, int32_t* skipped) {
+    std::vector<GameRecord> games;
+    readGameRecords(
+        path.c_str(),
+        [](const GameRecord& record, void* context) {
+            static_cast<std::vector<GameRecord>*>(context)->push_back(record);
+        },
+        &games, skipped);
+    return games;
+}

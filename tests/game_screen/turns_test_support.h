@@ -1,8 +1,11 @@
 // Frame-by-frame driving of the turn logic on the stand-in scene, shared by the turn tests.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/board.h"
+#include "game/game_records.h"
 
 // One frame with the pointer free and no menu activation; true when a sphere dropped.
 bool playFrame(bool menuTookInput = false, bool pointerFree = true);
@@ -13,3 +16,5 @@ void settle();
 int32_t greedyPeg(const BoardState& board, int32_t person, int32_t turn);
 // The owner of the sphere at position i of the board's history (0 for none).
 int32_t ownerOfMove(const BoardState& board, int32_t i);
+// The good lines of a records file in order; *skipped (may be null) counts the damaged ones.
+std::vector<GameRecord> recordedGames(const std::string& path, int32_t* skipped = nullptr);

@@ -8,12 +8,16 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/text_table.h"
+#include "game/master_search.h"
 #include "game/opponent.h"
+#include "game/game_records.h"
 #include "game/skins.h"
+#include "platform/data_home.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "render/texture_table.h"
@@ -43,8 +47,11 @@ protected:
         MenuWindowTest::SetUp();
         standIns = StandInCalls{};
         setCurrentSkin(0);
+        // The level page starts without scores: no games recorded in the test's data folder.
+        std::remove(recordsPath().c_str());
         ASSERT_TRUE(mainMenuEnter());
     }
+    static std::string recordsPath() { return dataHomeFileForWriting(kRecordsFile); }
     void TearDown() override {
         mainMenuLeave();
         setCurrentSkin(0);
@@ -81,6 +88,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"level2", true, 0, normal},
           {"level3", true, 0, normal},
           {"level4", true, 0, normal},
+          {"level5", true, 0, normal},
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::options,
          {{"options", false, 0, heading},
@@ -147,7 +155,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
         {"quit", MainMenuPage::main, 5, MainMenuPage::main, ScreenId::quit},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
-        {"level back", MainMenuPage::level, 6, MainMenuPage::main, ScreenId::mainMenu},
+        {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"options back", MainMenuPage::options, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
         {"skin back", MainMenuPage::skin, 4, MainMenuPage::options, ScreenId::mainMenu},
@@ -175,7 +183,7 @@ TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
     EXPECT_EQ(standIns.firstPlayer, 1);
     EXPECT_EQ(standIns.computerPlayer, 0);
     EXPECT_FALSE(standIns.captionSet);
-    for (int32_t level = 0; level < 5; level++) {
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
         mainMenuLeave();
         ASSERT_TRUE(mainMenuEnter());
         standIns = StandInCalls{};
@@ -186,6 +194,34 @@ TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
         EXPECT_EQ(standIns.computerPlayer, 2);
         const std::string key = "level" + std::to_string(level);
         EXPECT_EQ(standIns.caption, getText(key.c_str()));
+    }
+}
+
+// Beside each level, the person's wins, losses and draws against it from the records; two-player
+// games, abandoned games and damaged lines count for no level.
+TEST_F(MainMenuTest, TheLevelPageShowsThePersonsScoreAgainstEachLevel) {
+    const char* lines =
+        "2026-12-15T10:30:05 1p 2 1 aebfcgd win1 0\n"
+        "2026-12-15T10:31:05 1p 2 1 aebfcgmh win2 0\n"
+        "2026-12-15T10:32:05 1p 2 1 aebfcgd win1 3\n"
+        "2026-12-15T10:33:05 1p 5 1 aebfcgmh win2 0\n"
+        "2026-12-15T10:34:05 1p 0 1 ab quit 0\n"
+        "2026-12-15T10:35:05 2p - 1 aebfcgd win1 0\n"
+        "2026-12-15T10:36:05 1p 1 1 aebfcgd win2 0\n";  // damaged: the moves win for player 1
+    FILE* file = std::fopen(recordsPath().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(lines, file);
+    std::fclose(file);
+    mainMenuLeave();
+    ASSERT_TRUE(mainMenuEnter());
+    std::remove(recordsPath().c_str());
+    const std::string played[] = {"", "", "   2W 1L 0D", "", "", "   0W 1L 0D"};
+    const Menu* menu = mainMenuPageMenu(MainMenuPage::level);
+    ASSERT_NE(menu, nullptr);
+    for (int32_t level = 0; level <= kMasterLevel; level++) {
+        const std::string key = "level" + std::to_string(level);
+        ASSERT_NE(menuItemAt(menu, level + 1)->text, nullptr);
+        EXPECT_EQ(menuItemAt(menu, level + 1)->text, getText(key.c_str()) + played[level]);
     }
 }
 
@@ -365,7 +401,7 @@ void checkInOneLanguage(const std::string& size, bool look) {
     for (int i = 0; i < 4; i++) {
         if (order[i] == MainMenuPage::level) send(MainMenuPage::main, 0, MenuEvent::activate);
         if (order[i] == MainMenuPage::options) {
-            send(MainMenuPage::level, 6, MenuEvent::activate);
+            send(MainMenuPage::level, 7, MenuEvent::activate);
             send(MainMenuPage::main, 2, MenuEvent::activate);
         }
         if (order[i] == MainMenuPage::skin) send(MainMenuPage::options, 2, MenuEvent::activate);
