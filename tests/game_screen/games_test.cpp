@@ -122,7 +122,9 @@ TEST_P(GamesTest, UndoDuringTheSearchTakesBackThePersonsSphereAndDropsNothing) {
     const uint32_t before = gameRandomState();
     waitForPersonsTurn();
     EXPECT_EQ(sceneMoveCount(), 4);
-    if (GetParam() != kMasterLevel) EXPECT_NE(gameRandomState(), before);
+    if (GetParam() != kMasterLevel) {
+        EXPECT_NE(gameRandomState(), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, GamesTest, ::testing::Range(0, kMasterLevel + 1));

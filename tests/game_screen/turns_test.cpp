@@ -359,7 +359,9 @@ TEST_F(TurnsTest, EveryGameLeavesOneRecordAtItsEndOrWhenAbandoned) {
         turnsKeepRecords(path.c_str(), 3);
         play(c.people, c.computer);
         if (c.then == Then::newGame) turnsNewGame();
-        if (c.then == Then::undo) EXPECT_TRUE(turnsUndo()) << c.name;
+        if (c.then == Then::undo) {
+            EXPECT_TRUE(turnsUndo()) << c.name;
+        }
         turnsLeave();
         int32_t skipped = 0;
         const std::vector<GameRecord> games = recordedGames(path, &skipped);
