@@ -17,27 +17,11 @@ namespace {
 constexpr uint16_t decorationWidth = 640;
 constexpr uint16_t decorationHeight = 480;
 
-void drawBackground(TextureHandle background) {
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_FOG);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    int32_t width = 0;
-    int32_t height = 0;
-    getTiledImageSize(background, &width, &height);
-    set2DProjection(uint16_t(width), uint16_t(height));
-    const float grey = turnsBrightness();
-    glColor4f(grey, grey, grey, 1.0f);
-    drawTiledImage(background);
-}
-
 }  // namespace
 
 void gameScreenDraw() {
     const GameScreenState& screen = gameScreenState();
-    drawBackground(screen.background);
+    drawBackgroundPicture(screen.background, turnsBrightness());
     sceneDraw();
     // A menu without a panel draws in the projection and state it finds: set the window's own
     // 2D projection, so that the menus never land in the scene's 3D one, and leave none of

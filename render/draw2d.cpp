@@ -59,3 +59,18 @@ TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t widt
     std::free(pixels);
     return handle;
 }
+
+void drawBackgroundPicture(TextureHandle picture, float grey) {
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    int32_t width = 0;
+    int32_t height = 0;
+    getTiledImageSize(picture, &width, &height);
+    set2DProjection(uint16_t(width), uint16_t(height));
+    glColor4f(grey, grey, grey, 1.0f);
+    drawTiledImage(picture);
+}

@@ -11,6 +11,11 @@
 // sets the colour that modulates the picture. Unknown handles draw nothing.
 void drawTiledImage(TextureHandle handle);
 
+// A screen's background: opaque and flat (no alpha test, depth test, blending or fog; texturing
+// on, smooth shading), under a projection of the picture's own size so that it fills the window
+// whatever its size, modulated by the grey level. Leaves that state and projection in force.
+void drawBackgroundPicture(TextureHandle picture, float grey);
+
 // One textured quad as laid out by tileQuad, in the current texture, colour and projection.
 void drawTileQuad(const TileQuad& quad);
 

@@ -17,24 +17,6 @@ namespace {
 constexpr ColourRGBA versionColour = 0xFFFFFF7F;  // white at half alpha
 constexpr float shadowRed = 0.05f, shadowGreen = 0.0f, shadowBlue = 0.05f;
 
-void prepareState() {
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_FOG);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-}
-
-// Drawn in the picture's own size as projection, so that it fills the window at any size.
-void drawBackground(TextureHandle background) {
-    int32_t w = 0, h = 0;
-    getTiledImageSize(background, &w, &h);
-    set2DProjection(uint16_t(w), uint16_t(h));
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawTiledImage(background);
-}
-
 void drawDecoration(int32_t decoration) {
     if (decoration == flowerDecoration) {
         set2DProjection(640, 480);
@@ -79,8 +61,7 @@ void drawTitleLogo(const MainMenuPictures& p, float logoAngle) {
 }  // namespace
 
 void drawMainMenu(const MainMenuFrame& frame) {
-    prepareState();
-    drawBackground(frame.pictures->background);
+    drawBackgroundPicture(frame.pictures->background, 1.0f);
     menuDraw(frame.page);
     if (frame.credits) creditsDraw();
     drawDecoration(frame.decoration);
