@@ -54,11 +54,18 @@ bool PlayedGame::start(const std::vector<std::string>& environment) {
         execl(ORBALON_FULL_PATH, ORBALON_FULL_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int tries = 0; tries < 100; tries++) {
+    // A busy machine, or a sanitizer build, can take many seconds to open the window.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
         if (!window().empty()) return true;
-        if (!running()) return false;
+        if (!running()) {
+            std::fprintf(stderr, "the game ended with status %d before its window opened\n",
+                         status);
+            return false;
+        }
         pause(0.1);
     }
+    std::fprintf(stderr, "no game window after 40 s\n");
     return false;
 }
 
