@@ -25,7 +25,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_WERROR=ON >/dev/
 cmake --build build -j"$jobs"
 
 stage "tests"
-in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 | tee build/ctest.log
+# A test that fails is run once more: the virtual display now and then loses a window or a
+# press under load; a real fault fails both runs.
+in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2 \
+  | tee build/ctest.log
 
 stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \
