@@ -187,10 +187,14 @@ TEST_F(ProcessTest, OpensTheDocumentAsTheViewersOwnArgument) {
 
 // Each visit to the web site starts a viewer that ends at once; none may linger unreaped.
 TEST_F(ProcessTest, EndedViewersAreReapedAtTheNextOpeningAndOnRequest) {
-    folder.write("stubs/xdg-open", "#!/bin/sh\nexit 0\n", true);
+    // The viewers wait for a go-ahead, so none has ended while the next one is opened.
+    const std::string go = folder.path("go");
+    folder.write("stubs/xdg-open",
+                 "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.05; done\nexit 0\n", true);
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", folder.path("stubs").c_str(), 1);
     for (int i = 0; i < 3; i++) ASSERT_TRUE(processOpenDocument("https://example.org/"));
+    folder.write("go", "");
     ASSERT_TRUE(allChildrenEnded());
     EXPECT_EQ(children().size(), 3u) << "the ended viewers wait to be reaped";
 
