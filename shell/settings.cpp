@@ -55,7 +55,8 @@ void loadPreferences() {
            bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
            bindDouble("musicvolume", &musicvolume), bindDouble("noisevolume", &noisevolume),
            bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
-           bindInt32("skin", &s.skin), bindString("force800x600", &force800x600)});
+           bindInt32("skin", &s.skin), bindBool("showthreats", &s.showthreats),
+           bindBool("spheremarks", &s.spheremarks), bindString("force800x600", &force800x600)});
     takeVolume(musicvolume, &s.musicvolume);
     takeVolume(noisevolume, &s.noisevolume);
     if (serveraddress) replaceText(&s.serveraddress, serveraddress);
@@ -77,15 +78,26 @@ void savePreferences() {
     AppSettings& s = appSettings;
     const char* done = "done";
     kvSet(file, "",
-          {bindInt32("windowWidth", &s.windowWidth), bindInt32("windowHeight", &s.windowHeight),
-           bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
-           bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
-           bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &s.serveraddress),
-           bindString("localport", &s.localport), bindString("distantport", &s.distantport),
-           bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
-           bindFloat("musicvolume", &s.musicvolume), bindFloat("noisevolume", &s.noisevolume),
-           bindInt32("autohelp", &s.autohelp), bindString("forcelang", &s.forcelang),
-           bindInt32("skin", &s.skin), bindString("force800x600", &done)});
+          {bindInt32("windowWidth", &s.windowWidth),
+           bindInt32("windowHeight", &s.windowHeight),
+           bindInt32("windowLeft", &s.windowLeft),
+           bindInt32("windowTop", &s.windowTop),
+           bindInt32("screenDepth", &s.screenDepth),
+           bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen),
+           bindString("serveraddress", &s.serveraddress),
+           bindString("localport", &s.localport),
+           bindString("distantport", &s.distantport),
+           bindBool("musicmute", &s.musicmute),
+           bindBool("noisemute", &s.noisemute),
+           bindFloat("musicvolume", &s.musicvolume),
+           bindFloat("noisevolume", &s.noisevolume),
+           bindInt32("autohelp", &s.autohelp),
+           bindString("forcelang", &s.forcelang),
+           bindInt32("skin", &s.skin),
+           bindBool("showthreats", &s.showthreats),
+           bindBool("spheremarks", &s.spheremarks),
+           bindString("force800x600", &done)});
     kvSave(file);
     kvRelease(file);
 }

@@ -1,7 +1,8 @@
 // The game's configuration: AppSettings holds the values of the read-only "settings.cfg"
 // and the player's "pimbo.prefs"; field names are the keys. Filled once at start-up,
-// changed afterwards only by the full-screen toggle, the volume sliders and the skin choice,
-// and written back to "pimbo.prefs" at exit. Text fields own their copies (or are null).
+// changed afterwards only by the full-screen toggle, the volume sliders, the skin choice and
+// the switches of the threat view and the sphere marks, and written back to "pimbo.prefs" at
+// exit. Text fields own their copies (or are null).
 #pragma once
 #include <cstdint>
 
@@ -40,6 +41,8 @@ struct AppSettings {
     int32_t autohelp = 0;
     char* forcelang = nullptr;
     int32_t skin = 0;
+    int16_t showthreats = 0;  // the board marks the cells that would complete a line
+    int16_t spheremarks = 0;  // player 2's spheres carry a mark, to tell them apart by shape
 };
 
 extern AppSettings appSettings;

@@ -51,4 +51,42 @@ TEST(Preferences, HandEditedVolumesAreSavedBackWithinZeroToOne) {
     }
 }
 
+TEST(Preferences, ViewSwitchesAreReadAndWrittenBack) {
+    // Both switches start off; a file may turn either on, and what the player last chose is
+    // what the file holds after the game.
+    const struct {
+        const char* file;
+        int16_t threats, marks;        // as read
+        int16_t newThreats, newMarks;  // as the player leaves them
+        const char* savedThreats;
+        const char* savedMarks;
+    } cases[] = {
+        {"", 0, 0, 0, 0, "NO", "NO"},
+        {"showthreats = YES\r\n", 1, 0, 1, 1, "YES", "YES"},
+        {"spheremarks = YES\r\nshowthreats = NO\r\n", 0, 1, 1, 0, "YES", "NO"},
+        {"showthreats = maybe\r\nspheremarks = 1\r\n", 0, 1, 0, 1, "NO", "YES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchDir dir("orbalon-prefs");
+        WorkingDirectory inside(dir.root());
+        writeBytes("pimbo.prefs", c.file);
+        appSettings = AppSettings{};
+        loadPreferences();
+        EXPECT_EQ(appSettings.showthreats, c.threats);
+        EXPECT_EQ(appSettings.spheremarks, c.marks);
+        appSettings.showthreats = c.newThreats;
+        appSettings.spheremarks = c.newMarks;
+        savePreferences();
+        const std::string saved = readBytes("pimbo.prefs");
+        EXPECT_EQ(writtenValue(saved, "showthreats"), c.savedThreats);
+        EXPECT_EQ(writtenValue(saved, "spheremarks"), c.savedMarks);
+        appSettings = AppSettings{};
+        loadPreferences();
+        EXPECT_EQ(appSettings.showthreats, c.newThreats);
+        EXPECT_EQ(appSettings.spheremarks, c.newMarks);
+        freeSettingsTexts();
+    }
+}
+
 }  // namespace

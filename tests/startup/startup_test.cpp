@@ -25,6 +25,8 @@ const std::vector<std::string> firstRunLines = {
     "noisevolume = 1.000000",
     "autohelp = 0",
     "skin = 0",
+    "showthreats = NO",
+    "spheremarks = NO",
     "force800x600 = done",
 };
 
@@ -43,7 +45,7 @@ std::string preferencesFile(const std::vector<std::string>& lines,
 
 const std::string defaultPreferences = preferencesFile(firstRunLines);
 
-TEST(Startup, FirstRunWritesTheFourteenPreferenceLines) {
+TEST(Startup, FirstRunWritesEveryPreferenceLine) {
     GameDirectory game;
     GameRun run = game.run();
     ASSERT_FALSE(run.timedOut);
