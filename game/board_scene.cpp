@@ -7,10 +7,12 @@
 
 #include "audio/audio.h"
 #include "game/skins.h"
+#include "game/threats.h"
 #include "render/texture.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
+#include "shell/settings.h"
 #include "shell/video.h"
 
 namespace {
@@ -36,6 +38,15 @@ constexpr double leaveStagger = 0.1;  // and of two departures
 constexpr float shadowHeight = 0.0175f;
 constexpr float markerHeight = 0.01f;
 constexpr float hiddenMarkerHeight = -100.0f;
+// The threat view: a cell a drop fills now shows its ghost clearly and pulsing, a cell higher
+// up faintly. Where both players would complete a line, player 2's smaller ghost sits inside
+// player 1's, a little nearer the eye so that it is drawn over it.
+constexpr float ghostNowAlpha = 0.62f;
+constexpr float ghostPulse = 0.18f;
+constexpr float ghostPulsesPerSecond = 1.2f;
+constexpr float ghostLaterAlpha = 0.3f;
+constexpr float innerGhostSize = 1.05f;
+constexpr float innerGhostLift = 0.3f;
 
 // The board seen whole: centred and 73 units away, tilted 15 to 90 degrees. Tilted steeply
 // and turned by 45 degrees, the plate's corners and the corner pegs' full stacks come nearest
@@ -69,7 +80,11 @@ struct Scene {
     bool markerShown;
     bool particlesStarted;
     TextureHandle whiteTexture;
-    Mesh* sphereMeshes[2];  // players 1 and 2
+    Mesh* sphereMeshes[2];               // players 1 and 2
+    Mesh* innerGhostMesh;                // player 2's ghost inside player 1's
+    SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
+    OpenLine hoverLines[kMaxLinesPerCell];
+    int32_t hoverLineCount;
     Mesh* haloMesh;
     Mesh* boardMesh;
     Mesh* markerMesh;
@@ -144,7 +159,14 @@ void resetSlots() {
     }
 }
 
+void releaseGhosts() {
+    for (auto& cell : scene.ghosts)
+        for (SceneObject*& ghost : cell) destroyListed(&ghost);
+    scene.hoverLineCount = 0;
+}
+
 void releaseSlots() {
+    releaseGhosts();
     for (SphereSlot& slot : scene.slots) {
         destroyListed(&slot.sphere);
         destroyListed(&slot.halo);
@@ -157,8 +179,8 @@ void releaseResources() {
     destroySceneObject(scene.boardObject);
     destroySceneObject(scene.markerObject);
     scene.boardObject = scene.markerObject = nullptr;
-    for (Mesh** mesh : {&scene.sphereMeshes[0], &scene.sphereMeshes[1], &scene.haloMesh,
-                        &scene.boardMesh, &scene.markerMesh, &scene.shadowMesh}) {
+    for (Mesh** mesh : {&scene.sphereMeshes[0], &scene.sphereMeshes[1], &scene.innerGhostMesh,
+                        &scene.haloMesh, &scene.boardMesh, &scene.markerMesh, &scene.shadowMesh}) {
         releaseMesh(*mesh);
         *mesh = nullptr;
     }
@@ -166,12 +188,20 @@ void releaseResources() {
     scene.whiteTexture = 0;
 }
 
+// Player 2's sphere picture: the one with a mark when the player asked for marks and the skin
+// has one.
+const char* secondSpherePicture() {
+    const char* marked = appSettings.spheremarks ? skinResource("sphere2marked") : nullptr;
+    return marked ? marked : skinResource("sphere2");
+}
+
 bool loadResources() {
     scene.whiteTexture = loadTexture("square_white.png");
     scene.sphereMeshes[0] =
         createBillboardMesh(skinResource("sphere1"), sphereSize, sphereSize, 0, 0, 1, 1);
-    scene.sphereMeshes[1] =
-        createBillboardMesh(skinResource("sphere2"), sphereSize, sphereSize, 0, 0, 1, 1);
+    const char* second = secondSpherePicture();
+    scene.sphereMeshes[1] = createBillboardMesh(second, sphereSize, sphereSize, 0, 0, 1, 1);
+    scene.innerGhostMesh = createBillboardMesh(second, innerGhostSize, innerGhostSize, 0, 0, 1, 1);
     scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
     const char* boardFile = skinResource("boardobj");
     const char* markerFile = skinResource("markerobj");
@@ -179,7 +209,8 @@ bool loadResources() {
     scene.markerMesh = markerFile ? loadMesh(markerFile) : nullptr;
     scene.shadowMesh = loadMesh("Shadow.pouet");
     if (!scene.whiteTexture || !scene.sphereMeshes[0] || !scene.sphereMeshes[1] ||
-        !scene.haloMesh || !scene.boardMesh || !scene.markerMesh || !scene.shadowMesh)
+        !scene.innerGhostMesh || !scene.haloMesh || !scene.boardMesh || !scene.markerMesh ||
+        !scene.shadowMesh)
         return false;
     scene.boardObject = createSceneObject(scene.boardMesh);
     scene.markerObject = createSceneObject(scene.markerMesh);
@@ -316,8 +347,7 @@ void addSparkles(SphereSlot* slot, const Vec3* at, int32_t owner) {
 
 void markWinningCell(const BoardCell& cell, int32_t owner) {
     SphereSlot* slot = &scene.slots[cellIndex(cell.x, cell.y, cell.h)];
-    Vec3 at = pegFoot(cell.x, cell.y);
-    at.y = restingHeight(cell.h);
+    const Vec3 at = cellCentre(cell);
     if (!slot->halo) {
         slot->halo = createSceneObject(scene.haloMesh);
         if (slot->halo && !addBlended(slot->halo)) {
@@ -345,6 +375,75 @@ void markLine(const BoardCell& newest, const BoardDirection& d, int32_t owner) {
     }
 }
 
+// ---- the threat view ----------------------------------------------------------------------
+
+// Where the eye stands in board space: the camera's offset taken back through its rotation.
+Vec3 eyeInBoard() {
+    float r[3][3];
+    boardRotation(run.camera.elevation, run.camera.azimuth, r);
+    const Vec3& o = kView.boardOffset;
+    return Vec3{-(r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z),
+                -(r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z),
+                -(r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z)};
+}
+
+// Makes, moves or removes one player's ghost on a cell. False when it was wanted but could
+// not be made (the cell then simply shows none).
+bool placeGhost(int32_t cell, int32_t player, bool wanted, bool nextFree, bool inner) {
+    SceneObject** ghost = &scene.ghosts[cell][player - 1];
+    Mesh* mesh = inner ? scene.innerGhostMesh : scene.sphereMeshes[player - 1];
+    if (*ghost && (!wanted || (*ghost)->mesh != mesh)) destroyListed(ghost);
+    if (!wanted) return true;
+    if (!*ghost) {
+        *ghost = createSceneObject(mesh);
+        if (*ghost && !addBlended(*ghost)) {
+            destroySceneObject(*ghost);
+            *ghost = nullptr;
+        }
+        if (!*ghost) return false;
+    }
+    Vec3 at = cellCentre(cellOf(cell));
+    if (inner) {
+        Vec3 towardEye;
+        const Vec3 eye = eyeInBoard();
+        vec3Sub(&towardEye, &eye, &at);
+        vec3Normalize(&towardEye);
+        vec3AddScaled(&at, &at, &towardEye, innerGhostLift);
+    }
+    setSceneObjectPosition(*ghost, &at);
+    const float pulse = std::sin(float(run.clock) * 2.0f * pi * ghostPulsesPerSecond);
+    const float alpha = nextFree ? ghostNowAlpha + ghostPulse * pulse : ghostLaterAlpha;
+    setSceneObjectColour(*ghost, 1, 1, 1, alpha);
+    return true;
+}
+
+// The lines through the cell the hovered peg's next sphere would fill.
+void findHoverLines() {
+    scene.hoverLineCount = 0;
+    const int32_t peg = scene.hoveredPeg;
+    if (peg < 0 || isPegFull(&scene.board, peg % 4, peg / 4)) return;
+    const BoardCell landing{peg % 4, peg / 4, topHeight(&scene.board, peg % 4, peg / 4)};
+    scene.hoverLineCount = openLinesThrough(&scene.board, landing, scene.hoverLines);
+}
+
+// Brings the ghosts and hover lines in line with the board and the switch; called after
+// every change to the board, so they follow drops, take-backs and new games at once.
+void refreshThreatView() {
+    if (!scene.boardObject) return;  // not entered
+    if (!appSettings.showthreats) {
+        releaseGhosts();
+        return;
+    }
+    ThreatMap map;
+    findThreats(&scene.board, &map);
+    for (int32_t cell = 0; cell < kCellCount; ++cell) {
+        const uint8_t players = map.players[cell];
+        placeGhost(cell, 1, players & 1, map.nextFree[cell], false);
+        placeGhost(cell, 2, players & 2, map.nextFree[cell], players == 3);
+    }
+    findHoverLines();
+}
+
 }  // namespace
 
 const SceneView& sceneView() { return kView; }
@@ -354,6 +453,12 @@ Vec3 pegFoot(int32_t x, int32_t y) {
 }
 
 float restingHeight(int32_t h) { return (float(h) + 0.5f) * sphereSize; }
+
+Vec3 cellCentre(const BoardCell& cell) {
+    Vec3 at = pegFoot(cell.x, cell.y);
+    at.y = restingHeight(cell.h);
+    return at;
+}
 
 void sceneCameraMatrix(Mat4* out, float elevation, float azimuth) {
     float r[3][3];
@@ -449,6 +554,7 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
         dropped = sceneDrop(player, scene.hoveredPeg % 4, scene.hoveredPeg / 4);
     turnCamera(dt);
     for (int32_t cell = 0; cell < kCellCount; ++cell) animateSlot(cell, dt);
+    refreshThreatView();
     particlesUpdate();
     return dropped;
 }
@@ -484,6 +590,7 @@ bool sceneDrop(int32_t player, int32_t x, int32_t y) {
     scene.lastDroppedCell = cell;
     scene.landed = false;
     if (filled.h == 0) destroyShadow(x + 4 * y);
+    refreshThreatView();
     return true;
 }
 
@@ -501,6 +608,7 @@ bool sceneTakeBack() {
         stopEmitter(&each);
     }
     scene.landed = true;
+    refreshThreatView();
     return true;
 }
 
@@ -530,6 +638,11 @@ bool sceneFindWins(bool highlight) {
     for (int32_t d = 0; d < kDirectionCount; ++d)
         if (wins & (1u << d)) markLine(newest, kBoardDirections[d], owner);
     return true;
+}
+
+void sceneToggleThreatView() {
+    appSettings.showthreats = !appSettings.showthreats;
+    refreshThreatView();
 }
 
 bool sceneLanded() { return scene.landed; }
@@ -562,4 +675,16 @@ SceneObject* sceneBoardObject() { return scene.boardObject; }
 SceneObject* sceneMarker() { return scene.markerShown ? scene.markerObject : nullptr; }
 SceneObject* scenePegShadow(int32_t peg) {
     return peg >= 0 && peg < kPegCount ? scene.shadows[peg] : nullptr;
+}
+SceneObject* sceneThreatGhost(int32_t cell, int32_t player) {
+    const bool valid = cell >= 0 && cell < kCellCount && (player == 1 || player == 2);
+    return valid ? scene.ghosts[cell][player - 1] : nullptr;
+}
+int32_t sceneThreatLines(const OpenLine** lines) {
+    *lines = scene.hoverLines;
+    return scene.hoverLineCount;
+}
+TextureHandle sceneSphereTexture(int32_t player) {
+    const bool valid = (player == 1 || player == 2) && scene.sphereMeshes[player - 1];
+    return valid ? scene.sphereMeshes[player - 1]->texture : 0;
 }

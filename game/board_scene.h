@@ -10,6 +10,8 @@
 
 #include "game/board.h"
 #include "game/particles.h"
+#include "game/threats.h"
+#include "render/texture.h"
 #include "scene/math.h"
 #include "scene/scene_object.h"
 
@@ -40,6 +42,8 @@ void sceneClearAll();      // takes back every move, newest first, 0.1 s apart
 void sceneShowLastMove();  // the newest sphere hops, when it is at rest
 // True when the newest sphere completed a line; highlight marks that line's spheres.
 bool sceneFindWins(bool highlight);
+// Turns the threat view (the "showthreats" preference) on or off, at once.
+void sceneToggleThreatView();
 bool sceneLanded();
 void sceneLockInput(bool locked);
 
@@ -77,6 +81,8 @@ int32_t pickPegInWindow(float px, float py, int32_t width, int32_t height, float
 // Board positions: the foot of peg (x, y), and the resting height of a sphere at height h.
 Vec3 pegFoot(int32_t x, int32_t y);
 float restingHeight(int32_t h);
+// Where the sphere of a cell rests.
+Vec3 cellCentre(const BoardCell& cell);
 
 // One cell's sphere and what goes with it. Velocity is up-positive units per second; gravity
 // -28 while falling, +28 while flying away, 0 at rest. The motion starts when sceneClock
@@ -99,3 +105,11 @@ const SphereSlot* sceneSlot(int32_t cell);
 SceneObject* sceneBoardObject();
 SceneObject* sceneMarker();
 SceneObject* scenePegShadow(int32_t peg);
+// The threat view, while the "showthreats" preference is on: the ghost of player (1 or 2) on a
+// cell that sphere would complete a line from (null when none), and the lines through the
+// hovered peg's landing cell that one player alone has started (their count; the array stays
+// valid until the next scene change).
+SceneObject* sceneThreatGhost(int32_t cell, int32_t player);
+int32_t sceneThreatLines(const OpenLine** lines);
+// The picture of a player's (1 or 2) sphere; 0 while not entered.
+TextureHandle sceneSphereTexture(int32_t player);

@@ -32,7 +32,13 @@
 namespace {
 
 // In-game menu actions, by userData. The sliders share 0 and 1 but have no handler.
-enum InGameAction : int32_t { showMoveAction = 0, undoAction, newGameAction, quitAction };
+enum InGameAction : int32_t {
+    showMoveAction = 0,
+    undoAction,
+    newGameAction,
+    quitAction,
+    threatViewAction
+};
 // The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
 constexpr int32_t yesIndex = 2;
 constexpr ColourRGBA captionPanel = 0x0000003F;
@@ -60,6 +66,7 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
     tookInput();
     switch (userData) {
         case showMoveAction: sceneShowLastMove(); break;
+        case threatViewAction: sceneToggleThreatView(); break;
         case undoAction: turnsUndo(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
@@ -132,6 +139,7 @@ Menu* createInGameMenu() {
     bool ok = menu != nullptr;
     ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
     ok = ok && addText(menu, "showmove", showMoveAction, onInGameItem);
+    ok = ok && addText(menu, "threatview", threatViewAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
@@ -276,6 +284,7 @@ ScreenId gameScreenUpdate() {
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();
+    if (wasPressed(InputCode::threatViewKey)) sceneToggleThreatView();
     return screen.nextScreen;
 }
 

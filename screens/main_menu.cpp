@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
+#include "foundation/memory.h"
 #include "foundation/text_table.h"
 #include "game/game_records.h"
 #include "game/game_screen.h"
@@ -47,7 +48,12 @@ enum MainAction : int32_t {
     mainCredits = 6,
     mainOptions = 7,
 };
-enum OptionsAction : int32_t { optionsBack = 0, optionsFullScreen = 1, optionsSkins = 2 };
+enum OptionsAction : int32_t {
+    optionsBack = 0,
+    optionsFullScreen = 1,
+    optionsSkins = 2,
+    optionsSphereMarks = 3
+};
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
 constexpr int32_t levelBackIndex = levelCount + 1;
 constexpr size_t kLevelTextCapacity = 160;
@@ -174,7 +180,23 @@ void levelPageHandler(Menu*, int32_t index, int32_t, MenuEvent event) {
     screen.wanted = ScreenId::game;
 }
 
-void optionsPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+// The sphere marks switch names its state; the game's spheres follow from its next game on.
+const char* sphereMarksText() {
+    return getText(appSettings.spheremarks ? "spheremarkson" : "spheremarksoff");
+}
+
+void toggleSphereMarks(Menu* menu, int32_t index) {
+    appSettings.spheremarks = !appSettings.spheremarks;
+    MenuItem* item = menuItemAt(menu, index);
+    if (!item) return;
+    if (char* text = memoryCopyText(sphereMarksText())) {
+        memoryRelease(item->text);
+        item->text = text;
+        menuLayout(menu);
+    }
+}
+
+void optionsPageHandler(Menu* menu, int32_t index, int32_t action, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     switch (action) {
         case optionsBack: showPage(MainMenuPage::main); break;
@@ -182,6 +204,7 @@ void optionsPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
             if (toggleFullScreen() == 0) std::exit(exitNoWindow);
             break;
         case optionsSkins: showPage(MainMenuPage::skin); break;
+        case optionsSphereMarks: toggleSphereMarks(menu, index); break;
         default: break;
     }
 }
@@ -293,6 +316,7 @@ bool fillOptionsPage(Menu* menu) {
     add.heading("options");
     add.action("fullscreen", optionsFullScreen, normal);
     add.action("changeskin", optionsSkins, normal);
+    add.named(sphereMarksText(), optionsSphereMarks, normal);
     add.heading("musicvolume");
     add.slider(musicSlider);
     add.heading("soundvolume");

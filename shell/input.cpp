@@ -73,6 +73,7 @@ DeviceSample sampleDevices() {
     sample.altKey = keys[SDLK_LALT] || keys[SDLK_RALT];
     sample.leftButton = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
     sample.rightButton = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
+    sample.threatKey = keys[SDLK_t];
     return sample;
 }
 

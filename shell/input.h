@@ -18,6 +18,7 @@ enum class InputCode : uint32_t {
     fullScreenKey = 25,  // Alt+Return; suppresses codes 16 to 24 in its frame
     closeRequest = 26,   // the window's close button or the system's quit, for one frame
                          // (or until taken, once inputKeepCloseRequest keeps it)
+    threatViewKey = 27,  // T: shows or hides the threats on the board
 };
 
 // Collects this frame's input; called once per frame by the frame loop and the request loop.

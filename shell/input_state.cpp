@@ -14,7 +14,8 @@ uint32_t inputMaskFromDevices(const DeviceSample& s) {
            bitIf(s.escapeKey, InputCode::escape) |
            bitIf(s.returnKey || s.spaceKey || s.leftButton, InputCode::activate) |
            bitIf(s.leftButton, InputCode::leftButton) |
-           bitIf(s.rightButton, InputCode::rightButton);
+           bitIf(s.rightButton, InputCode::rightButton) |
+           bitIf(s.threatKey, InputCode::threatViewKey);
 }
 
 void inputMasksBeginFrame(InputMasks* masks) {

@@ -13,6 +13,7 @@ struct DeviceSample {
     bool upKey, downKey, leftKey, rightKey;
     bool returnKey, spaceKey, escapeKey, altKey;  // altKey: either Alt
     bool leftButton, rightButton;
+    bool threatKey;  // T
 };
 
 // The codes held: Alt+Return alone as fullScreenKey, else the keys and buttons.

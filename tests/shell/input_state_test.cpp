@@ -33,6 +33,9 @@ TEST(InputMaskFromDevices, MapsKeysAndButtonsToCodes) {
         {"Escape",
          {false, false, false, false, false, false, true, false, false, false},
          bit(InputCode::escape)},
+        {"T",
+         {false, false, false, false, false, false, false, false, false, false, true},
+         bit(InputCode::threatViewKey)},
         {"Alt alone", {false, false, false, false, false, false, false, true, false, false}, 0},
         // Alt+Return is the full-screen key alone: a menu must not also activate its item.
         {"Alt+Return",

@@ -1,6 +1,6 @@
 // The game screen's pictures, per skin as the skins file names them: the backgrounds
 // (garden daylight, winter night with frost, polished stone by candlelight), the two
-// players' spheres, the flowers' petal and the winter crystal arm, the snowflake, and the
+// players' spheres and player 2's sphere with its mark, the flowers' petal and the winter crystal arm, the snowflake, and the
 // small "Orbalon" title logo of the in-game menu.
 //
 // Player 1's sphere is always the light one and player 2's the dark one, in clearly
@@ -160,13 +160,27 @@ Colour sphereColour(const SphereLook& look, float u, float v) {
     return mixColour(c, Colour{1, 1, 1}, clamp01(highlight));
 }
 
-RgbaImage paintSphere(const SphereLook& look) {
+// The mark on player 2's sphere, for players who do not tell the colours apart and for
+// greyscale pictures: a broad pale ring painted on the dark sphere, lit like the sphere itself,
+// so the two players differ by shape as well as by colour and lightness.
+constexpr float markRadius = 0.5f;  // the ring's middle, of the sphere's radius
+constexpr float markHalfWidth = 0.12f;
+const Colour markColour = rgb(250, 246, 236);
+
+float markCover(float u, float v) {
+    return coverage((std::fabs(std::hypot(u, v) - markRadius) - markHalfWidth) * sphereSize / 2);
+}
+
+RgbaImage paintSphere(const SphereLook& look, bool marked = false) {
+    const SphereLook markLook{markColour, look.gloss, 0.0f, look.seed};
     RgbaImage image(sphereSize, sphereSize);
     for (int y = 0; y < sphereSize; ++y)
         for (int x = 0; x < sphereSize; ++x) {
             const float u = centred(x, sphereSize), v = centred(y, sphereSize);
             const float edge = (std::hypot(u, v) - 1) * sphereSize / 2;
-            putPixel(&image, x, y, sphereColour(look, u, v), coverage(edge));
+            Colour c = sphereColour(look, u, v);
+            if (marked) c = mixColour(c, sphereColour(markLook, u, v), markCover(u, v));
+            putPixel(&image, x, y, c, coverage(edge));
         }
     return image;
 }
@@ -358,6 +372,13 @@ int main(int argc, char** argv) {
               write(folder, "bg_plain_game.png", paintBackground(plainBackground));
     for (const auto& sphere : spheres)
         ok = ok && write(folder, sphere.name, paintSphere(sphere.look));
+    // Player 2's spheres with their marks: "sphere_<skin>_2.png" becomes "..._2_marked.png".
+    for (const auto& sphere : spheres) {
+        const std::string name = sphere.name;
+        if (name.find("_2.png") == std::string::npos) continue;
+        const std::string marked = name.substr(0, name.size() - 4) + "_marked.png";
+        ok = ok && write(folder, marked.c_str(), paintSphere(sphere.look, true));
+    }
     ok = ok && write(folder, "petal.png", paintPicture(petalSize, paintPetal)) &&
          write(folder, "petal_crystal.png", paintPicture(petalSize, paintCrystalArm)) &&
          write(folder, "flake.png", paintPicture(flakeSize, paintFlake));
