@@ -13,6 +13,7 @@
 #include "game/board_scene.h"
 #include "game/opponent.h"
 #include "scene/mesh.h"
+#include "shell/settings.h"
 #include "tests/board_scene/scene_stand_ins.h"
 #include "tests/scene/fake_texture.h"
 #include "tests/support/scratch_dir.h"
@@ -515,6 +516,124 @@ TEST_F(BoardScene, ASphereCompletingTwoLinesHaloesAllSevenAndATakeBackClearsThem
             EXPECT_EQ(sceneSlot(cell)->emitter, nullptr) << cell;
         }
     }
+}
+
+// ---- the threat view --------------------------------------------------------------------
+
+// The cells that show a ghost of each player, as "cell:player" words, and each ghost's alpha.
+std::vector<std::string> ghostCells(std::vector<float>* alphas = nullptr) {
+    std::vector<std::string> cells;
+    for (int32_t cell = 0; cell < kCellCount; ++cell)
+        for (int32_t player = 1; player <= 2; ++player)
+            if (SceneObject* ghost = sceneThreatGhost(cell, player)) {
+                cells.push_back(std::to_string(cell) + ":" + std::to_string(player));
+                if (alphas) alphas->push_back(ghost->colour[3]);
+            }
+    return cells;
+}
+
+using Cells = std::vector<std::string>;
+
+TEST_F(BoardScene, ThreatGhostsFollowDropsTakeBacksAndNewGamesAtOnce) {
+    appSettings.showthreats = 0;
+    // Player 1 lines up three on the bottom row y = 0, which (3, 0) would finish now.
+    const PegPosition moves[] = {{0, 0}, {0, 3}, {1, 0}, {1, 2}, {2, 0}};
+    int32_t player = 1;
+    for (const PegPosition& m : moves) {
+        ASSERT_TRUE(sceneDrop(player, m.x, m.y));
+        player = 3 - player;
+    }
+    step();
+    EXPECT_EQ(ghostCells(), Cells{});  // off until asked for
+    sceneToggleThreatView();
+    EXPECT_EQ(appSettings.showthreats, 1);
+    std::vector<float> alphas;
+    EXPECT_EQ(ghostCells(&alphas), Cells{"3:1"});
+    ASSERT_EQ(alphas.size(), 1u);
+    EXPECT_GT(alphas[0], 0.4f);  // playable now: clear
+
+    // Player 2 climbs the space diagonal (0,3,0) (1,2,1) (2,1,2): its threat sits at the top
+    // of the empty corner peg (3, 0), not playable yet: faint.
+    for (const PegPosition& m : {PegPosition{1, 2}, {2, 1}, {3, 3}, {2, 1}, {2, 1}}) {
+        ASSERT_TRUE(sceneDrop(player, m.x, m.y));
+        player = 3 - player;
+    }
+    alphas.clear();
+    EXPECT_EQ(ghostCells(&alphas), (Cells{"3:1", "51:2"}));
+    ASSERT_EQ(alphas.size(), 2u);
+    EXPECT_LT(alphas[1], 0.35f);
+    EXPECT_LT(alphas[1], alphas[0]);
+
+    ASSERT_TRUE(sceneTakeBack());  // player 2's (2,1,2) leaves: its threat with it
+    EXPECT_EQ(ghostCells(), Cells{"3:1"});
+    ASSERT_TRUE(sceneDrop(1, 3, 0));  // player 1 completes its row: the cell is filled
+    EXPECT_EQ(ghostCells(), Cells{});
+    ASSERT_TRUE(sceneTakeBack());
+    EXPECT_EQ(ghostCells(), Cells{"3:1"});
+    sceneClearAll();
+    EXPECT_EQ(ghostCells(), Cells{});
+    sceneToggleThreatView();
+    EXPECT_EQ(appSettings.showthreats, 0);
+}
+
+TEST_F(BoardScene, ACellBothPlayersNeedShowsPlayerTwosSmallerGhostInFront) {
+    appSettings.showthreats = 1;
+    // Player 1 on the row y = 0 and player 2 on the column x = 3: both need the corner (3, 0).
+    const PegPosition moves[] = {{0, 0}, {3, 3}, {1, 0}, {3, 2}, {2, 0}, {3, 1}};
+    int32_t player = 1;
+    for (const PegPosition& m : moves) {
+        ASSERT_TRUE(sceneDrop(player, m.x, m.y));
+        player = 3 - player;
+    }
+    EXPECT_EQ(ghostCells(), (Cells{"3:1", "3:2"}));
+    SceneObject* outer = sceneThreatGhost(3, 1);
+    SceneObject* inner = sceneThreatGhost(3, 2);
+    EXPECT_LT(inner->radius, outer->radius);
+    // Drawn after player 1's: nearer the eye.
+    Mat4 camera;
+    sceneCameraMatrix(&camera, sceneElevation(), sceneAzimuth());
+    Vec3 a, b, eyeA, eyeB;
+    getSceneObjectPosition(outer, &a);
+    getSceneObjectPosition(inner, &b);
+    mat4TransformPoint(&eyeA, &camera, &a);
+    mat4TransformPoint(&eyeB, &camera, &b);
+    EXPECT_GT(eyeB.z, eyeA.z);
+    appSettings.showthreats = 0;
+    step();
+    EXPECT_EQ(ghostCells(), Cells{});
+}
+
+TEST_F(BoardScene, HoveringAPegShowsTheLinesItsSphereWouldJoinOrBlock) {
+    ASSERT_TRUE(sceneDrop(1, 0, 0));
+    ASSERT_TRUE(sceneDrop(2, 1, 1));
+    ASSERT_TRUE(sceneDrop(1, 1, 0));
+    // Player 1 at (0,0,0) and (1,0,0), player 2 at (1,1,0).
+    const struct {
+        bool shown;
+        int32_t peg;
+        int32_t lines;    // one-player lines through the peg's next free cell
+        uint32_t owners;  // bit (player - 1) for each owner among them
+    } cases[] = {
+        {false, 1, 0, 0},  // the view is off
+        {true, 1, 2, 1},   // (1,0,1): up its peg, and the diagonal up from (0,0,0)
+        {true, 5, 3, 3},   // (1,1,1): player 2's peg, player 1's space diagonal and x = 1 slope
+        {true, 6, 1, 2},   // (2,1,0): player 2's row
+        {true, 2, 1, 1},   // (2,0,0): player 1's row
+        {true, 15, 0, 0},  // (3,3,0): its board diagonal holds both players
+    };
+    for (const auto& c : cases) {
+        appSettings.showthreats = c.shown;
+        pointAtPeg(c.peg);
+        step(1, 1);
+        ASSERT_EQ(hoveredPeg(), c.peg);
+        const OpenLine* lines = nullptr;
+        const int32_t count = sceneThreatLines(&lines);
+        EXPECT_EQ(count, c.lines) << "peg " << c.peg;
+        uint32_t owners = 0;
+        for (int32_t i = 0; i < count; ++i) owners |= 1u << (lines[i].owner - 1);
+        EXPECT_EQ(owners, c.owners) << "peg " << c.peg;
+    }
+    appSettings.showthreats = 0;
 }
 
 TEST_F(BoardScene, TheComputersLineSparklesRedAndScattered) {
