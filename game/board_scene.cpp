@@ -38,13 +38,15 @@ constexpr double leaveStagger = 0.1;  // and of two departures
 constexpr float shadowHeight = 0.0175f;
 constexpr float markerHeight = 0.01f;
 constexpr float hiddenMarkerHeight = -100.0f;
-// The threat view: a cell a drop fills now shows its ghost clearly and pulsing, a cell higher
-// up faintly. Where both players would complete a line, player 2's smaller ghost sits inside
-// player 1's, a little nearer the eye so that it is drawn over it.
-constexpr float ghostNowAlpha = 0.62f;
-constexpr float ghostPulse = 0.18f;
+// The threat view: a cell a drop fills now shows its ghost clearly, pulsing inside a dashed
+// ring; a cell higher up shows it faintly. Where both players would complete a line, player
+// 2's smaller ghost sits inside player 1's, a little nearer the eye so that it is drawn over it.
+constexpr float ghostNowAlpha = 0.55f;
+constexpr float ghostPulse = 0.2f;
 constexpr float ghostPulsesPerSecond = 1.2f;
-constexpr float ghostLaterAlpha = 0.3f;
+constexpr float ghostLaterAlpha = 0.4f;
+constexpr float threatRingSize = 2.4f;
+constexpr float threatRingAlpha = 0.9f;
 constexpr float innerGhostSize = 1.05f;
 constexpr float innerGhostLift = 0.3f;
 
@@ -80,9 +82,11 @@ struct Scene {
     bool markerShown;
     bool particlesStarted;
     TextureHandle whiteTexture;
-    Mesh* sphereMeshes[2];               // players 1 and 2
-    Mesh* innerGhostMesh;                // player 2's ghost inside player 1's
+    Mesh* sphereMeshes[2];  // players 1 and 2
+    Mesh* innerGhostMesh;   // player 2's ghost inside player 1's
+    Mesh* threatRingMesh;
     SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
+    SceneObject* threatRings[kCellCount];
     OpenLine hoverLines[kMaxLinesPerCell];
     int32_t hoverLineCount;
     Mesh* haloMesh;
@@ -162,6 +166,7 @@ void resetSlots() {
 void releaseGhosts() {
     for (auto& cell : scene.ghosts)
         for (SceneObject*& ghost : cell) destroyListed(&ghost);
+    for (SceneObject*& ring : scene.threatRings) destroyListed(&ring);
     scene.hoverLineCount = 0;
 }
 
@@ -180,7 +185,8 @@ void releaseResources() {
     destroySceneObject(scene.markerObject);
     scene.boardObject = scene.markerObject = nullptr;
     for (Mesh** mesh : {&scene.sphereMeshes[0], &scene.sphereMeshes[1], &scene.innerGhostMesh,
-                        &scene.haloMesh, &scene.boardMesh, &scene.markerMesh, &scene.shadowMesh}) {
+                        &scene.threatRingMesh, &scene.haloMesh, &scene.boardMesh, &scene.markerMesh,
+                        &scene.shadowMesh}) {
         releaseMesh(*mesh);
         *mesh = nullptr;
     }
@@ -203,14 +209,16 @@ bool loadResources() {
     scene.sphereMeshes[1] = createBillboardMesh(second, sphereSize, sphereSize, 0, 0, 1, 1);
     scene.innerGhostMesh = createBillboardMesh(second, innerGhostSize, innerGhostSize, 0, 0, 1, 1);
     scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
+    scene.threatRingMesh =
+        createBillboardMesh("threatring.png", threatRingSize, threatRingSize, 0, 0, 1, 1);
     const char* boardFile = skinResource("boardobj");
     const char* markerFile = skinResource("markerobj");
     scene.boardMesh = boardFile ? loadMesh(boardFile) : nullptr;
     scene.markerMesh = markerFile ? loadMesh(markerFile) : nullptr;
     scene.shadowMesh = loadMesh("Shadow.pouet");
     if (!scene.whiteTexture || !scene.sphereMeshes[0] || !scene.sphereMeshes[1] ||
-        !scene.innerGhostMesh || !scene.haloMesh || !scene.boardMesh || !scene.markerMesh ||
-        !scene.shadowMesh)
+        !scene.innerGhostMesh || !scene.threatRingMesh || !scene.haloMesh || !scene.boardMesh ||
+        !scene.markerMesh || !scene.shadowMesh)
         return false;
     scene.boardObject = createSceneObject(scene.boardMesh);
     scene.markerObject = createSceneObject(scene.markerMesh);
@@ -387,34 +395,45 @@ Vec3 eyeInBoard() {
                 -(r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z)};
 }
 
-// Makes, moves or removes one player's ghost on a cell. False when it was wanted but could
-// not be made (the cell then simply shows none).
-bool placeGhost(int32_t cell, int32_t player, bool wanted, bool nextFree, bool inner) {
-    SceneObject** ghost = &scene.ghosts[cell][player - 1];
-    Mesh* mesh = inner ? scene.innerGhostMesh : scene.sphereMeshes[player - 1];
-    if (*ghost && (!wanted || (*ghost)->mesh != mesh)) destroyListed(ghost);
-    if (!wanted) return true;
-    if (!*ghost) {
-        *ghost = createSceneObject(mesh);
-        if (*ghost && !addBlended(*ghost)) {
-            destroySceneObject(*ghost);
-            *ghost = nullptr;
+// Makes, moves or removes one marking object of the threat view (of that mesh, at that place
+// and alpha). An object that cannot be made is left out: the cell simply shows less.
+void showMarking(SceneObject** object, Mesh* mesh, bool wanted, const Vec3& at, float alpha) {
+    if (*object && (!wanted || (*object)->mesh != mesh)) destroyListed(object);
+    if (!wanted) return;
+    if (!*object) {
+        *object = createSceneObject(mesh);
+        if (*object && !addBlended(*object)) {
+            destroySceneObject(*object);
+            *object = nullptr;
         }
-        if (!*ghost) return false;
+        if (!*object) return;
     }
-    Vec3 at = cellCentre(cellOf(cell));
-    if (inner) {
-        Vec3 towardEye;
-        const Vec3 eye = eyeInBoard();
-        vec3Sub(&towardEye, &eye, &at);
-        vec3Normalize(&towardEye);
-        vec3AddScaled(&at, &at, &towardEye, innerGhostLift);
-    }
-    setSceneObjectPosition(*ghost, &at);
+    setSceneObjectPosition(*object, &at);
+    setSceneObjectColour(*object, 1, 1, 1, alpha);
+}
+
+// A little nearer the eye than the point: drawn after what stands at the point itself.
+Vec3 nearerTheEye(const Vec3& at) {
+    Vec3 towardEye;
+    const Vec3 eye = eyeInBoard();
+    vec3Sub(&towardEye, &eye, &at);
+    vec3Normalize(&towardEye);
+    Vec3 nearer;
+    vec3AddScaled(&nearer, &at, &towardEye, innerGhostLift);
+    return nearer;
+}
+
+// The ghosts of one cell, and the ring round them while a drop fills the cell now.
+void markCell(int32_t cell, uint8_t players, bool nextFree) {
+    const Vec3 at = cellCentre(cellOf(cell));
     const float pulse = std::sin(float(run.clock) * 2.0f * pi * ghostPulsesPerSecond);
     const float alpha = nextFree ? ghostNowAlpha + ghostPulse * pulse : ghostLaterAlpha;
-    setSceneObjectColour(*ghost, 1, 1, 1, alpha);
-    return true;
+    const bool both = players == 3;
+    showMarking(&scene.ghosts[cell][0], scene.sphereMeshes[0], players & 1, at, alpha);
+    showMarking(&scene.ghosts[cell][1], both ? scene.innerGhostMesh : scene.sphereMeshes[1],
+                players & 2, both ? nearerTheEye(at) : at, alpha);
+    showMarking(&scene.threatRings[cell], scene.threatRingMesh, players != 0 && nextFree, at,
+                threatRingAlpha);
 }
 
 // The lines through the cell the hovered peg's next sphere would fill.
@@ -436,11 +455,8 @@ void refreshThreatView() {
     }
     ThreatMap map;
     findThreats(&scene.board, &map);
-    for (int32_t cell = 0; cell < kCellCount; ++cell) {
-        const uint8_t players = map.players[cell];
-        placeGhost(cell, 1, players & 1, map.nextFree[cell], false);
-        placeGhost(cell, 2, players & 2, map.nextFree[cell], players == 3);
-    }
+    for (int32_t cell = 0; cell < kCellCount; ++cell)
+        markCell(cell, map.players[cell], map.nextFree[cell]);
     findHoverLines();
 }
 

@@ -14,6 +14,7 @@
 #include "game/board_scene.h"
 #include "game/skins.h"
 #include "scene/mesh.h"
+#include "shell/settings.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"
@@ -166,6 +167,15 @@ protected:
         for (int i = 0; i < 60 * 60; ++i) sceneUpdate(0);
     }
 
+    static void playMoves(std::initializer_list<PegPosition> pegs) {
+        int32_t player = 1;
+        for (const PegPosition& p : pegs) {
+            ASSERT_TRUE(sceneDrop(player, p.x, p.y));
+            player = 3 - player;
+        }
+        settleEverything();
+    }
+
     static DataFolder* data;
 };
 
@@ -207,6 +217,72 @@ TYPED_TEST(SceneInWindow, SpheresRestOnThePegsOverTheBoard) {
     this->settleEverything();
     this->drawFrom(startCamera);
     EXPECT_NE(this->pixelAt(centre), withSphere);
+}
+
+int32_t channelDistance(uint32_t a, uint32_t b) {
+    int32_t sum = 0;
+    for (int shift : {0, 8, 16})
+        sum += std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF));
+    return sum;
+}
+
+float luma(uint32_t rgb) {
+    return 0.299f * float((rgb >> 16) & 0xFF) + 0.587f * float((rgb >> 8) & 0xFF) +
+           0.114f * float(rgb & 0xFF);
+}
+
+TYPED_TEST(SceneInWindow, ThreatGhostsStandOutFromEveryCamera) {
+    // Player 1's bottom row y = 0 waits for (3,0,0), playable now; player 2's space diagonal
+    // (0,3,0) (1,2,1) (2,1,2) waits for (3,0,3), high on the same empty peg.
+    this->playMoves(
+        {{0, 0}, {0, 3}, {1, 0}, {1, 2}, {2, 0}, {1, 2}, {2, 1}, {3, 3}, {2, 1}, {2, 1}});
+    const Vec3 now = cellCentre({3, 0, 0}), later = cellCentre({3, 0, 3});
+    for (const Camera& camera : cameras) {
+        // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of the
+        // board's other diagonal, which hide its ghosts as they would hide a sphere.
+        if (std::string(camera.name) == "low-turned") continue;
+        appSettings.showthreats = 0;
+        sceneUpdate(0);
+        this->drawFrom(camera);
+        const uint32_t nowOff = this->pixelAt(now), laterOff = this->pixelAt(later);
+        appSettings.showthreats = 1;
+        sceneUpdate(0);
+        this->drawFrom(camera);
+        this->saveShot(std::string("threats_") + camera.name);
+        EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
+        EXPECT_GE(channelDistance(this->pixelAt(now), nowOff), 90) << camera.name;
+        EXPECT_GE(channelDistance(this->pixelAt(later), laterOff), 30) << camera.name;
+    }
+    appSettings.showthreats = 0;
+}
+
+TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
+    for (int16_t marks : {0, 1}) {
+        sceneLeave();
+        appSettings.spheremarks = marks;
+        ASSERT_TRUE(sceneEnter(false));
+        this->playMoves({{1, 1}, {2, 2}});
+        this->drawFrom(startCamera);
+        this->saveShot(marks ? "marks_on" : "marks_off");
+        // Along the viewer's x axis from player 2's centre, across where the ring is painted.
+        Mat4 view;
+        sceneCameraMatrix(&view, sceneElevation(), sceneAzimuth());
+        const Vec3 across{view.m[0], view.m[4], view.m[8]};
+        const Vec3 centre = cellCentre({2, 2, 0});
+        float brightest = 0;
+        for (float at = 0.3f; at <= 0.6f; at += 0.025f) {
+            Vec3 p;
+            vec3AddScaled(&p, &centre, &across, at);
+            brightest = std::fmax(brightest, luma(this->pixelAt(p)));
+        }
+        const float middle = luma(this->pixelAt(centre));
+        if (marks) {
+            EXPECT_GE(brightest - middle, 80.0f);
+        } else {
+            EXPECT_LT(brightest - middle, 40.0f);
+        }
+    }
+    appSettings.spheremarks = 0;
 }
 
 }  // namespace

@@ -561,7 +561,7 @@ TEST_F(BoardScene, ThreatGhostsFollowDropsTakeBacksAndNewGamesAtOnce) {
     alphas.clear();
     EXPECT_EQ(ghostCells(&alphas), (Cells{"3:1", "51:2"}));
     ASSERT_EQ(alphas.size(), 2u);
-    EXPECT_LT(alphas[1], 0.35f);
+    EXPECT_LT(alphas[1], 0.45f);
     EXPECT_LT(alphas[1], alphas[0]);
 
     ASSERT_TRUE(sceneTakeBack());  // player 2's (2,1,2) leaves: its threat with it

@@ -1,5 +1,6 @@
 // The scene's sprite pictures: the halo ring round a winning sphere ("whitecircle.png"), the
-// sparkle star ("smallstar.png") and each skin's falling-trail speck. All are white or tinted
+// dashed ring round a threat a drop can fill now ("threatring.png"), the sparkle star
+// ("smallstar.png") and each skin's falling-trail speck. All are white or tinted
 // shapes in their alpha channel, drawn as billboards: the halo blended over its sphere, the
 // stars and specks added onto the scene.
 #include <cmath>
@@ -22,6 +23,19 @@ void paintHalo(float u, float v, Colour* colour, float* alpha) {
     float ring = gaussian(r - 0.885f, 0.035f) + 0.45f * gaussian(r - 0.9f, 0.09f);
     *colour = mixColour(rgb(255, 246, 210), rgb(255, 255, 255), gaussian(r - 0.885f, 0.03f));
     *alpha = ring * edgeFade(r);
+}
+
+// White dashes on a soft dark band: it shows on light and dark boards alike, and its dashes
+// keep it from looking like the winning halo. The colour under the band's fading edge is the
+// band's own, so filtering blends in nothing lighter or darker.
+void paintThreatRing(float u, float v, Colour* colour, float* alpha) {
+    const float r = std::hypot(u, v);
+    const float fromBand = std::fabs(r - 0.84f);
+    const float dashes = smoothStep(-0.2f, 0.2f, std::cos(std::atan2(v, u) * 12));
+    const float core = clamp01(1 - fromBand / 0.055f) * dashes;
+    const float shade = 0.6f * clamp01(1 - fromBand / 0.11f);
+    *colour = mixColour(rgb(24, 20, 16), rgb(255, 255, 255), clamp01(2 * core));
+    *alpha = std::fmax(core, shade) * edgeFade(r);
 }
 
 // A bright core with four long rays and four short diagonal ones.
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     bool ok = writePicture(folder, "whitecircle.png", 128, paintHalo) &&
+              writePicture(folder, "threatring.png", 128, paintThreatRing) &&
               writePicture(folder, "smallstar.png", 64, paintStar) &&
               writePicture(folder, "trail_garden.png", 64, paintGardenSpeck) &&
               writePicture(folder, "trail_winter.png", 64, paintWinterSpeck);
