@@ -139,13 +139,13 @@ Menu* createInGameMenu() {
     bool ok = menu != nullptr;
     ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
     ok = ok && addText(menu, "showmove", showMoveAction, onInGameItem);
-    ok = ok && addText(menu, "threatview", threatViewAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
     ok = ok && menuAddItem(menu, {itemText(getText("help")), itemHandler(onHelpItem)});
     ok = ok && addSlider(menu, musicSlider);
     ok = ok && addSlider(menu, soundSlider);
+    ok = ok && addText(menu, "threatview", threatViewAction, onInGameItem);
     if (!ok) {
         menuDestroy(menu);
         return nullptr;

@@ -316,11 +316,11 @@ bool fillOptionsPage(Menu* menu) {
     add.heading("options");
     add.action("fullscreen", optionsFullScreen, normal);
     add.action("changeskin", optionsSkins, normal);
-    add.named(sphereMarksText(), optionsSphereMarks, normal);
     add.heading("musicvolume");
     add.slider(musicSlider);
     add.heading("soundvolume");
     add.slider(soundSlider);
+    add.named(sphereMarksText(), optionsSphereMarks, normal);
     add.action("backtomenu", optionsBack, appSettings.menuColourCancel);
     return add.ok();
 }

@@ -192,7 +192,8 @@ enum InGameItem {
     quitItem,
     helpItem,
     musicItem,
-    soundItem
+    soundItem,
+    threatViewItem
 };
 constexpr int32_t yesItem = 2;
 constexpr int32_t noItem = 3;
@@ -556,6 +557,25 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
     }
     ASSERT_TRUE(textTableLoad("english"));
     releaseFont(font);
+}
+
+TEST_F(GameScreenTest, TheThreatViewFollowsItsItemAndTheTKeyAtOnce) {
+    appSettings.showthreats = 0;
+    enter(0);
+    playTwoPeople({0, 4, 1, 5, 2});  // player 1's row waits for peg 3, player 2's for peg 6
+    framesUntil(sceneLanded);
+    EXPECT_EQ(sceneThreatGhost(3, 1), nullptr);
+    clickItem(screen().inGame, threatViewItem);
+    EXPECT_EQ(appSettings.showthreats, 1);
+    EXPECT_NE(sceneThreatGhost(3, 1), nullptr);
+    EXPECT_EQ(sceneThreatGhost(6, 2), nullptr);  // two of player 2 are no threat yet
+    saveShot("threats");
+    pressKey("t", InputCode::threatViewKey);
+    EXPECT_EQ(appSettings.showthreats, 0);
+    EXPECT_EQ(sceneThreatGhost(3, 1), nullptr);
+    pressKey("t", InputCode::threatViewKey);
+    EXPECT_EQ(appSettings.showthreats, 1);
+    appSettings.showthreats = 0;
 }
 
 TEST_F(GameScreenTest, Screenshots) {

@@ -98,6 +98,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {nullptr, true, musicSlider, normal},
           {"soundvolume", false, 0, heading},
           {nullptr, true, soundSlider, normal},
+          {"spheremarksoff", true, 3, normal},
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::skin,
          {{"changeskin", false, 0, heading},
@@ -156,7 +157,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"quit", MainMenuPage::main, 5, MainMenuPage::main, ScreenId::quit},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
-        {"options back", MainMenuPage::options, 7, MainMenuPage::main, ScreenId::mainMenu},
+        {"options back", MainMenuPage::options, 8, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
         {"skin back", MainMenuPage::skin, 4, MainMenuPage::options, ScreenId::mainMenu},
     };
@@ -174,6 +175,27 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         EXPECT_EQ(mainMenuUpdate(), c.result) << c.what;
     }
     EXPECT_EQ(standIns.setups, 0);
+}
+
+TEST_F(MainMenuTest, TheSphereMarksSwitchTurnsTheMarksOnAndOffAndNamesItsState) {
+    constexpr int32_t marksItem = 7;
+    appSettings.spheremarks = 0;
+    mainMenuLeave();
+    ASSERT_TRUE(mainMenuEnter());
+    const Menu* options = mainMenuPageMenu(MainMenuPage::options);
+    for (const char* key : {"spheremarkson", "spheremarksoff", "spheremarkson"}) {
+        send(MainMenuPage::options, marksItem, MenuEvent::activate);
+        EXPECT_EQ(appSettings.spheremarks, std::string(key) == "spheremarkson") << key;
+        ASSERT_NE(menuItemAt(options, marksItem)->text, nullptr);
+        EXPECT_STREQ(menuItemAt(options, marksItem)->text, getText(key));
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);  // no page change
+    }
+    // A new visit shows the state kept in the preferences.
+    mainMenuLeave();
+    ASSERT_TRUE(mainMenuEnter());
+    EXPECT_STREQ(menuItemAt(mainMenuPageMenu(MainMenuPage::options), marksItem)->text,
+                 getText("spheremarkson"));
+    appSettings.spheremarks = 0;
 }
 
 TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
