@@ -89,9 +89,32 @@ TEST_F(GamePictures, SpherePairsDifferClearlyInLightnessAndHue) {
     }
 }
 
+// The mark must tell player 2's sphere apart by shape in grey alone: across its middle, a
+// light ring stands out from the dark sphere, where the unmarked sphere stays dark, and
+// nothing else of the sphere changes.
+TEST_F(GamePictures, PlayerTwosMarkedSphereShowsALightRingInGrey) {
+    for (int32_t skin = 0; skin < skinCount; ++skin) {
+        Picture plain(resourceOf(skin, "sphere2"), true);
+        Picture marked(resourceOf(skin, "sphere2marked"), true);
+        ASSERT_TRUE(plain.image && marked.image) << "skin " << skin;
+        ASSERT_EQ(plain.image->width, marked.image->width);
+        ASSERT_EQ(plain.image->height, marked.image->height);
+        const int w = marked.image->width, y = marked.image->height / 2;
+        float ringLift = 0;
+        for (int x = w / 2; x < w; ++x)
+            ringLift = std::fmax(ringLift, marked.luma(x, y) - plain.luma(x, y));
+        EXPECT_GE(ringLift, 100.0f) << "skin " << skin;
+        // The middle and the rim are the plain sphere's.
+        for (int x : {w / 2, w / 2 + 1, w - 8, w - 4})
+            EXPECT_NEAR(marked.luma(x, y), plain.luma(x, y), 1.0f) << "skin " << skin << " x " << x;
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(marked.alpha(x, y), plain.alpha(x, y)) << "skin " << skin << " x " << x;
+    }
+}
+
 TEST_F(GamePictures, SpheresAreRoundAndFillTheirSquare) {
     for (int32_t skin = 0; skin < skinCount; ++skin)
-        for (const char* entry : {"sphere1", "sphere2"}) {
+        for (const char* entry : {"sphere1", "sphere2", "sphere2marked"}) {
             Picture p(resourceOf(skin, entry), true);
             ASSERT_NE(p.image, nullptr) << skin << entry;
             const int w = p.image->width, h = p.image->height;
@@ -114,9 +137,9 @@ TEST_F(GamePictures, SpheresAreRoundAndFillTheirSquare) {
 // outline is no fault: a transparent pixel is only compared with the darkest visible pixel
 // within two of it.
 TEST_F(GamePictures, AlphaEdgesHaveNoDarkFringe) {
-    std::vector<std::string> names = {"petal_crystal.png", "TitleLogo_Small.png"};
+    std::vector<std::string> names = {"petal_crystal.png", "TitleLogo_Small.png", "threatring.png"};
     for (int32_t skin = 0; skin < skinCount; ++skin)
-        for (const char* entry : {"sphere1", "sphere2", "petal", "flake"})
+        for (const char* entry : {"sphere1", "sphere2", "sphere2marked", "petal", "flake"})
             names.push_back(resourceOf(skin, entry));
     for (const std::string& name : names) {
         Picture p(name.c_str(), true);

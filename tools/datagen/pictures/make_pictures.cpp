@@ -25,15 +25,15 @@ void paintHalo(float u, float v, Colour* colour, float* alpha) {
     *alpha = ring * edgeFade(r);
 }
 
-// White dashes on a soft dark band: it shows on light and dark boards alike, and its dashes
-// keep it from looking like the winning halo. The colour under the band's fading edge is the
-// band's own, so filtering blends in nothing lighter or darker.
+// White dashes on a dark band: it shows on light and dark boards alike, and its dashes keep
+// it from looking like the winning halo. The band reaches well past the dashes, so what
+// filtering blends in at the ring's fading edges is the band's own dark colour.
 void paintThreatRing(float u, float v, Colour* colour, float* alpha) {
     const float r = std::hypot(u, v);
-    const float fromBand = std::fabs(r - 0.84f);
+    const float fromBand = std::fabs(r - 0.8f);
     const float dashes = smoothStep(-0.2f, 0.2f, std::cos(std::atan2(v, u) * 12));
     const float core = clamp01(1 - fromBand / 0.055f) * dashes;
-    const float shade = 0.6f * clamp01(1 - fromBand / 0.11f);
+    const float shade = 0.7f * clamp01((0.13f - fromBand) / 0.04f);
     *colour = mixColour(rgb(24, 20, 16), rgb(255, 255, 255), clamp01(2 * core));
     *alpha = std::fmax(core, shade) * edgeFade(r);
 }
