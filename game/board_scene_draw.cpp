@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr float lineWidth = 2.0f;
-constexpr float lineShadowWidth = 4.0f;
-constexpr float lineShadowAlpha = 0.5f;
+constexpr float lineWidth = 2.5f;
+constexpr float lineShadowWidth = 5.0f;
+constexpr float lineShadowAlpha = 0.6f;
 constexpr float lineOvershoot = 0.35f;  // of a cell step, past each end cell
 
 // A line's two ends, drawn a little past its end cells so that it reads as running through them.

@@ -578,6 +578,37 @@ TEST_F(GameScreenTest, TheThreatViewFollowsItsItemAndTheTKeyAtOnce) {
     appSettings.showthreats = 0;
 }
 
+// The threat view and the marks on player 2's spheres as a player sees them: both players'
+// rows wait for a sphere now, player 1's slope up the front for one at the top of peg 3, and
+// the pointer over peg 3 shows the lines through its next cell.
+TEST_F(GameScreenTest, ThreatViewScreenshots) {
+    if (!std::getenv("GAME_SCREEN_SHOTS")) GTEST_SKIP() << "set GAME_SCREEN_SHOTS to a folder";
+    appSettings.spheremarks = 1;
+    enter(0, {1024, 768});
+    appSettings.showthreats = 1;
+    playTwoPeople({0, 4, 1, 5, 2, 6, 1, 2, 2});
+    const struct {
+        float elevation, azimuth;
+        const char* name;
+    } views[] = {{sceneElevation(), sceneAzimuth(), "threats_start"},
+                 {62.0f, 300.0f, "threats_turned"}};
+    for (const auto& view : views) {
+        setSceneCamera(view.elevation, view.azimuth);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(pegPixel(3, &x, &y));
+        pointAt(x, y);
+        for (int i = 0; i < 30; i++) frame();
+        saveShot(view.name);
+    }
+    appSettings.showthreats = 0;
+    for (int i = 0; i < 5; i++) frame();
+    saveShot("marks");
+    gameScreenLeave();
+    appSettings.spheremarks = 0;
+    closeGameWindow();
+    openGameWindow({640, 480});  // for TearDown
+}
+
 TEST_F(GameScreenTest, Screenshots) {
     if (!std::getenv("GAME_SCREEN_SHOTS")) GTEST_SKIP() << "set GAME_SCREEN_SHOTS to a folder";
     std::vector<int32_t> drawn;
