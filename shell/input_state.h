@@ -13,6 +13,9 @@ struct DeviceSample {
     bool upKey, downKey, leftKey, rightKey;
     bool returnKey, spaceKey, escapeKey, altKey;  // altKey: either Alt
     bool leftButton, rightButton;
+    // Keys of the game screen alone.
+    bool hKey = false, pageUpKey = false, pageDownKey = false, homeKey = false, endKey = false,
+         tabKey = false;
 };
 
 // The codes held: Alt+Return alone as fullScreenKey, else the keys and buttons.

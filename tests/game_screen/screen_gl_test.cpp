@@ -187,6 +187,7 @@ void clickItem(const Menu* menu, int32_t index) {
 enum InGameItem {
     logoItem,
     showMoveItem,
+    hintItem,
     undoItem,
     newGameItem,
     quitItem,
@@ -318,7 +319,8 @@ bool itemShows(const MenuItem* item) {
 TEST_F(GameScreenTest, TheMenusShowOverTheBoardsPerspective) {
     enter(2);
     gameScreenDraw();
-    // The board scene leaves its 3D projection in force. Not the first item: it is selected, and white like the clouds.
+    // The board scene leaves its 3D projection in force. Not the first item: it is white when
+    // selected, like the clouds.
     for (int32_t item : {undoItem, newGameItem, quitItem}) {
         EXPECT_TRUE(itemShows(menuItemAt(screen().inGame, item))) << "item " << item;
     }
