@@ -34,6 +34,15 @@ TEST(InputMaskFromDevices, MapsKeysAndButtonsToCodes) {
          {false, false, false, false, false, false, true, false, false, false},
          bit(InputCode::escape)},
         {"Alt alone", {false, false, false, false, false, false, false, true, false, false}, 0},
+        {"the game screen's keys",
+         {.hKey = true,
+          .pageUpKey = true,
+          .pageDownKey = true,
+          .homeKey = true,
+          .endKey = true,
+          .tabKey = true},
+         bit(InputCode::hintKey) | bit(InputCode::pageUp) | bit(InputCode::pageDown) |
+             bit(InputCode::home) | bit(InputCode::end) | bit(InputCode::tab)},
         // Alt+Return is the full-screen key alone: a menu must not also activate its item.
         {"Alt+Return",
          {true, false, false, false, true, true, true, true, true, true},
