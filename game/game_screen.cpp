@@ -230,14 +230,11 @@ void setMenuKeys(bool on) {
     }
 }
 
+// Back from the menu the keys return where they were; otherwise they start where the pointer
+// rests, or on an inner peg.
 int32_t startingPeg() {
-    if (hoveredPeg() >= 0) return hoveredPeg();
-    return screen.lastKeyboardPeg >= 0 ? screen.lastKeyboardPeg : kFirstKeyboardPeg;
-}
-
-void releaseKeyboardPeg() {
-    if (sceneKeyboardPeg() >= 0) screen.lastKeyboardPeg = sceneKeyboardPeg();
-    sceneSetKeyboardPeg(-1);
+    if (screen.lastKeyboardPeg >= 0) return screen.lastKeyboardPeg;
+    return hoveredPeg() >= 0 ? hoveredPeg() : kFirstKeyboardPeg;
 }
 
 void giveKeysToBoard(bool board) {
@@ -246,7 +243,8 @@ void giveKeysToBoard(bool board) {
     if (board) {
         sceneSetKeyboardPeg(startingPeg());
     } else {
-        releaseKeyboardPeg();
+        screen.lastKeyboardPeg = sceneKeyboardPeg();
+        sceneSetKeyboardPeg(-1);
     }
 }
 
@@ -270,12 +268,20 @@ void turnBoardByKeys() {
 // The keys of the board, before the menu sees the frame's input. The mouse takes the marker
 // back as soon as it moves or clicks.
 void readBoardKeys() {
+    // A warped pointer moves without relative motion: compare where it is.
+    const bool pointerMoved =
+        mouseMoved() || mouseX() != screen.pointerX || mouseY() != screen.pointerY;
+    screen.pointerX = mouseX();
+    screen.pointerY = mouseY();
     turnBoardByKeys();
     if (wasPressed(InputCode::hintKey)) turnsAskHint();
     if (screen.current != screen.inGame) return;
     if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
     if (!screen.boardHasKeys) return;
-    if (mouseMoved() || isDown(InputCode::leftButton)) releaseKeyboardPeg();
+    if (pointerMoved || isDown(InputCode::leftButton)) {
+        screen.lastKeyboardPeg = -1;
+        sceneSetKeyboardPeg(-1);
+    }
     constexpr struct {
         InputCode key;
         BoardStep step;
