@@ -27,7 +27,8 @@ struct Turns {
     bool gameOver = false;
     bool turnEndPending = false;
     bool hintPending = false;
-    int32_t hintsUsed = 0;  // in this game
+    bool positionHinted = false;  // a hint was shown since the last change of the board
+    int32_t hintsUsed = 0;        // in this game, one at most for each position
     // Each game goes into the records once: at its end, or when it is abandoned. A game taken
     // back after its end stays recorded as it ended first.
     std::string recordsPath;  // empty: no records
@@ -132,6 +133,7 @@ void recordGame() {
 void abandonHint() {
     if (turns.hintPending) cancelThinking();
     turns.hintPending = false;
+    turns.positionHinted = false;
     scenePulseMarker(-1, 0.0f);
 }
 
@@ -144,7 +146,9 @@ void collectHint() {
     turns.hintPending = false;
     if (status != HintStatus::found) return;
     scenePulseMarker(peg, hintPulseSeconds);
-    turns.hintsUsed++;
+    // Asking again for the same position shows the same advice: it is one hint.
+    if (!turns.positionHinted) turns.hintsUsed++;
+    turns.positionHinted = true;
 }
 
 void afterDrop() {
@@ -248,6 +252,7 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.recordsPath.clear();
     turns.recorded = false;
     turns.hintPending = false;
+    turns.positionHinted = false;
     turns.hintsUsed = 0;
 }
 

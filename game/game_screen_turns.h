@@ -73,13 +73,13 @@ void turnsStop();
 
 // The hint: the master's peg for the player whose turn it is, searched while the frames go on;
 // turnsFrame shows it with the marker's pulse of hintPulseSeconds and counts it as used by
-// the game. A drop, undo, a new game and leaving abandon a hint still searched. False (nothing
+// the game (once for a position, however often it is asked). A drop, undo, a new game and leaving abandon a hint still searched. False (nothing
 // starts) when the game is over, on the computer's turn, while a hint is searched already, or
 // when the search cannot start.
 constexpr float hintPulseSeconds = 2.0f;
 bool turnsAskHint();
 bool turnsHintPending();
-int32_t turnsHintsUsed();  // hints shown in this game
+int32_t turnsHintsUsed();  // hints shown in this game, one for each position at most
 // The banner's text for a win of the person against the computer with hints (> 0), made of the
 // language's pieces: "You won with 2 hints!".
 std::string wonWithHintsText(int32_t hints);

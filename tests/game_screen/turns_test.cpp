@@ -448,6 +448,8 @@ TEST_F(TurnsTest, AHintPulsesOnItsPegOnceFoundAndCountsForTheGame) {
         EXPECT_FLOAT_EQ(fakeScene().pulseSeconds, hintPulseSeconds);
         EXPECT_EQ(turnsHintsUsed(), 1);
         EXPECT_EQ(sceneMoveCount(), 0) << "a hint never drops";
+        showHint();
+        EXPECT_EQ(turnsHintsUsed(), 1) << "the same position asked again is one hint";
         // The next drop ends the pulse; a new game starts counting again.
         ASSERT_TRUE(click(3));
         EXPECT_EQ(fakeScene().pulsePeg, -1);
