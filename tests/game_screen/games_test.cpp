@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -245,11 +246,16 @@ TEST(Hint, FramesGoOnWhileTheHintIsSearched) {
     }
     ASSERT_TRUE(turnsAskHint());
     int32_t framesWhileSearching = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 60000 && turnsHintPending(); i++) {
         playFrame();
         framesWhileSearching++;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const std::chrono::duration<double, std::milli> searched =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%d frames of 1 ms went on during the %.0f ms of the hint's search\n",
+                framesWhileSearching, searched.count());
     EXPECT_GT(framesWhileSearching, 1) << "a frame waited for the whole search";
     EXPECT_GE(fakeScene().pulsePeg, 0);
     EXPECT_EQ(turnsHintsUsed(), 1);

@@ -632,6 +632,9 @@ TEST_F(GameScreenTest, TheHintKeyPulsesTheMastersPeg) {
     EXPECT_NE(sceneMarker(), nullptr);
     EXPECT_EQ(turnsHintsUsed(), 1);
     EXPECT_TRUE(sceneBoardEmpty()) << "a hint never drops";
+    // Frames are measured at 0.2 s: the two seconds of the pulse are over after ten of them.
+    for (int i = 0; i < 11; i++) frame(false);
+    EXPECT_EQ(scenePulsingPeg(), -1) << "the pulse outlasted its two seconds";
 }
 
 TEST_F(GameScreenTest, Screenshots) {
