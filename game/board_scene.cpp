@@ -49,6 +49,8 @@ constexpr float threatRingSize = 2.4f;
 constexpr float threatRingAlpha = 0.9f;
 constexpr float innerGhostSize = 1.05f;
 constexpr float innerGhostLift = 0.3f;
+constexpr float pulsesPerSecond = 2.5f;
+constexpr float pulseGrowth = 0.45f;  // the marker swells to this much beyond its size
 
 // The board seen whole: centred and 73 units away, tilted 15 to 90 degrees. Tilted steeply
 // and turned by 45 degrees, the plate's corners and the corner pegs' full stacks come nearest
@@ -75,6 +77,9 @@ struct Scene {
     SphereSlot slots[kCellCount];
     SceneObject* shadows[kPegCount];
     int32_t hoveredPeg = -1;
+    int32_t keyboardPeg = -1;  // -1: the pointer has the marker
+    int32_t pulsePeg = -1;
+    float pulseLeft = 0.0f;  // seconds
     int32_t lastDroppedCell = -1;
     bool landed = true;
     bool inputLocked;
@@ -243,6 +248,26 @@ void placeMarker(int32_t peg, bool shown) {
     Vec3 at = shown ? pegFoot(peg % 4, peg / 4) : Vec3{0, hiddenMarkerHeight, 0};
     if (shown) at.y = markerHeight;
     setSceneObjectPosition(scene.markerObject, &at);
+}
+
+// The marker's size: swelling and shrinking while a hint pulses, its own size otherwise.
+void sizeMarker(float scale) {
+    const Vec3 x{scale, 0, 0}, y{0, scale, 0}, z{0, 0, scale};
+    setSceneObjectAxes(scene.markerObject, &x, &y, &z);
+}
+
+// A hint's pulse overrides the marker's place until it ends.
+void advancePulse(float dt) {
+    if (scene.pulsePeg < 0) return;
+    scene.pulseLeft -= dt;
+    if (scene.pulseLeft <= 0.0f) {
+        scene.pulsePeg = -1;
+        sizeMarker(1.0f);
+        return;
+    }
+    const float wave = std::sin(scene.pulseLeft * pulsesPerSecond * 2.0f * pi);
+    sizeMarker(1.0f + pulseGrowth * (0.5f + 0.5f * wave));
+    placeMarker(scene.pulsePeg, true);
 }
 
 // A quarter of the pointer's motion plus three quarters of the last turn per frame: a drag of
@@ -541,6 +566,8 @@ bool sceneEnter(bool twoPlayerGame) {
     scene.landed = true;
     scene.inputLocked = false;
     scene.hoveredPeg = -1;
+    scene.keyboardPeg = -1;
+    scene.pulsePeg = -1;
     scene.lastDroppedCell = -1;
     scene.markerShown = false;
     if (loadResources()) return true;
@@ -561,10 +588,18 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
     const float dt = frameTime();
     run.clock += dt;
     const int32_t previous = scene.hoveredPeg;
-    scene.hoveredPeg = allowPointer ? pickPeg(int32_t(mouseX()), int32_t(mouseY())) : -1;
-    const bool playable = allowPointer && pegPlayable(scene.hoveredPeg, player);
+    const bool byKeyboard = scene.keyboardPeg >= 0;
+    if (byKeyboard) {
+        scene.hoveredPeg = scene.keyboardPeg;
+    } else {
+        scene.hoveredPeg = allowPointer ? pickPeg(int32_t(mouseX()), int32_t(mouseY())) : -1;
+    }
+    const bool playable = (allowPointer || byKeyboard) && pegPlayable(scene.hoveredPeg, player);
     if (playable && scene.hoveredPeg != previous) playSound(soundMouseOver);
-    placeMarker(scene.hoveredPeg, playable);
+    // The keyboard's peg stays marked while the sphere before falls, full or not, so that the
+    // player always sees where the keys are.
+    placeMarker(scene.hoveredPeg, playable || (byKeyboard && !scene.inputLocked));
+    advancePulse(dt);
     bool dropped = false;
     if (playable && wasPressed(InputCode::activate))
         dropped = sceneDrop(player, scene.hoveredPeg % 4, scene.hoveredPeg / 4);
@@ -670,6 +705,24 @@ bool sceneBoardFull() { return isBoardFull(&scene.board); }
 bool sceneBoardEmpty() { return scene.board.moveCount == 0; }
 
 int32_t hoveredPeg() { return scene.hoveredPeg; }
+
+void sceneSetKeyboardPeg(int32_t peg) {
+    scene.keyboardPeg = peg >= 0 && peg < kPegCount ? peg : -1;
+}
+int32_t sceneKeyboardPeg() { return scene.keyboardPeg; }
+
+void scenePulseMarker(int32_t peg, float seconds) {
+    if (peg < 0 || peg >= kPegCount || seconds <= 0.0f) {
+        if (scene.pulsePeg >= 0 && scene.markerObject) sizeMarker(1.0f);
+        scene.pulsePeg = -1;
+        return;
+    }
+    scene.pulsePeg = peg;
+    scene.pulseLeft = seconds;
+    if (scene.keyboardPeg >= 0) scene.keyboardPeg = peg;
+}
+
+int32_t scenePulsingPeg() { return scene.pulsePeg; }
 
 float sceneElevation() { return run.camera.elevation; }
 float sceneAzimuth() { return run.camera.azimuth; }

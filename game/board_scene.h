@@ -56,6 +56,16 @@ bool sceneBoardEmpty();
 int32_t pickPeg(int32_t px, int32_t py);
 int32_t hoveredPeg();
 
+// Keyboard play: while the keyboard has peg (0..15) the marker stays on it whenever the board
+// takes spheres, activate drops there and the pointer picks nothing; -1 gives the marker back
+// to the pointer.
+void sceneSetKeyboardPeg(int32_t peg);
+int32_t sceneKeyboardPeg();
+// The hint: the marker stands on peg and pulses for seconds (the keyboard, when it has the
+// marker, moves there too); -1 ends a pulse at once.
+void scenePulseMarker(int32_t peg, float seconds);
+int32_t scenePulsingPeg();  // -1 while no pulse runs
+
 // The camera, for tests and for keyboard play.
 float sceneElevation();
 float sceneAzimuth();

@@ -12,8 +12,9 @@
 #include "foundation/text_table.h"
 #include "game/board.h"
 #include "game/board_scene.h"
-#include "game/game_screen_parts.h"
 #include "game/game_records.h"
+#include "game/game_screen_keys.h"
+#include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
 #include "game/opponent.h"
 #include "game/skins.h"
@@ -37,7 +38,8 @@ enum InGameAction : int32_t {
     undoAction,
     newGameAction,
     quitAction,
-    threatViewAction
+    threatViewAction,
+    hintAction
 };
 // The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
 constexpr int32_t yesIndex = 2;
@@ -46,6 +48,11 @@ constexpr ColourRGBA captionPanel = 0x0000003F;
 // seconds so that a slip of the pen neither freezes nor hurries the game past playing.
 constexpr uint32_t kMinMasterBudgetMs = 1;
 constexpr uint32_t kMaxMasterBudgetMs = 10000;
+// The keys turn the board at these speeds while held.
+constexpr float kTiltDegreesPerSecond = 45.0f;
+constexpr float kTurnDegreesPerSecond = 90.0f;
+// The peg the keys start on when neither the pointer nor the keys had one: an inner peg.
+constexpr int32_t kFirstKeyboardPeg = 5;
 
 struct Setup {
     int32_t firstPlayer = 1;
@@ -67,6 +74,7 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
     switch (userData) {
         case showMoveAction: sceneShowLastMove(); break;
         case threatViewAction: sceneToggleThreatView(); break;
+        case hintAction: turnsAskHint(); break;
         case undoAction: turnsUndo(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
@@ -90,6 +98,7 @@ void onHelpItem(Menu*, int32_t, int32_t, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
     messageShow("helptext");
+    messageShow("keyshelp");
 }
 
 void onConfirmNew(Menu*, int32_t index, int32_t, MenuEvent event) {
@@ -139,6 +148,7 @@ Menu* createInGameMenu() {
     bool ok = menu != nullptr;
     ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
     ok = ok && addText(menu, "showmove", showMoveAction, onInGameItem);
+    ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
@@ -208,6 +218,84 @@ void showDueHelp() {
     for (int32_t i = 0; i < count; i++) messageShow(keys[i]);
 }
 
+// ---- keyboard play ----
+
+// The in-game menu takes keys only while it has the keyboard; its selection shows that it has.
+void setMenuKeys(bool on) {
+    Menu* menu = screen.inGame;
+    menu->keyboard = on;
+    menu->selected = -1;
+    for (int32_t i = 0; on && i < menuItemCount(menu); i++) {
+        if (menuItemAt(menu, i)->enabled) {
+            menu->selected = i;
+            break;
+        }
+    }
+}
+
+// Back from the menu the keys return where they were; otherwise they start where the pointer
+// rests, or on an inner peg.
+int32_t startingPeg() {
+    if (screen.lastKeyboardPeg >= 0) return screen.lastKeyboardPeg;
+    return hoveredPeg() >= 0 ? hoveredPeg() : kFirstKeyboardPeg;
+}
+
+void giveKeysToBoard(bool board) {
+    screen.boardHasKeys = board;
+    setMenuKeys(!board);
+    if (board) {
+        sceneSetKeyboardPeg(startingPeg());
+    } else {
+        screen.lastKeyboardPeg = sceneKeyboardPeg();
+        sceneSetKeyboardPeg(-1);
+    }
+}
+
+// An arrow key: the first press shows where the keys are, the next ones move.
+void stepKeyboardPeg(BoardStep step) {
+    const int32_t peg = sceneKeyboardPeg();
+    sceneSetKeyboardPeg(peg < 0 ? startingPeg() : pegAfterStep(peg, step, sceneAzimuth()));
+}
+
+void turnBoardByKeys() {
+    const float seconds = frameTime();
+    float tilt = 0.0f, turn = 0.0f;
+    if (isDown(InputCode::pageUp)) tilt += kTiltDegreesPerSecond * seconds;
+    if (isDown(InputCode::pageDown)) tilt -= kTiltDegreesPerSecond * seconds;
+    if (isDown(InputCode::home)) turn -= kTurnDegreesPerSecond * seconds;
+    if (isDown(InputCode::end)) turn += kTurnDegreesPerSecond * seconds;
+    if (tilt != 0.0f || turn != 0.0f)
+        setSceneCamera(sceneElevation() + tilt, sceneAzimuth() + turn);
+}
+
+// The keys of the board, before the menu sees the frame's input. The mouse takes the marker
+// back as soon as it moves or clicks.
+void readBoardKeys() {
+    // A warped pointer moves without relative motion: compare where it is.
+    const bool pointerMoved =
+        mouseMoved() || mouseX() != screen.pointerX || mouseY() != screen.pointerY;
+    screen.pointerX = mouseX();
+    screen.pointerY = mouseY();
+    turnBoardByKeys();
+    if (wasPressed(InputCode::hintKey)) turnsAskHint();
+    if (screen.current != screen.inGame) return;
+    if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
+    if (!screen.boardHasKeys) return;
+    if (pointerMoved || isDown(InputCode::leftButton)) {
+        screen.lastKeyboardPeg = -1;
+        sceneSetKeyboardPeg(-1);
+    }
+    constexpr struct {
+        InputCode key;
+        BoardStep step;
+    } arrows[] = {{InputCode::up, BoardStep::away},
+                  {InputCode::down, BoardStep::towards},
+                  {InputCode::left, BoardStep::left},
+                  {InputCode::right, BoardStep::right}};
+    for (const auto& arrow : arrows)
+        if (wasPressed(arrow.key)) stepKeyboardPeg(arrow.step);
+}
+
 // Escape opens the quit confirmation, and in a confirmation answers no.
 void onEscape() {
     if (screen.current == screen.inGame) {
@@ -238,10 +326,11 @@ bool gameScreenEnter() {
     ok = sceneEnter(!againstComputer()) && ok;
     ok = flowersCreate() && ok;
     ok = statusBannerCreate() && ok;
+    // The master's budget also bounds a hint's search, in either kind of game.
+    setMasterBudget(
+        int32_t(std::clamp(appSettings.masterbudgetms, kMinMasterBudgetMs, kMaxMasterBudgetMs)));
     if (againstComputer()) {
         buildLineTable();
-        setMasterBudget(int32_t(
-            std::clamp(appSettings.masterbudgetms, kMinMasterBudgetMs, kMaxMasterBudgetMs)));
         setGameRandomState(uint32_t(std::time(nullptr)));
     }
     ok = loadScreenResources() && ok;
@@ -254,6 +343,8 @@ bool gameScreenEnter() {
     turnsNewGame();
     screen.nextScreen = ScreenId::game;
     screen.current = screen.inGame;
+    // The board has the keys, unseen until an arrow key asks for the marker.
+    setMenuKeys(false);
     return true;
 }
 
@@ -276,11 +367,13 @@ ScreenId gameScreenUpdate() {
     turnsAdvanceBrightness(frameTime());
     showDueHelp();
     screen.menuTookInput = false;
+    readBoardKeys();
     Menu* shown = screen.current;
     menuUpdate(shown);
-    // Over the menu shown at the start of the frame or the one a handler opened.
+    // Over the menu shown at the start of the frame or the one a handler opened. The keys'
+    // marker does not care where the resting pointer is.
     const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
-    turnsFrame(screen.menuTookInput, !overMenu);
+    turnsFrame(screen.menuTookInput, !overMenu || sceneKeyboardPeg() >= 0);
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();

@@ -18,6 +18,11 @@ struct GameScreenState {
     TextureHandle background = 0;
     BitmapFont* font = nullptr;
     bool menuTookInput = false;  // a menu item was activated in this frame
+    // The keyboard's place: the board (arrows move the marker, Return and Space drop) or the
+    // in-game menu (its own arrow keys); Tab moves it. A confirmation always has it.
+    bool boardHasKeys = true;
+    int32_t lastKeyboardPeg = -1;         // where the keys were before the menu took them
+    uint32_t pointerX = 0, pointerY = 0;  // in the previous frame
     ScreenId nextScreen = ScreenId::game;
 };
 GameScreenState& gameScreenState();

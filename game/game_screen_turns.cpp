@@ -26,6 +26,9 @@ struct Turns {
     int32_t firstPlayer = 2;
     bool gameOver = false;
     bool turnEndPending = false;
+    bool hintPending = false;
+    bool positionHinted = false;  // a hint was shown since the last change of the board
+    int32_t hintsUsed = 0;        // in this game, one at most for each position
     // Each game goes into the records once: at its end, or when it is abandoned. A game taken
     // back after its end stays recorded as it ended first.
     std::string recordsPath;  // empty: no records
@@ -59,7 +62,11 @@ void showResult() {
         showStatus("iwon");
     } else {
         brightnessStart(&turns.brightness, brightnessWon);
-        showStatus("youwon");
+        if (turns.hintsUsed > 0) {
+            statusBannerSetText(wonWithHintsText(turns.hintsUsed).c_str());
+        } else {
+            showStatus("youwon");
+        }
     }
 }
 
@@ -110,19 +117,42 @@ bool computerDrops() {
     return status == ComputerMoveStatus::dropped;
 }
 
-// The board's game as the records file's next line; hints are not offered yet. A record that
-// cannot be written costs only itself, never the game.
+// The board's game as the records file's next line. A record that cannot be written costs only
+// itself, never the game.
 void recordGame() {
     if (turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
     turns.recorded = true;
     const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
     const int32_t level = againstComputer() ? turns.level : -1;
     GameRecord record{};
-    if (recordFromBoard(&sceneBoard(), kind, level, 0, std::time(nullptr), &record))
+    if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record))
         appendGameRecord(turns.recordsPath.c_str(), record);
 }
 
+// A hint searched or shown for the position before a change is no longer good advice.
+void abandonHint() {
+    if (turns.hintPending) cancelThinking();
+    turns.hintPending = false;
+    turns.positionHinted = false;
+    scenePulseMarker(-1, 0.0f);
+}
+
+// Shows a hint once its search has ended.
+void collectHint() {
+    if (!turns.hintPending) return;
+    int32_t peg = -1;
+    const HintStatus status = pollHint(&peg);
+    if (status == HintStatus::thinking) return;
+    turns.hintPending = false;
+    if (status != HintStatus::found) return;
+    scenePulseMarker(peg, hintPulseSeconds);
+    // Asking again for the same position shows the same advice: it is one hint.
+    if (!turns.positionHinted) turns.hintsUsed++;
+    turns.positionHinted = true;
+}
+
 void afterDrop() {
+    abandonHint();
     helpDropped(&turns.help);
     if (sceneFindWins(false) || sceneBoardFull()) {
         recordGame();
@@ -221,6 +251,9 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.turnEndPending = false;
     turns.recordsPath.clear();
     turns.recorded = false;
+    turns.hintPending = false;
+    turns.positionHinted = false;
+    turns.hintsUsed = 0;
 }
 
 void turnsKeepRecords(const char* path, int32_t level) {
@@ -233,6 +266,7 @@ void turnsNewGame() {
     turnsStop();
     recordGame();
     turns.recorded = false;
+    turns.hintsUsed = 0;
     turns.firstPlayer = 3 - turns.firstPlayer;
     sceneClearAll();
     turns.currentPlayer = turns.firstPlayer;
@@ -244,6 +278,7 @@ void turnsNewGame() {
 }
 
 bool turnsFrame(bool menuTookInput, bool pointerFree) {
+    collectHint();
     bool dropped = false;
     if (computersTurn()) {
         sceneUpdate(0, pointerFree);
@@ -268,6 +303,7 @@ bool turnsUndo() {
         turnsStop();
         takeBackThrough(person);
     } else {
+        abandonHint();
         takeBackThrough(newestOwner());
     }
     if (turns.gameOver) {
@@ -281,7 +317,22 @@ bool turnsUndo() {
 }
 
 void turnsStop() {
+    abandonHint();
     if (againstComputer()) cancelThinking();
+}
+
+bool turnsAskHint() {
+    if (turns.gameOver || computersTurn() || turns.hintPending) return false;
+    turns.hintPending = startHint(&sceneBoard(), turns.currentPlayer);
+    return turns.hintPending;
+}
+
+bool turnsHintPending() { return turns.hintPending; }
+int32_t turnsHintsUsed() { return turns.hintsUsed; }
+
+std::string wonWithHintsText(int32_t hints) {
+    return std::string(getText("wonwithhints")) + std::to_string(hints) +
+           getText(hints == 1 ? "wonwithonehint" : "wonwithmanyhints");
 }
 
 void turnsLeave() {

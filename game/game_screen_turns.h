@@ -6,6 +6,7 @@
 // for the whole run; the rest is set again by turnsSetup before every visit. Main thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shell/settings.h"  // ColourRGBA
 
@@ -67,8 +68,21 @@ bool turnsFrame(bool menuTookInput, bool pointerFree);
 // people the newest sphere. Reopens a finished game. False (nothing changes) while the newest
 // sphere is in the air or when there is nothing of the person's to take back.
 bool turnsUndo();
-// Abandons any search (before the scene is left).
+// Abandons any search, the computer's or a hint's (before the scene is left).
 void turnsStop();
+
+// The hint: the master's peg for the player whose turn it is, searched while the frames go on;
+// turnsFrame shows it with the marker's pulse of hintPulseSeconds and counts it as used by
+// the game (once for a position, however often it is asked). A drop, undo, a new game and leaving abandon a hint still searched. False (nothing
+// starts) when the game is over, on the computer's turn, while a hint is searched already, or
+// when the search cannot start.
+constexpr float hintPulseSeconds = 2.0f;
+bool turnsAskHint();
+bool turnsHintPending();
+int32_t turnsHintsUsed();  // hints shown in this game, one for each position at most
+// The banner's text for a win of the person against the computer with hints (> 0), made of the
+// language's pieces: "You won with 2 hints!".
+std::string wonWithHintsText(int32_t hints);
 // The end of the visit: abandons any search and records a game with spheres and no end yet as
 // abandoned.
 void turnsLeave();

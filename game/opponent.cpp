@@ -31,6 +31,9 @@ struct Opponent {
     // The master searches its own copy of the board, not the classic SearchBoard.
     BoardState masterBoard{};
     int32_t masterBudgetMs = kMasterDefaultBudgetMs;
+    int64_t masterPositionLimit = 0;
+    // The running or finished search is a hint for the person, not the computer's move.
+    bool hint = false;
 
     ~Opponent() {
         // A program that ends mid-search must not leave a joinable thread behind.
@@ -64,6 +67,7 @@ void thinkingWorker(int32_t player) {
 void masterWorker(int32_t player) {
     MasterLimits limits;
     limits.budgetMs = gOpponent.masterBudgetMs;
+    limits.maxPositions = gOpponent.masterPositionLimit;
     int32_t peg = kNoPeg;
     const bool found =
         masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, nullptr);
@@ -118,10 +122,17 @@ bool setMasterBudget(int32_t ms) {
 
 int32_t masterBudget() { return gOpponent.masterBudgetMs; }
 
+bool setMasterPositionLimit(int64_t positions) {
+    if (positions < 0 || gOpponent.worker.joinable()) return false;
+    gOpponent.masterPositionLimit = positions;
+    return true;
+}
+
 int32_t searchDepth() { return gOpponent.depth; }
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
     if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
+    if (gOpponent.hint) cancelThinking();
     const int32_t peg = gOpponent.resultPeg.load(std::memory_order_acquire);
     if (peg == kNoPeg && gOpponent.worker.joinable()) return ComputerMoveStatus::thinking;
     if (peg == kNoPegFound) {
@@ -152,6 +163,25 @@ void cancelThinking() {
         gOpponent.stop.store(false);
     }
     gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
+    gOpponent.hint = false;
+}
+
+bool startHint(const BoardState* board, int32_t player) {
+    if (!board || !isPlayer(player) || gOpponent.worker.joinable()) return false;
+    gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
+    gOpponent.masterBoard = *board;
+    gOpponent.hint = startWorker(masterWorker, player);
+    return gOpponent.hint;
+}
+
+HintStatus pollHint(int32_t* peg) {
+    if (!gOpponent.hint) return HintStatus::none;
+    const int32_t found = gOpponent.resultPeg.load(std::memory_order_acquire);
+    if (found == kNoPeg) return HintStatus::thinking;
+    cancelThinking();  // joins the ended worker and forgets the result
+    if (found == kNoPegFound) return HintStatus::noPeg;
+    if (peg) *peg = found;
+    return HintStatus::found;
 }
 
 void waitForThinking() {

@@ -34,12 +34,31 @@ int32_t searchDepth();
 // runs.
 bool setMasterBudget(int32_t ms);
 int32_t masterBudget();
+// The most positions a master search visits, 0 for no limit (the default): with a limit the
+// master answers the same on a busy machine and a quiet one. False while a search runs.
+bool setMasterPositionLimit(int64_t positions);
 
 // Called once per frame on the computer's turn while the game goes on; player is the
-// computer's side (1 or 2). A refused drop keeps the chosen peg for the next call.
+// computer's side (1 or 2). A refused drop keeps the chosen peg for the next call. A hint still
+// searched is abandoned: the computer's move comes first.
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target);
-// Stops and joins a running search; no result of it will ever be dropped.
+// Stops and joins a running search (the computer's or a hint's); no result of it will ever be
+// dropped or shown.
 void cancelThinking();
+
+// The hint: the peg the master would play for player (1 or 2, the side to move) on board,
+// searched on the same worker as the computer's moves and with the master's budget and limit,
+// so that it never runs beside the computer's own search. False (nothing starts) while any
+// search runs, for a bad argument, or when the thread cannot start. The board is copied.
+bool startHint(const BoardState* board, int32_t player);
+enum class HintStatus {
+    none,      // no hint was asked, or it was abandoned
+    thinking,  // ask again next frame
+    found,     // *peg holds the peg, given once: the search has ended
+    noPeg,     // the search ended without a peg (a full or decided board)
+};
+// Polled once per frame while a hint is searched; peg may be null.
+HintStatus pollHint(int32_t* peg);
 // Blocks until a running search has ended (tools and tests that have no frames to show).
 void waitForThinking();
 // The search itself, on the prepared SearchBoard; value for the player to move.

@@ -71,6 +71,12 @@ DeviceSample sampleDevices() {
     sample.spaceKey = keys[SDLK_SPACE];
     sample.escapeKey = keys[SDLK_ESCAPE];
     sample.altKey = keys[SDLK_LALT] || keys[SDLK_RALT];
+    sample.hKey = keys[SDLK_h];
+    sample.pageUpKey = keys[SDLK_PAGEUP];
+    sample.pageDownKey = keys[SDLK_PAGEDOWN];
+    sample.homeKey = keys[SDLK_HOME];
+    sample.endKey = keys[SDLK_END];
+    sample.tabKey = keys[SDLK_TAB];
     sample.leftButton = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
     sample.rightButton = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
     sample.threatKey = keys[SDLK_t];

@@ -7,6 +7,7 @@
 
 // Bit numbers of the input mask.
 enum class InputCode : uint32_t {
+    threatViewKey = 15,  // T: shows or hides the threats on the board
     up = 16,
     down = 17,
     left = 18,
@@ -14,11 +15,18 @@ enum class InputCode : uint32_t {
     activate = 20,  // Return, Space or the left mouse button
     leftButton = 21,
     rightButton = 22,
+    hintKey = 23,  // H
     escape = 24,
     fullScreenKey = 25,  // Alt+Return; suppresses codes 16 to 24 in its frame
     closeRequest = 26,   // the window's close button or the system's quit, for one frame
                          // (or until taken, once inputKeepCloseRequest keeps it)
-    threatViewKey = 27,  // T: shows or hides the threats on the board
+    // Keyboard play on the game screen: turning and tilting the board, and moving the keyboard
+    // between the board and the menu.
+    pageUp = 27,
+    pageDown = 28,
+    home = 29,
+    end = 30,
+    tab = 31,
 };
 
 // Collects this frame's input; called once per frame by the frame loop and the request loop.

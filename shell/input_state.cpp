@@ -9,7 +9,10 @@ uint32_t bitIf(bool held, InputCode code) { return held ? inputBit(code) : 0; }
 uint32_t inputMaskFromDevices(const DeviceSample& s) {
     // Alt+Return toggles full screen and must not also activate the item under the pointer.
     if (s.returnKey && s.altKey) return inputBit(InputCode::fullScreenKey);
-    return bitIf(s.upKey, InputCode::up) | bitIf(s.downKey, InputCode::down) |
+    return bitIf(s.hKey, InputCode::hintKey) | bitIf(s.pageUpKey, InputCode::pageUp) |
+           bitIf(s.pageDownKey, InputCode::pageDown) | bitIf(s.homeKey, InputCode::home) |
+           bitIf(s.endKey, InputCode::end) | bitIf(s.tabKey, InputCode::tab) |
+           bitIf(s.upKey, InputCode::up) | bitIf(s.downKey, InputCode::down) |
            bitIf(s.leftKey, InputCode::left) | bitIf(s.rightKey, InputCode::right) |
            bitIf(s.escapeKey, InputCode::escape) |
            bitIf(s.returnKey || s.spaceKey || s.leftButton, InputCode::activate) |

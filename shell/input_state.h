@@ -10,10 +10,14 @@ constexpr uint32_t inputBit(InputCode code) { return 1u << uint32_t(code); }
 
 // What the devices report at the end of a frame's event pass.
 struct DeviceSample {
-    bool upKey, downKey, leftKey, rightKey;
-    bool returnKey, spaceKey, escapeKey, altKey;  // altKey: either Alt
-    bool leftButton, rightButton;
-    bool threatKey;  // T
+    bool upKey = false, downKey = false, leftKey = false, rightKey = false;
+    bool returnKey = false, spaceKey = false, escapeKey = false;
+    bool altKey = false;  // either Alt
+    bool leftButton = false, rightButton = false;
+    // Keys of the game screen alone.
+    bool hKey = false, pageUpKey = false, pageDownKey = false, homeKey = false, endKey = false,
+         tabKey = false;
+    bool threatKey = false;  // T
 };
 
 // The codes held: Alt+Return alone as fullScreenKey, else the keys and buttons.

@@ -1,4 +1,5 @@
-// The scripted computer: each search takes thinkFrames frames and drops the next planned peg.
+// The scripted computer: each search takes thinkFrames frames and drops the next planned peg;
+// each hint takes as many polls and finds hintPeg.
 #include "game/opponent.h"
 #include "tests/game_screen/fake_scene.h"
 
@@ -24,6 +25,25 @@ ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
 }
 
 void cancelThinking() {
-    if (computer.thinkingLeft >= 0) computer.cancels++;
+    if (computer.thinkingLeft >= 0 || computer.hintLeft >= 0) computer.cancels++;
     computer.thinkingLeft = -1;
+    computer.hintLeft = -1;
+}
+
+bool startHint(const BoardState*, int32_t) {
+    if (computer.thinkingLeft >= 0 || computer.hintLeft >= 0) return false;
+    computer.hintLeft = computer.thinkFrames;
+    computer.hintsStarted++;
+    return true;
+}
+
+HintStatus pollHint(int32_t* peg) {
+    if (computer.hintLeft < 0) return HintStatus::none;
+    if (computer.hintLeft > 0) {
+        computer.hintLeft--;
+        return HintStatus::thinking;
+    }
+    computer.hintLeft = -1;
+    *peg = computer.hintPeg;
+    return HintStatus::found;
 }

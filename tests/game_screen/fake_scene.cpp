@@ -71,3 +71,8 @@ bool sceneBoardEmpty() { return board.moveCount == 0; }
 bool sceneDropForComputer(void*, int32_t player, int32_t x, int32_t y) {
     return sceneDrop(player, x, y);
 }
+
+void scenePulseMarker(int32_t peg, float seconds) {
+    scene.pulsePeg = peg >= 0 && seconds > 0.0f ? peg : -1;
+    scene.pulseSeconds = scene.pulsePeg >= 0 ? seconds : 0.0f;
+}

@@ -22,6 +22,8 @@ struct FakeScene {
     int32_t takeBacks = 0;
     int32_t shownMoves = 0;
     bool locked = false;
+    int32_t pulsePeg = -1;  // the peg the marker pulses on (a hint), -1 for none
+    float pulseSeconds = 0.0f;
 };
 FakeScene& fakeScene();
 void fakeSceneReset();
@@ -50,6 +52,10 @@ struct FakeComputer {
     int32_t thinkFrames = 2;    // frames each search takes
     int32_t thinkingLeft = -1;  // frames left in the running search; -1: none runs
     int32_t cancels = 0;        // searches abandoned
+    // Hints: each search takes thinkFrames polls and finds hintPeg.
+    int32_t hintPeg = 0;
+    int32_t hintLeft = -1;  // polls left in the running hint search; -1: none runs
+    int32_t hintsStarted = 0;
 };
 FakeComputer& fakeComputer();
 void fakeComputerReset();

@@ -14,6 +14,7 @@
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
 #include "game/game_screen.h"
+#include "game/game_screen_keys.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
 #include "game/game_records.h"
@@ -187,6 +188,7 @@ void clickItem(const Menu* menu, int32_t index) {
 enum InGameItem {
     logoItem,
     showMoveItem,
+    hintItem,
     undoItem,
     newGameItem,
     quitItem,
@@ -319,7 +321,8 @@ bool itemShows(const MenuItem* item) {
 TEST_F(GameScreenTest, TheMenusShowOverTheBoardsPerspective) {
     enter(2);
     gameScreenDraw();
-    // The board scene leaves its 3D projection in force. Not the first item: it is selected, and white like the clouds.
+    // The board scene leaves its 3D projection in force. Not the first item: it is white when
+    // selected, like the clouds.
     for (int32_t item : {undoItem, newGameItem, quitItem}) {
         EXPECT_TRUE(itemShows(menuItemAt(screen().inGame, item))) << "item " << item;
     }
@@ -538,7 +541,8 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
     constexpr int32_t widest = 640 - 2 * (8 + 16);
     const char* keys[] = {"helptext",  "helptext1",   "helptext2",   "helptext3",  "helptext4",
                           "helptext5", "iwon",        "youwon",      "draw",       "thinking",
-                          "yourturn",  "player1turn", "player2turn", "player1won", "player2won"};
+                          "yourturn",  "player1turn", "player2turn", "player1won", "player2won",
+                          "hint",      "keyshelp"};
     for (const char* language : {"english", "francais", "deutsch"}) {
         ASSERT_TRUE(textTableLoad(language));
         for (const char* key : keys) {
@@ -607,6 +611,81 @@ TEST_F(GameScreenTest, ThreatViewScreenshots) {
     appSettings.spheremarks = 0;
     closeGameWindow();
     openGameWindow({640, 480});  // for TearDown
+}
+
+// The banner's sentence after a win with hints, put together from each language's pieces.
+TEST(WonWithHints, ReadsAsASentenceInEveryLanguage) {
+    startRun();
+    const struct {
+        const char* language;
+        int32_t hints;
+        const char* sentence;  // ISO-8859-1, as the language file holds it
+    } cases[] = {
+        {"english", 1, "You won with 1 hint!"},
+        {"english", 2, "You won with 2 hints!"},
+        {"francais", 1, "Vous avez gagn\xe9 avec 1 indice !"},
+        {"francais", 12, "Vous avez gagn\xe9 avec 12 indices !"},
+        {"deutsch", 1, "Sie haben mit 1 Tipp gewonnen!"},
+        {"deutsch", 3, "Sie haben mit 3 Tipps gewonnen!"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(textTableLoad(c.language));
+        EXPECT_EQ(wonWithHintsText(c.hints), c.sentence) << c.language;
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+}
+
+// The board has the keys from the start, unseen until an arrow asks for the marker; Tab hands
+// them to the menu and back; the mouse takes the marker when it moves.
+TEST_F(GameScreenTest, KeysMoveTheMarkerDropAndPassToTheMenu) {
+    enter(2);
+    EXPECT_EQ(sceneKeyboardPeg(), -1);
+    EXPECT_EQ(screen().inGame->selected, -1) << "the menu shows no keyboard selection";
+    pressKey("Up", InputCode::up);
+    ASSERT_EQ(sceneKeyboardPeg(), 5) << "the keys start where the pointer rests";
+    EXPECT_NE(sceneMarker(), nullptr);
+    pressKey("Right", InputCode::right);
+    const int32_t peg = pegAfterStep(5, BoardStep::right, sceneAzimuth());
+    ASSERT_NE(peg, 5);
+    EXPECT_EQ(sceneKeyboardPeg(), peg);
+    pressKey("Return", InputCode::activate);
+    ASSERT_GE(sceneMoveCount(), 1);
+    EXPECT_EQ(sceneBoard().history[0].x + 4 * sceneBoard().history[0].y, peg);
+
+    pressKey("Tab", InputCode::tab);
+    EXPECT_EQ(sceneKeyboardPeg(), -1);
+    EXPECT_EQ(screen().inGame->selected, showMoveItem);
+    pressKey("Down", InputCode::down);
+    EXPECT_EQ(screen().inGame->selected, hintItem) << "the menu's own arrows";
+    pressKey("Tab", InputCode::tab);
+    EXPECT_EQ(sceneKeyboardPeg(), peg) << "back where the keys were";
+    EXPECT_EQ(screen().inGame->selected, -1);
+
+    const float azimuth = sceneAzimuth();
+    const float elevation = sceneElevation();
+    pressKey("Home", InputCode::home);
+    pressKey("Prior", InputCode::pageUp);
+    EXPECT_NE(sceneAzimuth(), azimuth) << "Home turns the board";
+    EXPECT_GT(sceneElevation(), elevation) << "Page Up tilts it towards a view from above";
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(pegPixel(0, &x, &y));
+    pointAt(x, y);
+    EXPECT_EQ(sceneKeyboardPeg(), -1) << "the mouse took the marker back";
+}
+
+// H asks for the hint on the person's turn; the frames go on while it is searched.
+TEST_F(GameScreenTest, TheHintKeyPulsesTheMastersPeg) {
+    enter(2);
+    pressKey("h", InputCode::hintKey);
+    framesUntil([] { return !turnsHintPending(); }, 20000);
+    EXPECT_GE(scenePulsingPeg(), 0);
+    EXPECT_NE(sceneMarker(), nullptr);
+    EXPECT_EQ(turnsHintsUsed(), 1);
+    EXPECT_TRUE(sceneBoardEmpty()) << "a hint never drops";
+    // Frames are measured at 0.2 s: the two seconds of the pulse are over after ten of them.
+    for (int i = 0; i < 11; i++) frame(false);
+    EXPECT_EQ(scenePulsingPeg(), -1) << "the pulse outlasted its two seconds";
 }
 
 TEST_F(GameScreenTest, Screenshots) {

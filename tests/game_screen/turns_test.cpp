@@ -9,6 +9,7 @@
 
 #include "game/board_scene.h"
 #include "game/game_records.h"
+#include "game/game_screen_keys.h"
 #include "game/game_screen_turns.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
@@ -424,6 +425,146 @@ TEST_F(TurnsTest, UndoIsRefusedWhenThereIsNothingToTakeBack) {
         EXPECT_EQ(turnsCurrentPlayer(), player) << c.name;
         EXPECT_EQ(fakeComputer().cancels, 0) << c.name;
     }
+}
+
+// Asks for a hint and runs frames until it shows (at most 50).
+void showHint() {
+    ASSERT_TRUE(turnsAskHint());
+    for (int i = 0; i < 50 && turnsHintPending(); i++) playFrame();
+    ASSERT_FALSE(turnsHintPending());
+}
+
+TEST_F(TurnsTest, AHintPulsesOnItsPegOnceFoundAndCountsForTheGame) {
+    for (int32_t computerPlayer : {2, 0}) {
+        start(computerPlayer);
+        fakeComputer().hintPeg = 9;
+        fakeComputer().thinkFrames = 3;
+        ASSERT_TRUE(turnsAskHint());
+        EXPECT_FALSE(turnsAskHint()) << "one hint at a time";
+        playFrame();
+        EXPECT_EQ(fakeScene().pulsePeg, -1) << "shown before its search ended";
+        for (int i = 0; i < 5; i++) playFrame();
+        EXPECT_EQ(fakeScene().pulsePeg, 9);
+        EXPECT_FLOAT_EQ(fakeScene().pulseSeconds, hintPulseSeconds);
+        EXPECT_EQ(turnsHintsUsed(), 1);
+        EXPECT_EQ(sceneMoveCount(), 0) << "a hint never drops";
+        showHint();
+        EXPECT_EQ(turnsHintsUsed(), 1) << "the same position asked again is one hint";
+        // The next drop ends the pulse; a new game starts counting again.
+        ASSERT_TRUE(click(3));
+        EXPECT_EQ(fakeScene().pulsePeg, -1);
+        play({}, {7});  // the computer answers; between two people the other person asks next
+        showHint();
+        EXPECT_EQ(turnsHintsUsed(), 2) << "between two people both share the count";
+        turnsNewGame();
+        EXPECT_EQ(turnsHintsUsed(), 0);
+    }
+}
+
+TEST_F(TurnsTest, NoHintOnTheComputersTurnOrAfterTheEnd) {
+    start(2);
+    fakeComputer().thinkFrames = 5;
+    fakeComputer().pegs = {4};
+    ASSERT_TRUE(click(0));
+    playFrame();
+    ASSERT_EQ(turnsCurrentPlayer(), 2);
+    EXPECT_FALSE(turnsAskHint()) << "on the computer's turn";
+    play({1, 2, 3}, {4, 5, 6});
+    ASSERT_TRUE(turnsGameOver());
+    EXPECT_FALSE(turnsAskHint()) << "after the end";
+    EXPECT_EQ(fakeComputer().hintsStarted, 0);
+}
+
+// Undo, a new game, a drop and leaving all change the position a hint was searched for.
+TEST_F(TurnsTest, AHintStillSearchedIsAbandonedByEveryChange) {
+    enum class Change { undo, newGame, drop, leave };
+    const struct {
+        const char* name;
+        int32_t computerPlayer;
+        Change change;
+    } cases[] = {
+        {"undo against the computer", 2, Change::undo},
+        {"undo between two people", 0, Change::undo},
+        {"a new game", 2, Change::newGame},
+        {"the other person's drop", 0, Change::drop},
+        {"leaving", 2, Change::leave},
+    };
+    for (const auto& c : cases) {
+        start(c.computerPlayer);
+        play({0, 1}, {4, 5});
+        settle();
+        const int32_t spheres = sceneMoveCount();
+        fakeComputer().thinkFrames = 4;
+        ASSERT_TRUE(turnsAskHint()) << c.name;
+        playFrame();
+        const int32_t cancels = fakeComputer().cancels;
+        switch (c.change) {
+            case Change::undo: ASSERT_TRUE(turnsUndo()) << c.name; break;
+            case Change::newGame: turnsNewGame(); break;
+            case Change::drop: ASSERT_TRUE(click(10)) << c.name; break;
+            case Change::leave: turnsLeave(); break;
+        }
+        EXPECT_GT(fakeComputer().cancels, cancels) << c.name;
+        EXPECT_FALSE(turnsHintPending()) << c.name;
+        const int32_t after = sceneMoveCount();
+        for (int i = 0; i < 10; i++) playFrame();
+        EXPECT_EQ(fakeScene().pulsePeg, -1) << c.name << ": the abandoned hint showed";
+        EXPECT_EQ(turnsHintsUsed(), 0) << c.name;
+        if (c.change != Change::drop) {
+            EXPECT_LE(after, spheres) << c.name;
+        }
+    }
+}
+
+TEST_F(TurnsTest, TheHintsOfAGameGoIntoItsRecordAndTheWinsBanner) {
+    const std::string path = ::testing::TempDir() + "hinted_records.txt";
+    std::remove(path.c_str());
+    start(2);
+    turnsKeepRecords(path.c_str(), 1);
+    for (int32_t peg : {0, 1}) {
+        showHint();
+        play({peg}, {peg + 4});
+    }
+    play({2, 3}, {6});
+    ASSERT_TRUE(turnsGameOver());
+    EXPECT_EQ(fakePresentation().banner, wonWithHintsText(2));
+    turnsLeave();
+    const std::vector<GameRecord> games = recordedGames(path);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].outcome, GameOutcome::player1Wins);
+    EXPECT_EQ(games[0].hints, 2);
+    std::remove(path.c_str());
+}
+
+// Up leads away from the viewer and right to the right of the screen, however the board is
+// turned: from the inner peg 5 (x 1, y 1) at each quarter turn, and not off the board's edge.
+TEST(KeyboardPegs, ArrowsFollowTheViewAtEveryQuarterTurn) {
+    struct Case {
+        float azimuth;
+        int32_t away, towards, left, right;
+    };
+    // At 0 degrees the viewer looks along the pegs' y axis towards smaller y, x to the right.
+    const Case
+        cases[] =
+            {
+                {0.0f, 1, 9, 4, 6},   {90.0f, 6, 4, 1, 9},  {180.0f, 9, 1, 6, 4},
+                {270.0f, 4, 6, 9, 1}, {360.0f, 1, 9, 4, 6}, {-90.0f, 4, 6, 9, 1},
+                {100.0f, 6, 4, 1, 9},  // nearer a quarter turn than the diagonal
+            };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.azimuth);
+        EXPECT_EQ(pegAfterStep(5, BoardStep::away, c.azimuth), c.away);
+        EXPECT_EQ(pegAfterStep(5, BoardStep::towards, c.azimuth), c.towards);
+        EXPECT_EQ(pegAfterStep(5, BoardStep::left, c.azimuth), c.left);
+        EXPECT_EQ(pegAfterStep(5, BoardStep::right, c.azimuth), c.right);
+    }
+    // The corners stay where they are when a step would leave the board.
+    EXPECT_EQ(pegAfterStep(0, BoardStep::away, 0.0f), 0);
+    EXPECT_EQ(pegAfterStep(0, BoardStep::left, 0.0f), 0);
+    EXPECT_EQ(pegAfterStep(15, BoardStep::towards, 0.0f), 15);
+    EXPECT_EQ(pegAfterStep(15, BoardStep::left, 180.0f), 15);
+    EXPECT_EQ(pegAfterStep(-1, BoardStep::away, 0.0f), -1);
+    EXPECT_EQ(pegAfterStep(16, BoardStep::away, 0.0f), -1);
 }
 
 TEST(WinFlower, GrowsAlongTheBottomOfThePlane) {
