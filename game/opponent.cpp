@@ -31,6 +31,8 @@ struct Opponent {
     // The master searches its own copy of the board, not the classic SearchBoard.
     BoardState masterBoard{};
     int32_t masterBudgetMs = kMasterDefaultBudgetMs;
+    // Plies of the master's last finished iteration; written by the worker, read by anyone.
+    std::atomic<int32_t> masterDepth{0};
 
     ~Opponent() {
         // A program that ends mid-search must not leave a joinable thread behind.
@@ -65,9 +67,11 @@ void masterWorker(int32_t player) {
     MasterLimits limits;
     limits.budgetMs = gOpponent.masterBudgetMs;
     int32_t peg = kNoPeg;
+    MasterStats stats{};
     const bool found =
-        masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, nullptr);
+        masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, &stats);
     if (stopRequested()) return;
+    if (found) gOpponent.masterDepth.store(stats.depth, std::memory_order_relaxed);
     gOpponent.resultPeg.store(found ? peg : kNoPegFound, std::memory_order_release);
 }
 
@@ -118,7 +122,13 @@ bool setMasterBudget(int32_t ms) {
 
 int32_t masterBudget() { return gOpponent.masterBudgetMs; }
 
-int32_t searchDepth() { return gOpponent.depth; }
+// At the master level the depth is that of the deepest iteration its last finished search
+// completed: 0 before it has moved and after a move it played without searching.
+int32_t searchDepth() {
+    if (gOpponent.level == kMasterLevel)
+        return gOpponent.masterDepth.load(std::memory_order_relaxed);
+    return gOpponent.depth;
+}
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
     if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
