@@ -20,14 +20,20 @@ constexpr int32_t kNoMove = -1;
 // Points for a line only one side holds spheres on, by their number; a line of three gets its
 // value through the threat it makes.
 constexpr int32_t kLineValue[5] = {0, 1, 6, 16, 0};
-// A threat is a line of three whose fourth cell is empty.
+// A threat is a line of three whose fourth cell is empty. Pegs fill up in pairs once the
+// quiet moves run out, so the side that began gets the first and third heights and the other
+// side the second and fourth; the lowest threat on a peg is the one that will be played out.
 constexpr int32_t kThreat = 10;
+constexpr int32_t kLowestOnGoodHeight = 60;
+constexpr int32_t kLowestOnOtherHeight = 20;
 // Two threats of one side on the same peg, one right above the other: blocking the lower one
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
 // The side that wins the filling of the board (see fillingOutcome) is usually the side that
 // wins the game, whatever the other terms say.
 constexpr int32_t kFillingWin = 600;
+// Cells of the layers the side that began a game favours (heights 0 and 2).
+constexpr uint64_t kBeginnerLayers = 0x0000FFFF0000FFFFull;
 
 // The search stops at this part of the budget, leaving the rest for the clock's late look and
 // the thread's hand-over. An iteration cut short still counts: it searched the last
@@ -297,8 +303,17 @@ uint64_t canonicalKey(const Position& p, int32_t* symmetry) {
     return p.keys[best];
 }
 
-int32_t threatPoints(uint64_t threats) {
+// Threat cells with no threat of either side below them on their peg.
+uint64_t lowestThreats(const Position& p) {
+    const uint64_t all = p.threats[0] | p.threats[1];
+    const uint64_t covered = (all << kPegCount) | (all << 2 * kPegCount) | (all << 3 * kPegCount);
+    return all & ~covered;
+}
+
+int32_t threatPoints(uint64_t threats, uint64_t lowest, uint64_t goodLayers) {
     return kThreat * countCells(threats) +
+           kLowestOnGoodHeight * countCells(threats & lowest & goodLayers) +
+           kLowestOnOtherHeight * countCells(threats & lowest & ~goodLayers) +
            kStackedThreats * countCells(threats & (threats >> kPegCount));
 }
 
@@ -405,8 +420,11 @@ int32_t fillingOutcome(const Position& p, int32_t side) {
 
 // Value of a quiet position for side (0 or 1) to move.
 int32_t evaluate(const Position& p, int32_t side) {
-    const int32_t forSideZero =
-        p.linePoints + threatPoints(p.threats[0]) - threatPoints(p.threats[1]);
+    const int32_t beginner = p.beginner;
+    const uint64_t lowest = lowestThreats(p);
+    const int32_t balance = threatPoints(p.threats[beginner], lowest, kBeginnerLayers) -
+                            threatPoints(p.threats[1 - beginner], lowest, ~kBeginnerLayers);
+    const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
     return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
 
