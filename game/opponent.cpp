@@ -123,7 +123,7 @@ bool setMasterBudget(int32_t ms) {
 int32_t masterBudget() { return gOpponent.masterBudgetMs; }
 
 // At the master level the depth is that of the deepest iteration its last finished search
-// completed: 0 before it has moved and after a move it played without searching.
+// completed: 0 until it has searched once, and after a move it played without searching.
 int32_t searchDepth() {
     if (gOpponent.level == kMasterLevel)
         return gOpponent.masterDepth.load(std::memory_order_relaxed);
