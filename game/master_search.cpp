@@ -29,9 +29,9 @@ constexpr int32_t kLowestOnOtherHeight = 20;
 // Two threats of one side on the same peg, one right above the other: blocking the lower one
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
-// One side holds a lowest threat on its own heights and the other side none: the filling of
-// the board usually ends in its favour.
-constexpr int32_t kZugzwangEdge = 150;
+// The side that wins the filling of the board (see fillingOutcome) is usually the side that
+// wins the game, whatever the other terms say.
+constexpr int32_t kFillingWin = 600;
 // Cells of the layers the side that began a game favours (heights 0 and 2).
 constexpr uint64_t kBeginnerLayers = 0x0000FFFF0000FFFFull;
 
@@ -167,6 +167,9 @@ struct Position {
     uint64_t playable;
     uint64_t threats[2];
     uint8_t threatLines[2][kCellCount];
+    // Lines through an empty cell on which a side holds two spheres and the other none: the
+    // threats that side makes by playing there.
+    uint8_t threatMakers[2][kCellCount];
     uint8_t lineCount[kLineCount][2];
     int32_t linePoints;  // for player 1
     int32_t stoneCount;
@@ -186,6 +189,10 @@ void addThreat(Position& p, int32_t side, uint64_t cells) {
 void removeThreat(Position& p, int32_t side, uint64_t cells) {
     const int32_t cell = std::countr_zero(cells);
     if (--p.threatLines[side][cell] == 0) p.threats[side] &= ~bit(cell);
+}
+
+void addMakers(Position& p, int32_t side, uint64_t cells, int32_t change) {
+    for (; cells; cells &= cells - 1) p.threatMakers[side][std::countr_zero(cells)] += change;
 }
 
 int32_t linePointsOf(const uint8_t counts[2]) {
@@ -220,9 +227,19 @@ void placeStone(Position& p, int32_t cell, int32_t side) {
         const int32_t line = g.cellLines[cell][i];
         uint8_t* counts = p.lineCount[line];
         p.linePoints -= linePointsOf(counts);
-        if (counts[other] == 0 && counts[side] == 2) addThreat(p, side, g.lineMask[line] & ~filled);
-        if (counts[other] == 0 && counts[side] == 3) removeThreat(p, side, bit(cell));
-        if (counts[side] == 0 && counts[other] == 3) removeThreat(p, other, bit(cell));
+        const uint64_t open = g.lineMask[line] & ~filled;
+        if (counts[other] == 0) {
+            if (counts[side] == 1) addMakers(p, side, open, 1);
+            if (counts[side] == 2) {
+                addMakers(p, side, open | bit(cell), -1);
+                addThreat(p, side, open);
+            }
+            if (counts[side] == 3) removeThreat(p, side, bit(cell));
+        }
+        if (counts[side] == 0) {
+            if (counts[other] == 2) addMakers(p, other, open | bit(cell), -1);
+            if (counts[other] == 3) removeThreat(p, other, bit(cell));
+        }
         ++counts[side];
         p.linePoints += linePointsOf(counts);
     }
@@ -243,10 +260,19 @@ void liftStone(Position& p, int32_t cell, int32_t side) {
         uint8_t* counts = p.lineCount[line];
         p.linePoints -= linePointsOf(counts);
         --counts[side];
-        if (counts[other] == 0 && counts[side] == 2)
-            removeThreat(p, side, g.lineMask[line] & ~filled & ~bit(cell));
-        if (counts[other] == 0 && counts[side] == 3) addThreat(p, side, bit(cell));
-        if (counts[side] == 0 && counts[other] == 3) addThreat(p, other, bit(cell));
+        const uint64_t open = g.lineMask[line] & ~filled;  // the cell included
+        if (counts[other] == 0) {
+            if (counts[side] == 1) addMakers(p, side, open & ~bit(cell), -1);
+            if (counts[side] == 2) {
+                removeThreat(p, side, open & ~bit(cell));
+                addMakers(p, side, open, 1);
+            }
+            if (counts[side] == 3) addThreat(p, side, bit(cell));
+        }
+        if (counts[side] == 0) {
+            if (counts[other] == 2) addMakers(p, other, open, 1);
+            if (counts[other] == 3) addThreat(p, other, bit(cell));
+        }
         p.linePoints += linePointsOf(counts);
     }
     updateKeys(p, cell, side, p.stoneCount);
@@ -291,19 +317,115 @@ int32_t threatPoints(uint64_t threats, uint64_t lowest, uint64_t goodLayers) {
            kStackedThreats * countCells(threats & (threats >> kPegCount));
 }
 
+// How the filling of the board ends once the quiet cells run out. A cell right under a threat
+// is a gate: whoever drops a sphere there hands the cell above to the threat's owner. The cells
+// below the lowest gate of each peg (and whole pegs without threats) are free; they get played
+// in turn, so their number fixes who must open a gate first. That side opens a gate under a
+// threat of its own if it has one (the other side blocks, the peg opens above, and the count
+// starts again), and loses otherwise; with no threat left the board fills without a winner.
+struct FillingPeg {
+    int32_t fill;         // height of the next sphere, 4 when full
+    uint32_t threats[2];  // heights (bits 0..3) of each side's threats at or above fill
+};
+
+struct Filling {
+    FillingPeg pegs[kPegCount];
+    int32_t count;
+    int32_t stepsLeft;  // bounds the look at sacrifices on crowded boards
+};
+
+constexpr int32_t kNoThreatHeight = kBoardSize;
+constexpr int32_t kFillingSteps = 32;
+
+int32_t lowestThreatHeight(const FillingPeg& peg) {
+    const uint32_t all = peg.threats[0] | peg.threats[1];
+    return all ? std::countr_zero(all) : kNoThreatHeight;
+}
+
+// Cells of the peg that either side may play without opening a gate.
+int32_t freeCells(const FillingPeg& peg) {
+    const int32_t lowest = lowestThreatHeight(peg);
+    if (lowest == kNoThreatHeight) return kBoardSize - peg.fill;
+    return std::max(0, lowest - 1 - peg.fill);
+}
+
+// Drops spheres on the peg up to the given height: the threats below it are gone.
+void fillPegTo(FillingPeg& peg, int32_t fill) {
+    const uint32_t below = (1u << fill) - 1;
+    peg.fill = fill;
+    peg.threats[0] &= ~below;
+    peg.threats[1] &= ~below;
+}
+
+// 1 when side (to move, free quiet cells left) wins the filling, -1 when it loses, 0 for none.
+int32_t fillingResult(Filling& f, int32_t side, int32_t free) {
+    if (--f.stepsLeft < 0) return 0;
+    // A sacrifice may leave a threat right at the top of its peg: it is won or blocked at once.
+    int32_t sign = 1;
+    for (;;) {
+        int32_t i = 0;
+        while (i < f.count && lowestThreatHeight(f.pegs[i]) != f.pegs[i].fill) ++i;
+        if (i == f.count) break;
+        FillingPeg& peg = f.pegs[i];
+        if (peg.threats[side] >> peg.fill & 1) return sign;
+        fillPegTo(peg, peg.fill + 1);
+        free += freeCells(peg);
+        side = 1 - side;
+        sign = -sign;
+    }
+    const int32_t mover = (free & 1) ? 1 - side : side;
+    int32_t best = 0;
+    bool anyGate = false;
+    for (int32_t i = 0; i < f.count && best < 1; ++i) {
+        FillingPeg& peg = f.pegs[i];
+        const int32_t lowest = lowestThreatHeight(peg);
+        if (lowest == kNoThreatHeight) continue;
+        if (!anyGate) best = -1;
+        anyGate = true;
+        if (peg.threats[1 - mover] >> lowest & 1) continue;
+        const FillingPeg saved = peg;
+        fillPegTo(peg, lowest + 1);  // the mover opens its own gate, the other side blocks
+        best = std::max(best, fillingResult(f, mover, freeCells(peg)));
+        peg = saved;
+    }
+    return sign * (mover == side ? best : -best);
+}
+
+// Heights (bits 0..3) of the cells of peg in a cell set.
+uint32_t pegColumn(uint64_t cells, int32_t peg) {
+    const uint64_t c = cells >> peg;
+    return static_cast<uint32_t>((c & 1) | (c >> 15 & 2) | (c >> 30 & 4) | (c >> 45 & 8));
+}
+
+// The filling's end for side to move: 1 won, -1 lost, 0 full board or not known.
+int32_t fillingOutcome(const Position& p, int32_t side) {
+    const uint64_t all = p.threats[0] | p.threats[1];
+    if (!all) return 0;
+    uint32_t threatPegs = static_cast<uint32_t>((all | all >> 16 | all >> 32 | all >> 48) & 0xFFFF);
+    Filling f;
+    f.count = 0;
+    f.stepsLeft = kFillingSteps;
+    int32_t free = kCellCount - p.stoneCount;
+    for (; threatPegs; threatPegs &= threatPegs - 1) {
+        const int32_t peg = std::countr_zero(threatPegs);
+        const uint32_t open = pegColumn(p.playable, peg);
+        FillingPeg& q = f.pegs[f.count++];
+        q.fill = open ? std::countr_zero(open) : kBoardSize;
+        q.threats[0] = pegColumn(p.threats[0], peg);
+        q.threats[1] = pegColumn(p.threats[1], peg);
+        free -= kBoardSize - q.fill - freeCells(q);
+    }
+    return fillingResult(f, side, free);
+}
+
 // Value of a quiet position for side (0 or 1) to move.
 int32_t evaluate(const Position& p, int32_t side) {
     const int32_t beginner = p.beginner;
     const uint64_t lowest = lowestThreats(p);
-    const uint64_t mine = p.threats[beginner], theirs = p.threats[1 - beginner];
-    int32_t balance = threatPoints(mine, lowest, kBeginnerLayers) -
-                      threatPoints(theirs, lowest, ~kBeginnerLayers);
-    const bool beginnerHolds = (mine & lowest & kBeginnerLayers) != 0;
-    const bool otherHolds = (theirs & lowest & ~kBeginnerLayers) != 0;
-    if (beginnerHolds && !otherHolds) balance += kZugzwangEdge;
-    if (otherHolds && !beginnerHolds) balance -= kZugzwangEdge;
+    const int32_t balance = threatPoints(p.threats[beginner], lowest, kBeginnerLayers) -
+                            threatPoints(p.threats[1 - beginner], lowest, ~kBeginnerLayers);
     const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
-    return side == 0 ? forSideZero : -forSideZero;
+    return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
 
 // Wins stored in the table count from the stored position, not from the root.
@@ -363,17 +485,6 @@ void storeEntry(uint64_t key, int32_t symmetry, int32_t score, int32_t depth, ui
     entry->generation = gSearch.generation;
 }
 
-// Lines through cell on which side would make a threat by playing there.
-int32_t threatsMadeAt(const Position& p, int32_t cell, int32_t side) {
-    const Geometry& g = geometry();
-    int32_t made = 0;
-    for (int32_t i = 0; i < g.cellLineCount[cell]; ++i) {
-        const uint8_t* counts = p.lineCount[g.cellLines[cell][i]];
-        made += counts[side] == 2 && counts[1 - side] == 0;
-    }
-    return made;
-}
-
 // Pegs to try, best first: the table's peg, the two last pegs that cut the search off at this
 // ply, then pegs that make threats, then by the history of cut-offs and the number of lines
 // through the cell. Returns how many there are.
@@ -384,7 +495,7 @@ int32_t orderMoves(const Position& p, uint64_t candidates, int32_t side, int32_t
     for (uint64_t m = candidates; m; m &= m - 1) {
         const int32_t cell = std::countr_zero(m);
         const int32_t peg = cell & 15;
-        int32_t key = threatsMadeAt(p, cell, side) * kThreatOrderWeight +
+        int32_t key = p.threatMakers[side][cell] * kThreatOrderWeight +
                       gSearch.history[side][cell] * 8 + geometry().centrality[cell];
         if (peg == killers[1]) key = INT32_MAX - 2;
         if (peg == killers[0]) key = INT32_MAX - 1;
@@ -612,6 +723,8 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
     out = MasterStats{};
+    // A new game starts from a clean table, so that its moves depend on it alone.
+    if (board->moveCount < 2) masterClearMemory();
     gSearch.position = positionFromBoard(*board);
     // Either side may have begun the game: the side to move now fixes who did.
     const int32_t side = player - 1;

@@ -5,10 +5,13 @@
 // position and its images under the eight turns and mirrors of the square (while few spheres
 // are down), move ordering by the table's move, killer pegs, threat-making pegs and the history
 // of cut-offs, and forced replies: a side that can win does, a side facing one threat blocks it
-// without spending depth, a side facing two threats at once has lost. A timed search stops at
-// nine tenths of its budget.
+// without spending depth, a side facing two threats at once has lost. The leaves are valued by
+// the lines each side can still complete, its threats, and how the filling of the board would
+// end: the free cells below the gates (the cells right under threats) are counted to see which
+// side must open a gate first. A timed search stops at nine tenths of its budget.
 // It notices every line and draws no random numbers. The transposition table and the history
-// live in this module for the whole run; one search at a time may use them.
+// live in this module; a board with fewer than two spheres starts a new game and clears them,
+// so a game's moves depend on that game alone. One search at a time may use them.
 #include <atomic>
 #include <cstdint>
 
@@ -51,8 +54,8 @@ inline constexpr int32_t kMasterWinScore = 1000000;
 bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
                      const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats);
 
-// Forgets everything the table and the history learned (a new game, or a test that wants
-// the same answer whatever ran before).
+// Forgets everything the table and the history learned. masterChoosePeg does it by itself at a
+// new game; a test that wants the same answer whatever ran before calls it.
 void masterClearMemory();
 
 // The canonical Zobrist key of the spheres on a board: the smallest of the keys of its eight

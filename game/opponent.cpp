@@ -34,6 +34,8 @@ struct Opponent {
     int64_t masterPositionLimit = 0;
     // The running or finished search is a hint for the person, not the computer's move.
     bool hint = false;
+    // Plies of the master's last finished iteration; written by the worker, read by anyone.
+    std::atomic<int32_t> masterDepth{0};
 
     ~Opponent() {
         // A program that ends mid-search must not leave a joinable thread behind.
@@ -69,9 +71,13 @@ void masterWorker(int32_t player) {
     limits.budgetMs = gOpponent.masterBudgetMs;
     limits.maxPositions = gOpponent.masterPositionLimit;
     int32_t peg = kNoPeg;
+    MasterStats stats{};
     const bool found =
-        masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, nullptr);
+        masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, &stats);
     if (stopRequested()) return;
+    // A hint's search says nothing about how deep the computer looked.
+    if (found && !gOpponent.hint)
+        gOpponent.masterDepth.store(stats.depth, std::memory_order_relaxed);
     gOpponent.resultPeg.store(found ? peg : kNoPegFound, std::memory_order_release);
 }
 
@@ -128,7 +134,13 @@ bool setMasterPositionLimit(int64_t positions) {
     return true;
 }
 
-int32_t searchDepth() { return gOpponent.depth; }
+// At the master level the depth is that of the deepest iteration its last finished search
+// completed: 0 until it has searched once, and after a move it played without searching.
+int32_t searchDepth() {
+    if (gOpponent.level == kMasterLevel)
+        return gOpponent.masterDepth.load(std::memory_order_relaxed);
+    return gOpponent.depth;
+}
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
     if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
@@ -170,7 +182,8 @@ bool startHint(const BoardState* board, int32_t player) {
     if (!board || !isPlayer(player) || gOpponent.worker.joinable()) return false;
     gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
     gOpponent.masterBoard = *board;
-    gOpponent.hint = startWorker(masterWorker, player);
+    gOpponent.hint = true;  // before the worker starts: it reads the flag
+    if (!startWorker(masterWorker, player)) gOpponent.hint = false;
     return gOpponent.hint;
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/board.h"
 #include "game/master_search.h"
+#include "game/opponent.h"
 #include "tests/master/master_test_support.h"
 
 namespace {
@@ -86,6 +87,71 @@ TEST(MasterLevel, FindsAWinByADoubleThreatThreePliesDeep) {
         EXPECT_EQ(stats.score, kMasterWinScore - 3) << "seed " << seed;
     });
     EXPECT_GT(found, 10);
+}
+
+TEST(MasterLevel, ANewGameIsPlayedTheSameWhateverCameBefore) {
+    // Its first moves start from a clean table: a position-limited answer to the opening does
+    // not depend on the games searched before it.
+    MasterLimits limits;
+    limits.budgetMs = 0;
+    limits.maxPositions = 20000;
+    BoardState opening{};
+    dropSphere(&opening, 1, 1, 1, nullptr);
+    MasterStats answers[2]{};
+    int32_t pegs[2] = {-1, -1};
+    for (int32_t round = 0; round < 2; ++round) {
+        const BoardState earlier = randomGame(31 + round, 20 + round, 1);
+        int32_t peg = -1;
+        ASSERT_TRUE(
+            masterChoosePeg(&earlier, sideToMove(earlier, 1), limits, nullptr, &peg, nullptr));
+        ASSERT_TRUE(masterChoosePeg(&opening, 2, limits, nullptr, &pegs[round], &answers[round]));
+    }
+    EXPECT_EQ(pegs[0], pegs[1]);
+    EXPECT_EQ(answers[0].positions, answers[1].positions);
+    EXPECT_EQ(answers[0].score, answers[1].score);
+}
+
+bool dropOnBoard(void* context, int32_t player, int32_t x, int32_t y) {
+    return dropSphere(static_cast<BoardState*>(context), player, x, y, nullptr);
+}
+
+// One computer move through the game's worker; false when it failed.
+bool computerMoveOn(BoardState* board, int32_t player) {
+    const MoveTarget target{board, dropOnBoard, board};
+    for (int32_t call = 0; call < 3; ++call) {
+        const ComputerMoveStatus status = computerMove(player, target);
+        if (status == ComputerMoveStatus::dropped) return true;
+        if (status == ComputerMoveStatus::failed) return false;
+        waitForThinking();
+    }
+    cancelThinking();
+    return false;
+}
+
+TEST(MasterLevel, TheLevelsDepthIsTheDepthTheMasterReached) {
+    // A double threat is found by the first iteration; the win after it is played at once.
+    SeededPosition found{};
+    forSeededPositions([&](const SeededPosition& position, uint32_t) {
+        if (found.player != 0 || winningPegs(position.board, position.player) != 0 ||
+            winningPegs(position.board, 3 - position.player) != 0)
+            return;
+        if (winInThreePegs(position.board, position.player) != 0) found = position;
+    });
+    ASSERT_NE(found.player, 0);
+    BoardState board = found.board;
+    ASSERT_TRUE(setLevel(4));
+    ASSERT_EQ(searchDepth(), 4);
+    ASSERT_TRUE(setLevel(kMasterLevel));
+    ASSERT_TRUE(setMasterBudget(1000));
+    ASSERT_TRUE(computerMoveOn(&board, found.player));
+    EXPECT_EQ(searchDepth(), 1);
+    int32_t reply = 0;
+    while (isPegFull(&board, reply & 3, reply >> 2)) ++reply;
+    ASSERT_TRUE(dropSphere(&board, 3 - found.player, reply & 3, reply >> 2, nullptr));
+    ASSERT_TRUE(computerMoveOn(&board, found.player));
+    EXPECT_EQ(searchDepth(), 0) << "a win is played without searching";
+    EXPECT_NE(findWins(&board), 0);
+    EXPECT_TRUE(setMasterBudget(kMasterDefaultBudgetMs));
 }
 
 TEST(MasterLevel, APositionAndItsImagesShareKeyAndValue) {
