@@ -193,6 +193,26 @@ TEST_F(GeneratedAudio, MusicStaysWellUnderTheKnocksOfItsSkin) {
     }
 }
 
+TEST_F(GeneratedAudio, TheLoudestEffectOverTheLoudestMusicStaysUnderFullScale) {
+    // At full volume the mixer adds the music to the effects: the worst moment is the loudest
+    // effect of any skin landing on the loudest peak of any piece.
+    std::string loudestMusic, loudestEffect;
+    float musicPeak = 0.0f, effectPeak = 0.0f;
+    for (const auto& [file, audio] : *decoded) {
+        const float peak = peakOf(audio.samples);
+        std::string& name = isMusic(file) ? loudestMusic : loudestEffect;
+        float& loudest = isMusic(file) ? musicPeak : effectPeak;
+        if (peak > loudest) {
+            loudest = peak;
+            name = file;
+        }
+    }
+    EXPECT_LT(musicPeak + effectPeak, 1.0f)
+        << loudestMusic << " peaks at " << decibels(musicPeak) << " dBFS, " << loudestEffect
+        << " at " << decibels(effectPeak) << " dBFS: together " << decibels(musicPeak + effectPeak)
+        << " dBFS";
+}
+
 TEST_F(GeneratedAudio, TheGamesMixerLoadsEveryFile) {
     // The same loaders the game uses: samples for the effects, streamed music for the pieces.
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -149,6 +149,10 @@ AverageColour averageColour(const std::string& png, int x, int y, int width, int
     return c;
 }
 
+std::string pictureSize(const std::string& png) {
+    return run("identify -format '%wx%h' '" + png + "' 2>/dev/null");
+}
+
 bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end && running()) {

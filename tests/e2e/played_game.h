@@ -56,3 +56,5 @@ private:
 AverageColour averageColour(const std::string& png, int x = 0, int y = 0, int width = 0,
                             int height = 0);
 void pause(double seconds);
+// A picture's size as "<width>x<height>", or "" when it cannot be read.
+std::string pictureSize(const std::string& png);

@@ -160,7 +160,10 @@ TEST_F(SceneDrawing, MarkerAndShadowFitRoundAPeg) {
     struct Case {
         const char* file;
         float scale, smallest, largest;  // the radius they must reach once scaled
-    } cases[] = {{"marker.lwo", 3, 1.2f, 2.5f}, {"Shadow.pouet", 0.875f, 0.875f, 1.5f}};
+    } cases[] = {{"marker.lwo", 3, 1.2f, 2.5f},
+                 {"marker_winter.lwo", 3, 1.2f, 2.5f},
+                 {"marker_plain.lwo", 3, 1.2f, 2.5f},
+                 {"Shadow.pouet", 0.875f, 0.875f, 1.5f}};
     for (const Case& c : cases) {
         Mesh* mesh = loadMesh(c.file);
         ASSERT_NE(mesh, nullptr) << c.file;

@@ -112,7 +112,7 @@ Colour plainBackground(float x, float y) {
     const float vein =
         std::pow(1 - std::fabs(std::sin((x * 3 + y * 1.5f + warp * 2.5f) * pi)), 6.0f);
     Colour stone = mixColour(rgb(62, 54, 48), rgb(48, 42, 38), fractalNoise(x * 12, y * 12, 4, 32));
-    stone = mixColour(stone, rgb(128, 114, 98), 0.3f * vein);
+    stone = mixColour(stone, rgb(128, 114, 98), 0.16f * vein);  // faint: calm, not cracked
     // The candle stands off the upper right: its warm light falls off across the stone and
     // shows as a soft reflection in the polish.
     const float distance = std::hypot((x - 0.86f) * 1.33f, y - 0.12f);

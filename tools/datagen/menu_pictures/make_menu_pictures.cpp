@@ -179,13 +179,24 @@ Colour winterPixel(float u, float v) {
     return c;
 }
 
+// The plain game's dark polished stone by candlelight, so the skin looks one from menu to
+// board: the candle stands off the upper left, behind the title, and the stone's faint veins
+// catch its warm light.
 Colour plainPixel(float u, float v) {
-    const float stone = fractalNoise(u * 8, v * 6, 5, 71);
-    const float grain = valueNoise(u * 300, v * 225, 73);
-    Colour c = mixColour(rgb(112, 108, 100), rgb(150, 145, 134), stone);
-    c = mixColour(c, rgb(168, 162, 150), grain * 0.12f);
-    const float dx = u - 0.5f, dy = v - 0.45f;
-    return scaleColour(c, 1.0f - 0.35f * (dx * dx + dy * dy));  // calm, darker corners
+    const float warp = fractalNoise(u * 3, v * 3, 5, 71);
+    const float vein =
+        std::pow(1 - std::fabs(std::sin((u * 2.5f + v * 1.2f + warp * 2.5f) * 3.14159265f)), 6.0f);
+    Colour stone = mixColour(rgb(64, 56, 50), rgb(48, 42, 38), fractalNoise(u * 12, v * 12, 4, 73));
+    stone = mixColour(stone, rgb(128, 114, 98), 0.16f * vein);
+    const float distance = std::hypot((u - 0.25f) * 1.33f, v - 0.15f);
+    const Colour candle = rgb(255, 226, 186);
+    const float light = 0.42f + 0.95f * gaussian(distance, 0.75f);
+    Colour c = scaleColour(stone, light);
+    c = {c.r * candle.r, c.g * candle.g, c.b * candle.b};
+    const float gloss = gaussian(std::hypot((u - 0.3f) * 0.8f, (v - 0.2f) * 1.2f), 0.3f);
+    c = mixColour(c, rgb(255, 196, 120), 0.1f * gloss);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    return scaleColour(c, 1.0f - 0.35f * (dx * dx + dy * dy) * 4.0f);  // darker corners
 }
 
 RgbaImage paintBackground(Colour (*pixel)(float u, float v)) {

@@ -1,4 +1,4 @@
-// The board of each skin, the marker round the peg under the pointer, and the soft shadow
+// The board of each skin, its marker round the peg under the pointer, and the soft shadow
 // under each peg's bottom sphere, with their textures. The board scene scales the board by
 // (6, 3, 6), the marker by 3 and the shadow by 0.875, so the boards are designed in world
 // units and divided by that scale when written. Garden and plain boards go out as LWO2, the
@@ -143,8 +143,9 @@ BuiltMesh boardMesh(const BoardShape& shape, const std::string& texture) {
 }
 
 // A flat ring round the peg under the pointer, inner radius 1.3 and outer 1.75 world units:
-// thin, since with no depth test its far side is drawn across the foot of the peg.
-BuiltMesh markerMesh() {
+// thin, since with no depth test its far side is drawn across the foot of the peg. Each
+// skin paints its own glow on it.
+BuiltMesh markerMesh(const std::string& texture) {
     MeshBuild build({3, 3, 3});
     constexpr int segments = 24;
     std::vector<uint16_t> inner, outer;
@@ -157,7 +158,7 @@ BuiltMesh markerMesh() {
         int j = (i + 1) % segments;
         build.polygon({inner[i], outer[i], outer[j], inner[j]}, {0, 1, 0});
     }
-    return build.finish("marker.png", false);
+    return build.finish(texture, false);
 }
 
 // A square under a sphere (0.875 across its radius), its roundness all in the texture.
@@ -266,7 +267,8 @@ BoardLook winterLook() {
     BoardLook look;
     look.surface = [](float x, float z) {
         float cloud = fractalNoise(x * 0.22f, z * 0.22f, 5, 21);
-        Colour c = mixColour(rgb(178, 210, 238), rgb(236, 246, 253), cloud);
+        // Mid ice blue, not white: the pale player's spheres stand out from it.
+        Colour c = mixColour(rgb(146, 188, 230), rgb(212, 232, 250), cloud);
         float crack = std::fabs(fractalNoise(x * 0.35f + 40, z * 0.35f, 4, 22) - 0.5f);
         c = mixColour(c, Colour{1, 1, 1}, 0.7f * gaussian(crack, 0.012f));
         float frost = fractalNoise(x * 4, z * 4, 2, 23);
@@ -290,8 +292,12 @@ BoardLook plainLook() {
     look.surface = [](float x, float z) {
         float mottle = fractalNoise(x * 0.18f, z * 0.18f, 4, 31);
         float grit = fractalNoise(x * 5, z * 5, 2, 32);
-        return mixColour(rgb(118, 124, 132), rgb(150, 156, 163),
-                         clamp01(0.7f * mottle + 0.3f * grit));
+        Colour c =
+            mixColour(rgb(118, 124, 132), rgb(150, 156, 163), clamp01(0.7f * mottle + 0.3f * grit));
+        // Fine pale veins, and the candle's warm reflection across the polished top.
+        float vein = std::fabs(fractalNoise(x * 0.2f + 17, z * 0.3f, 4, 34) - 0.5f);
+        c = mixColour(c, rgb(196, 200, 206), 0.3f * gaussian(vein, 0.009f));
+        return mixColour(c, rgb(255, 232, 196), 0.22f * gaussian((x + z) * 0.7071f - 4, 7));
     };
     look.side = [](float s, float t) {
         return scaleColour(
@@ -307,9 +313,22 @@ BoardLook plainLook() {
 // ---- small textures ---------------------------------------------------------------------
 
 // The marker ring's glow across its width (u runs from the inner to the outer edge); LWO2
-// textures load without alpha.
+// textures load without alpha. Each glow keeps a dark, saturated rim against its board, so
+// the ring shows on the pale ice as well as on the wood and the stone.
 void paintMarker(float u, float, Colour* colour, float* alpha) {
     *colour = mixColour(rgb(214, 128, 22), rgb(255, 248, 196), gaussian(u, 0.56f));
+    *alpha = 1;
+}
+
+// Cold light in ice: deep blue at the rims, a white-cyan core.
+void paintWinterMarker(float u, float, Colour* colour, float* alpha) {
+    *colour = mixColour(rgb(22, 70, 190), rgb(214, 246, 255), gaussian(u, 0.5f));
+    *alpha = 1;
+}
+
+// A candle's flame on the stone: amber rims round a pale golden core.
+void paintPlainMarker(float u, float, Colour* colour, float* alpha) {
+    *colour = mixColour(rgb(176, 96, 20), rgb(255, 226, 150), gaussian(u, 0.6f));
     *alpha = 1;
 }
 
@@ -361,7 +380,11 @@ int main(int argc, char** argv) {
                "board_winter.pouet") &&
         report(writeLwo2(folder, "board_plain.lwo", boardMesh(plain, "board_plain.png")),
                "board_plain.lwo") &&
-        report(writeLwo2(folder, "marker.lwo", markerMesh()), "marker.lwo") &&
+        report(writeLwo2(folder, "marker.lwo", markerMesh("marker.png")), "marker.lwo") &&
+        report(writeLwo2(folder, "marker_winter.lwo", markerMesh("marker_winter.png")),
+               "marker_winter.lwo") &&
+        report(writeLwo2(folder, "marker_plain.lwo", markerMesh("marker_plain.png")),
+               "marker_plain.lwo") &&
         report(writeText(folder, "Shadow.pouet", shadowMesh()), "Shadow.pouet") &&
         report(writePng(folder + "/board_garden.png", boardTexture(garden, gardenLook())),
                "board_garden.png") &&
@@ -370,6 +393,10 @@ int main(int argc, char** argv) {
         report(writePng(folder + "/board_plain.png", boardTexture(plain, plainLook())),
                "board_plain.png") &&
         report(writePng(folder + "/marker.png", paintPicture(64, paintMarker)), "marker.png") &&
+        report(writePng(folder + "/marker_winter.png", paintPicture(64, paintWinterMarker)),
+               "marker_winter.png") &&
+        report(writePng(folder + "/marker_plain.png", paintPicture(64, paintPlainMarker)),
+               "marker_plain.png") &&
         report(writePng(folder + "/shadow.png", paintPicture(64, paintShadow)), "shadow.png");
     return ok ? 0 : 1;
 }

@@ -5,7 +5,9 @@
 // keys on bells over airier pads, the plain skin slow low chords on felt mallets. Each loop
 // plays its progression more than once, the melody joining on a later pass, so minutes of
 // listening do not repeat one bar. The music sits well below the sound effects: its level is
-// set by loudness (RMS), its notes stay mostly under the knocks' range.
+// set by loudness (RMS), its notes stay mostly under the knocks' range, and its peaks stay
+// near -12 dBFS so that the loudest effect played over the loudest moment of a piece at full
+// volume still stays under full scale.
 #include "tools/datagen/sounds/synth.h"
 
 #include <vorbis/vorbisenc.h>
@@ -85,7 +87,8 @@ const Piece kPieces[] = {
      true, 2, 1, Lead::mallets, 0.12f, 0.3f, 97},
 };
 
-constexpr float kMusicRms = 0.071f;  // -23 dBFS
+constexpr float kMusicRms = 0.04f;   // -28 dBFS
+constexpr float kMusicPeak = 0.25f;  // -12 dBFS; the effects peak at -3 dBFS
 
 struct Composer {
     const Piece& piece;
@@ -171,9 +174,9 @@ struct Composer {
             }
         highPass(track.samples, 25.0, true);
         addRoom(track, piece.roomWet, 1.3f);
-        // Loudness well under the effects, which peak at -3 dBFS; the peak stays at -6 dBFS
-        // or below so that an effect on top of it does not clip the mixer.
-        normalizeRms(track.samples, kMusicRms, 0.5f);
+        // Every piece is set to one loudness; a piece with sharper peaks is lowered further,
+        // so no peak passes kMusicPeak and an effect on top of it does not clip the mixer.
+        normalizeRms(track.samples, kMusicRms, kMusicPeak);
         return track.samples;
     }
 };
