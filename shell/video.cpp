@@ -59,7 +59,12 @@ void loadPerspective() {
     glLoadIdentity();
 }
 
+// Without a display SDL would fall back to drawing into memory, and the game would run on
+// unseen and never end; a player's own choice of driver stands.
+void chooseWindowingSystems() { setenv("SDL_VIDEODRIVER", "x11,wayland", 0); }
+
 bool openMode() {
+    chooseWindowingSystems();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
         std::printf("Error initializing video: %s\n", SDL_GetError());
         return false;

@@ -30,10 +30,13 @@ void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 
 PlayedGame::PlayedGame() = default;
 
-PlayedGame::~PlayedGame() {
+PlayedGame::~PlayedGame() { kill(); }
+
+void PlayedGame::kill() {
     if (pid > 0 && running()) {
-        kill(pid, SIGKILL);
+        ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        status = 128 + SIGKILL;
     }
 }
 

@@ -26,6 +26,7 @@ public:
     bool running();
     // Waits for the end; the exit status, or -1 when it did not end in time.
     int waitForExit(double seconds);
+    void kill();  // ends a game still running at once, as SIGKILL does, and reaps it
 
     // Window coordinates. The pointer moves into the window before keys are sent, since the
     // keyboard follows the pointer on a display without a window manager.

@@ -1,5 +1,7 @@
 #include "game_run.h"
 
+#include "tests/support/display_hold.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +37,7 @@ void askWindowToClose() {
 }  // namespace
 
 GameDirectory::GameDirectory() {
+    holdDisplayOpen();
     mkdir(dir.path("Data").c_str(), 0755);
     if (DIR* dir = opendir(ORBALON_DATA_DIR)) {
         while (dirent* entry = readdir(dir)) {
