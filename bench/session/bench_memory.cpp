@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
     char minimalPath[] = ORBALON_MINIMAL_PATH;
     char* minimal[] = {minimalPath, nullptr};
     const long minimalKb = peakKilobytes(minimal);
-    const long gameKb = sessionPeakKilobytes(spots, argv[0]);
+    // The game runs in a directory of its own: the meter is this program by its full path.
+    const long gameKb =
+        sessionPeakKilobytes(spots, std::filesystem::read_symlink("/proc/self/exe"));
     std::printf("peak resident memory: minimal %.1f MB session %.1f MB ratio %.2f\n",
                 minimalKb / 1024.0, gameKb / 1024.0,
                 minimalKb > 0 && gameKb > 0 ? double(gameKb) / minimalKb : 0.0);

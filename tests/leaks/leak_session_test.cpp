@@ -23,14 +23,41 @@ namespace {
 
 bool haveValgrind() { return std::system("valgrind --version >/dev/null 2>&1") == 0; }
 
-// The bytes of a kind in valgrind's leak summary ("definitely", "indirectly"), -1 without one.
-long lostBytes(const std::string& log, const std::string& kind) {
-    const std::regex line(kind + " lost: ([0-9,]+) bytes");
-    std::smatch match;
-    if (!std::regex_search(log, match, line)) return -1;
-    std::string digits = match[1];
-    std::erase(digits, ',');
-    return std::stol(digits);
+// Valgrind cannot name the code of Mesa's software driver: its frames show as "???" with no
+// library, and the game's OpenGL calls reach it through jumps that leave the game's caller as
+// the next named frame. A loss record whose allocation was made under such a frame, before any
+// frame of the game (its C++ sources), is the driver's; the suppressions cover the libraries
+// valgrind can name.
+bool allocatedByUnnamedCode(const std::string& record) {
+    std::istringstream lines(record);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("by 0x") == std::string::npos) continue;
+        const bool game = line.find(".cpp:") != std::string::npos ||
+                          line.find(ORBALON_GAME_NAME) != std::string::npos;
+        if (game) return false;
+        if (line.find("???") != std::string::npos && line.find("(in ") == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The definitely and indirectly lost records of the log that are not the driver's, as text.
+std::string gameLosses(const std::string& log) {
+    const std::regex heading("are (definitely|indirectly) lost in loss record");
+    std::string losses;
+    size_t start = 0;
+    while ((start = log.find(" bytes in ", start)) != std::string::npos) {
+        const size_t lineStart = log.rfind('\n', start) + 1;
+        size_t end = log.find("==\n", start);  // the blank line after the record
+        end = end == std::string::npos ? log.size() : end;
+        const std::string record = log.substr(lineStart, end - lineStart);
+        const std::string firstLine = record.substr(0, record.find('\n'));
+        if (std::regex_search(firstLine, heading) && !allocatedByUnnamedCode(record))
+            losses += record + "\n";
+        start = end;
+    }
+    return losses;
 }
 
 // "name count" lines of the game's exit report; -1 for a name it does not have.
@@ -70,8 +97,8 @@ TEST(LeakSession, APlayedSessionLosesNoMemoryAndGivesBackEveryResource) {
     EXPECT_EQ(failure, "");
 
     const std::string memcheck = readBytes(log);
-    EXPECT_EQ(lostBytes(memcheck, "definitely"), 0) << memcheck;
-    EXPECT_EQ(lostBytes(memcheck, "indirectly"), 0) << memcheck;
+    ASSERT_NE(memcheck.find("LEAK SUMMARY"), std::string::npos) << memcheck;
+    EXPECT_EQ(gameLosses(memcheck), "");
     const std::string held = readBytes(report);
     for (const char* table : {"textures", "meshes", "fonts", "files"})
         EXPECT_EQ(reported(held, table), 0) << table << " still held at exit:\n" << held;

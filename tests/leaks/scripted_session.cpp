@@ -46,9 +46,11 @@ public:
         wait(0.6);
     }
 
+    // The pointer rests over the item for a few frames first: the menu lights the item under
+    // the pointer in one frame and takes the press in a later one.
     void click(const SessionSpot& at) {
         game.movePointer(at.x, at.y);
-        pause(0.15);
+        wait(0.3);
         game.pressButton();
         pause(pace.hold);
         game.releaseButton();
