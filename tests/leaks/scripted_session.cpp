@@ -134,9 +134,16 @@ std::string playScriptedSession(PlayedGame& game, const SessionSpots& spots,
     player.wait(2.5);
     if (!game.running()) return "the game ended on the game screen";
 
+    game.screenshot("session_before_quit");
     player.pointerAside();
     player.press("Escape");  // quits from the main page
-    const int status = game.waitForExit(60 * pace.patience);
+    int status = game.waitForExit(20 * pace.patience);
+    // A press lost on a slow frame leaves the game running: closing the window quits it
+    // the same way, through the whole shutdown.
+    if (status < 0) {
+        game.closeWindow();
+        status = game.waitForExit(20 * pace.patience);
+    }
     if (status != 0) return "the game did not quit cleanly (status " + std::to_string(status) + ")";
     return "";
 }
