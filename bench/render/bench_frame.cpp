@@ -143,8 +143,10 @@ void measureFrames(int32_t width, int32_t height, const std::string& backgroundF
     }
     registerScreen(ScreenId::logoIntro, Screen{});
     frameLoopStart();
-    double empty = millisecondsPerFrame(300);
+    // The empty frame before and after the full scene: the machine's load moves in between.
+    double empty = millisecondsPerFrame(150);
     double full = measureFullScene(width, height);
+    empty = (empty + millisecondsPerFrame(150)) / 2;
     std::printf("%dx%d empty %.3f ms full scene %.3f ms ratio %.2f\n", width, height, empty, full,
                 full / empty);
     background = loadTiledImage(backgroundFile.c_str(), GL_RGB);
