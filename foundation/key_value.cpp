@@ -320,6 +320,8 @@ bool registerFile(KeyValueFile* file) {
 
 }  // namespace
 
+int32_t kvOpenFileCount() { return fileRegistry ? int32_t(dynArrayCount(fileRegistry)) : 0; }
+
 int kvCompareNames(const char* a, const char* b) {
     for (;; ++a, ++b) {
         int ca = foldAscii(static_cast<unsigned char>(*a));

@@ -39,6 +39,7 @@ constexpr uint32_t kvMaxLinePiece = 65535;
 
 KeyValueFile* kvLoad(const char* path);     // a missing file loads empty; null: out of memory
 void kvRelease(KeyValueFile* file);         // null is ignored
+int32_t kvOpenFileCount();                  // files loaded and not yet released
 char** kvListSections(KeyValueFile* file);  // null-terminated; valid until the next call
 KeyValueSection* kvFindSection(const KeyValueFile* file, const char* name);
 KeyValueSection* kvAddSection(KeyValueFile* file, const char* name);

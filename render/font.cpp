@@ -101,6 +101,8 @@ bool metricOf(const BitmapFont* font, FontMetricCode code, int32_t* value) {
 
 }  // namespace
 
+int32_t loadedFontCount() { return state.fonts ? int32_t(dynArrayCount(state.fonts)) : 0; }
+
 BitmapFont* loadFont(const char* fileName) {
     if (!fileName) return nullptr;
     if (state.fonts) {

@@ -24,6 +24,7 @@ struct BitmapFont {
 // could show, page missing, out of memory); nothing is left behind.
 BitmapFont* loadFont(const char* fileName);
 void releaseFont(BitmapFont* font);  // null is ignored
+int32_t loadedFontCount();           // fonts loaded and not yet released
 
 // The current text style, all zero at start. A font's last release clears it from here.
 struct TextStyle {

@@ -108,6 +108,8 @@ void releaseAllMeshes() {
     state.entries = nullptr;
 }
 
+int32_t meshListCount() { return state.entries ? int32_t(dynArrayCount(state.entries)) : 0; }
+
 Mesh* loadMesh(const char* fileName) {
     if (!fileName || !state.entries) return nullptr;
     if (auto* entry = static_cast<MeshEntry*>(dynArrayFind(state.entries, fileName, entryNamed))) {

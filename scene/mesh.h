@@ -18,6 +18,8 @@ Mesh* createBillboardMesh(const char* textureFile, float width, float height, fl
 // Drops one reference; the last frees the mesh and releases its texture. Null, and a mesh
 // no longer in the list (released already, or after releaseAllMeshes), are ignored.
 void releaseMesh(Mesh* mesh);
+// Meshes in the list (loaded, or built as billboards) and not yet released by their holders.
+int32_t meshListCount();
 // Multiplies every position component-wise, in place, for every holder of the mesh; the
 // normals stay as they were.
 void scaleMeshVertices(Mesh* mesh, float sx, float sy, float sz);

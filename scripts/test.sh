@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test layer: unit, GL and end-to-end tests
-# under Xvfb; the same again with AddressSanitizer and UndefinedBehaviorSanitizer; the
-# computer opponent's worker under ThreadSanitizer; a bounded run of every fuzz target.
+# under Xvfb; a played session under valgrind's memcheck; the same again with AddressSanitizer
+# and UndefinedBehaviorSanitizer; the computer opponent's worker under ThreadSanitizer; a
+# bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,7 +29,12 @@ stage "tests"
 # A test that fails is run once more: the virtual display now and then loses a window or a
 # press under load; a real fault fails both runs.
 in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2 \
-  | tee build/ctest.log
+  -E 'LeakSession\.' | tee build/ctest.log
+
+stage "leak session under valgrind"
+# The scripted session under memcheck: nothing lost, every resource given back at exit. Each
+# of valgrind's frames is slow, so it runs alone, the short session (a few minutes).
+in_x ctest --test-dir build --output-on-failure --timeout 1800 -R 'LeakSession\.'
 
 stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \

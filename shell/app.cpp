@@ -3,9 +3,12 @@
 #include "shell/app.h"
 
 #include "audio/audio.h"
+#include "foundation/key_value.h"
 #include "foundation/text_table.h"
 #include "game/skins.h"
+#include "render/font.h"
 #include "render/texture.h"
+#include "render/texture_table.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
@@ -26,8 +29,22 @@ constexpr int exitNoSDL = 20;
 struct ExitState {
     bool shutdownDone = false;
     bool videoClosedByExit = false;
+    int32_t meshesLeftToShutdown = 0;  // meshes no holder released before the list was emptied
 };
 ExitState exitState;
+
+// With ORBALON_EXIT_REPORT naming a file, the last step of the exit writes there what is
+// still held: textures, meshes the shutdown had to free itself, fonts and key/value files.
+// Every count is 0 when each holder gave back what it took; the leak test reads them.
+void writeExitReport() {
+    const char* path = std::getenv("ORBALON_EXIT_REPORT");
+    if (!path || !*path) return;
+    FILE* report = std::fopen(path, "w");
+    if (!report) return;
+    std::fprintf(report, "textures %d\nmeshes %d\nfonts %d\nfiles %d\n", textureSlotsInUse(),
+                 exitState.meshesLeftToShutdown, loadedFontCount(), kvOpenFileCount());
+    std::fclose(report);
+}
 
 }  // namespace
 
@@ -45,6 +62,7 @@ void appShutdown() {
     cursorFree();
     audioClose();
     timerShutdown();
+    exitState.meshesLeftToShutdown += meshListCount();
     releaseAllMeshes();
     videoClose();
     skinsFree();
@@ -62,6 +80,7 @@ void exitHandler() {
     savePreferences();
     freeSettingsTexts();
     SDL_Quit();
+    writeExitReport();
 }
 
 void appMain() {

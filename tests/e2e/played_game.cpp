@@ -40,7 +40,7 @@ void PlayedGame::kill() {
     }
 }
 
-bool PlayedGame::start(const std::vector<std::string>& environment) {
+bool PlayedGame::start(const std::vector<std::string>& environment, double windowSeconds) {
     pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
@@ -58,7 +58,8 @@ bool PlayedGame::start(const std::vector<std::string>& environment) {
         _exit(127);
     }
     // A busy machine, or a sanitizer build, can take many seconds to open the window.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(windowSeconds);
     while (std::chrono::steady_clock::now() < end) {
         if (!window().empty()) return true;
         if (!running()) {
@@ -68,7 +69,7 @@ bool PlayedGame::start(const std::vector<std::string>& environment) {
         }
         pause(0.1);
     }
-    std::fprintf(stderr, "no game window after 40 s\n");
+    std::fprintf(stderr, "no game window after %.0f s\n", windowSeconds);
     return false;
 }
 

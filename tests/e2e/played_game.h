@@ -21,8 +21,9 @@ public:
     ~PlayedGame();  // kills a game still running
 
     GameDirectory& directory() { return dir; }
-    // Starts the game (silent dummy audio, English texts) and waits for its window.
-    bool start(const std::vector<std::string>& environment = {});
+    // Starts the game (silent dummy audio, English texts) and waits for its window, up to
+    // windowSeconds (a game under valgrind needs far longer than the usual 40).
+    bool start(const std::vector<std::string>& environment = {}, double windowSeconds = 40);
     bool running();
     // Waits for the end; the exit status, or -1 when it did not end in time.
     int waitForExit(double seconds);
