@@ -12,7 +12,9 @@ fuzz_seconds=${ORBALON_FUZZ_SECONDS:-60}
 scripts/install-deps.sh
 
 # All windows of a run share one virtual screen; sound goes nowhere unless a test asks.
-in_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# -noreset: a server that restarts whenever its last client leaves refuses a game starting
+# in that moment, and the game would then run without a window.
+in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 stage() { printf '\n=== %s ===\n' "$*"; }
