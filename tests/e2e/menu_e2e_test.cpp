@@ -9,6 +9,7 @@
 
 #include "game/board_scene.h"
 #include "screens/main_menu.h"
+#include "tests/e2e/peg_spots.h"
 #include "tests/e2e/played_game.h"
 #include "tests/main_menu/menu_window.h"
 #include "tests/support/scratch_dir.h"
@@ -61,23 +62,8 @@ protected:
         spots.musicSlider = cornerOf(MainMenuPage::options, 4);
         spots.soundSlider = cornerOf(MainMenuPage::options, 6);
         mainMenuLeave();
-        findPegs();
+        findPegSpots(640, 480, spots.pegs);
         closeMenuTestWindow();
-    }
-
-    static void findPegs() {
-        long sumX[16] = {}, sumY[16] = {}, count[16] = {};
-        for (int y = 0; y < 480; y += 2)
-            for (int x = 0; x < 640; x += 2) {
-                const int32_t peg = pickPeg(x, y);
-                if (peg < 0) continue;
-                sumX[peg] += x;
-                sumY[peg] += y;
-                count[peg]++;
-            }
-        for (int peg = 0; peg < 16; peg++)
-            if (count[peg])
-                spots.pegs[peg] = {int(sumX[peg] / count[peg]), int(sumY[peg] / count[peg])};
     }
 
     // Started, past the intro with Escape, and the menu faded in. The game's first-time help

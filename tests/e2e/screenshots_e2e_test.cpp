@@ -14,6 +14,7 @@
 #include "game/board_scene.h"
 #include "screens/main_menu.h"
 #include "shell/settings.h"
+#include "tests/e2e/peg_spots.h"
 #include "tests/e2e/played_game.h"
 #include "tests/main_menu/menu_window.h"
 #include "ui/menu.h"
@@ -39,22 +40,6 @@ Spot centreOf(MainMenuPage page, int32_t index) {
     const MenuItem* item = menuItemAt(mainMenuPageMenu(page), index);
     if (!item) return {};
     return {item->x + item->width / 2, item->y + item->height / 2};
-}
-
-void findPegs() {
-    long sumX[16] = {}, sumY[16] = {}, count[16] = {};
-    for (int y = 0; y < kHeight; y += 2)
-        for (int x = 0; x < kWidth; x += 2) {
-            const int32_t peg = pickPegInWindow(float(x), float(y), kWidth, kHeight,
-                                                sceneElevation(), sceneAzimuth());
-            if (peg < 0) continue;
-            sumX[peg] += x;
-            sumY[peg] += y;
-            count[peg]++;
-        }
-    for (int peg = 0; peg < 16; peg++)
-        if (count[peg])
-            spots.pegs[peg] = {int(sumX[peg] / count[peg]), int(sumY[peg] / count[peg])};
 }
 
 struct Skin {
@@ -114,7 +99,7 @@ protected:
         spots.changeSkin = centreOf(MainMenuPage::options, 2);
         mainMenuLeave();
         closeMenuTestWindow();
-        findPegs();
+        findPegSpots(kWidth, kHeight, spots.pegs);
     }
 
     // Photographs one screen; the shot must exist, be the window's size and not be black.

@@ -5,6 +5,7 @@
 
 #include "game/board_scene.h"
 #include "screens/main_menu.h"
+#include "tests/e2e/peg_spots.h"
 #include "tests/main_menu/menu_window.h"
 #include "ui/menu.h"
 
@@ -14,21 +15,6 @@ SessionSpot centreOf(MainMenuPage page, int32_t index) {
     const MenuItem* item = menuItemAt(mainMenuPageMenu(page), index);
     if (!item) return {};
     return {item->x + item->width / 2, item->y + item->height / 2};
-}
-
-// The middle of each peg's square on the board, seen from the start camera.
-void findPegs(SessionSpot* pegs) {
-    long sumX[16] = {}, sumY[16] = {}, count[16] = {};
-    for (int y = 0; y < 480; y += 2)
-        for (int x = 0; x < 640; x += 2) {
-            const int32_t peg = pickPeg(x, y);
-            if (peg < 0) continue;
-            sumX[peg] += x;
-            sumY[peg] += y;
-            count[peg]++;
-        }
-    for (int peg = 0; peg < 16; peg++)
-        if (count[peg]) pegs[peg] = {int(sumX[peg] / count[peg]), int(sumY[peg] / count[peg])};
 }
 
 class Player {
@@ -78,7 +64,7 @@ bool learnSessionSpots(SessionSpots* spots) {
         spots->changeSkin = centreOf(MainMenuPage::options, 2);
         spots->secondSkin = centreOf(MainMenuPage::skin, 2);
         mainMenuLeave();
-        findPegs(spots->pegs);
+        findPegSpots(640, 480, spots->pegs);
     }
     closeMenuTestWindow();
     return ok && spots->pegs[0].x > 0 && spots->pegs[3].x > 0 && spots->pegs[15].x > 0;
