@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,28 @@ TEST(DamagedFiles, ASoundDeviceThatCannotBeUsedLeavesTheGameSilentButRunning) {
         EXPECT_TRUE(writtenByTheGame(game.readData("pimbo.prefs")));
         EXPECT_FALSE(game.exists("stderr.txt")) << game.read("stderr.txt");
     }
+}
+
+// A game folder nobody may write to, and no player's data folder to turn to either: the
+// preferences cannot be saved anywhere, yet the game runs, leaves the old file as it was and
+// ends normally.
+TEST(DamagedFiles, AReadOnlyDataFolderLeavesThePreferencesAsTheyWereAndTheGameRuns) {
+    GameDirectory game;
+    const std::string prefs = "autohelp = 100\nskin = 1\n";
+    game.writeData("pimbo.prefs", prefs);
+    ASSERT_EQ(chmod(game.dataPath("pimbo.prefs").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(game.path().c_str(), 0555), 0);
+    ASSERT_EQ(chmod(game.dataPath("").c_str(), 0555), 0);
+    game.runWithoutRootPower();
+    // The player's data folder would be made inside the read-only game folder.
+    GameRun run = game.run({"XDG_DATA_HOME=" + game.path() + "/home-data"});
+    ASSERT_EQ(chmod(game.dataPath("").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(game.path().c_str(), 0755), 0);
+    ASSERT_FALSE(run.timedOut) << run.terminal;
+    EXPECT_EQ(run.exitStatus, 0) << run.terminal;
+    EXPECT_EQ(game.readData("pimbo.prefs"), prefs);
+    EXPECT_FALSE(game.exists("home-data"));
+    EXPECT_FALSE(game.exists("Data/pimbo.prefs.saving"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,7 @@ GameRun GameDirectory::run(const std::vector<std::string>& environment, double t
             size_t equals = setting.find('=');
             setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
         }
+        if (withoutRootPower && geteuid() == 0 && unshare(CLONE_NEWUSER) != 0) _exit(125);
         execl(ORBALON_FULL_PATH, ORBALON_FULL_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -34,7 +34,13 @@ public:
                 const std::string& beforeClose = "") const;
     std::string read(const std::string& pathInRoot) const;  // "" when missing
 
+    // Later runs give the game no power over files beyond their permissions, as a player has:
+    // root may write anywhere, but in a user namespace of its own a read-only folder is
+    // read-only to it too.
+    void runWithoutRootPower() { withoutRootPower = true; }
+
 private:
+    bool withoutRootPower = false;
     ScratchDir dir{"orbalon-run"};
     ScratchDir terminalDir{"orbalon-terminal"};  // the game's terminal output, kept apart
 };
