@@ -240,14 +240,20 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
     struct Case {
         const char* screen;
         bool toMenu, toGame;
+        const char* prefs;
     };
-    const Case cases[] = {{"intro", false, false}, {"menu", true, false}, {"game", true, true}};
+    // A new player's first game opens with the help's first message: the window is closed
+    // while that request waits for its answer.
+    const Case cases[] = {{"intro", false, false, "autohelp = 100\n"},
+                          {"menu", true, false, "autohelp = 100\n"},
+                          {"game", true, true, "autohelp = 100\n"},
+                          {"help_message", true, true, "autohelp = 0\n"}};
     for (const Case& c : cases) {
 #ifndef ORBALON_GAME_SCREEN_REGISTERED
         if (c.toGame) continue;  // the game program has no game screen in this build
 #endif
         PlayedGame played;
-        played.directory().writeData("pimbo.prefs", "autohelp = 100\n");
+        played.directory().writeData("pimbo.prefs", c.prefs);
         ASSERT_TRUE(played.start()) << c.screen;
         ASSERT_TRUE(played.waitUntilLit(0, 200, 640, 80, 10)) << c.screen;
         played.movePointer(4, 4);
@@ -266,6 +272,8 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
         ASSERT_TRUE(played.running()) << c.screen;
         played.closeWindow();
         EXPECT_EQ(played.waitForExit(10), 0) << c.screen;
+        const std::string saved = played.directory().readData("pimbo.prefs");
+        EXPECT_NE(saved.find("force800x600 = done"), std::string::npos) << c.screen << saved;
     }
 }
 
