@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/board_scene.h"
 #include "screens/main_menu.h"
@@ -241,13 +242,20 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
         const char* screen;
         bool toMenu, toGame;
         const char* prefs;
+        std::vector<const char*> keysInGame = {};  // pressed once the game screen is up
     };
     // A new player's first game opens with the help's first message: the window is closed
-    // while that request waits for its answer.
+    // while that request waits for its answer. A game with a sphere down asks before a new
+    // game begins: the window is closed while that question waits.
     const Case cases[] = {{"intro", false, false, "autohelp = 100\n"},
                           {"menu", true, false, "autohelp = 100\n"},
                           {"game", true, true, "autohelp = 100\n"},
-                          {"help_message", true, true, "autohelp = 0\n"}};
+                          {"help_message", true, true, "autohelp = 0\n"},
+                          {"new_game_question",
+                           true,
+                           true,
+                           "autohelp = 100\n",
+                           {"Up", "Return", "Tab", "Down", "Down", "Down", "Return"}}};
     for (const Case& c : cases) {
 #ifndef ORBALON_GAME_SCREEN_REGISTERED
         if (c.toGame) continue;  // the game program has no game screen in this build
@@ -266,6 +274,10 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
             played.key("Down");
             played.key("Return");  // two players
             pause(2.5);
+        }
+        for (const char* key : c.keysInGame) {
+            played.key(key);
+            pause(0.3);
         }
         const std::string shot = played.screenshot(std::string("e2e_close_") + c.screen);
         EXPECT_FALSE(averageColour(shot).black()) << c.screen;
