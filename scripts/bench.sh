@@ -84,7 +84,7 @@ for part in "${parts[@]}"; do
       section "start-up: process start to the first swapped frame"
       in_x "$build/bench_startup" ;;
     memory)
-      section "peak resident memory"
+      section "peak resident memory, and the heap at its peak"
       in_x "$build/bench_memory" ;;
     idle)
       section "idle processor time"

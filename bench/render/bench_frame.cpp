@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,27 +111,29 @@ void fastForwardScene(double seconds) {
 // spheres on the board (they fall one after another, 3 s apart, so the scene's clock is run
 // ahead until they rest) and the 64th dropped, completing a line: the frames from that drop
 // on are measured, the sphere falling with its trail, bouncing, and the won line's halos and
-// sparkles. Two visits, averaged.
-double measureFullScene(int32_t width, int32_t height) {
-    const int visits = 2, framesFalling = 50, framesAfter = 100;
-    double total = 0;
-    for (int visit = 0; visit < visits; visit++) {
-        setupGame(1, 0);
-        switchScreen(currentScreen(), ScreenId::game);
-        for (int i = 0; i < 20; i++) runOneFrame();
-        for (int32_t cell = 0; cell < 63; cell++)
-            sceneDrop(ownerOf(cell % 4, cell / 4 % 4, cell / 16), cell % 4, cell / 4 % 4);
-        fastForwardScene(63 * 3.0 + 5.0);
-        for (int i = 0; i < 5; i++) runOneFrame();  // the timer back to real frames
-        sceneDrop(ownerOf(3, 3, 3), 3, 3);
-        sceneFindWins(true);
-        total += millisecondsForFrames(framesFalling);
-        if (const char* folder = std::getenv("ORBALON_BENCH_SHOTS"); folder && visit == 0)
-            saveShot(folder, width, height);
-        total += millisecondsForFrames(framesAfter);
-        switchScreen(ScreenId::game, ScreenId::logoIntro);
-    }
-    return total / (visits * (framesFalling + framesAfter));
+// sparkles. Milliseconds per frame.
+double measureFullScene(int32_t width, int32_t height, bool keepShot) {
+    const int framesFalling = 50, framesAfter = 100;
+    setupGame(1, 0);
+    switchScreen(currentScreen(), ScreenId::game);
+    for (int i = 0; i < 20; i++) runOneFrame();
+    for (int32_t cell = 0; cell < 63; cell++)
+        sceneDrop(ownerOf(cell % 4, cell / 4 % 4, cell / 16), cell % 4, cell / 4 % 4);
+    fastForwardScene(63 * 3.0 + 5.0);
+    for (int i = 0; i < 5; i++) runOneFrame();  // the timer back to real frames
+    sceneDrop(ownerOf(3, 3, 3), 3, 3);
+    sceneFindWins(true);
+    double total = millisecondsForFrames(framesFalling);
+    if (const char* folder = std::getenv("ORBALON_BENCH_SHOTS"); folder && keepShot)
+        saveShot(folder, width, height);
+    total += millisecondsForFrames(framesAfter);
+    switchScreen(ScreenId::game, ScreenId::logoIntro);
+    return total / (framesFalling + framesAfter);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void measureFrames(int32_t width, int32_t height, const std::string& backgroundFile) {
@@ -143,10 +146,14 @@ void measureFrames(int32_t width, int32_t height, const std::string& backgroundF
     }
     registerScreen(ScreenId::logoIntro, Screen{});
     frameLoopStart();
-    // The empty frame before and after the full scene: the machine's load moves in between.
-    double empty = millisecondsPerFrame(150);
-    double full = measureFullScene(width, height);
-    empty = (empty + millisecondsPerFrame(150)) / 2;
+    // Empty frames and full scenes taken in turns, five rounds, and the median of each: a
+    // moment of load elsewhere on the machine then moves neither figure.
+    std::vector<double> empties, fulls;
+    for (int round = 0; round < 5; round++) {
+        empties.push_back(millisecondsPerFrame(150));
+        fulls.push_back(measureFullScene(width, height, round == 0));
+    }
+    const double empty = median(empties), full = median(fulls);
     std::printf("%dx%d empty %.3f ms full scene %.3f ms ratio %.2f\n", width, height, empty, full,
                 full / empty);
     background = loadTiledImage(backgroundFile.c_str(), GL_RGB);

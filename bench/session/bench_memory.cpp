@@ -1,20 +1,28 @@
 // Peak resident memory: the game through the scripted session (intro, every menu page, a
 // game for two to its end, a skin change, quit) against the minimal OpenGL program that
 // opens a window and swaps once, measured in the same run. Prints both in megabytes, their
-// ratio and the machine's load. Run under a display (xvfb-run).
+// ratio and the machine's load. Then, where heaptrack is installed, the same session once
+// more under it: the heap at its peak, split into what the game's own code holds and what
+// libraries (the OpenGL driver above all) allocated for it. Run under a display (xvfb-run).
 //
 // `bench_memory --meter FILE PROGRAM...` runs PROGRAM and writes its peak resident size in
-// kilobytes to FILE: the session starts the game behind this meter.
+// kilobytes to FILE: the session starts the game behind this meter. `bench_memory --silent
+// PROGRAM...` runs PROGRAM with its output thrown away.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/session/heap_share.h"
 #include "tests/leaks/scripted_session.h"
 
 namespace {
@@ -32,6 +40,14 @@ long peakKilobytes(char* const* argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }
 
+// Runs argv[0] with its arguments, its output thrown away.
+int silent(char** argv) {
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+        return 1;
+    execvp(argv[0], argv);
+    return 127;
+}
+
 int meter(const char* file, char** argv) {
     const long kilobytes = peakKilobytes(argv);
     std::ofstream(file) << kilobytes << "\n";
@@ -44,22 +60,89 @@ std::string loadAverage() {
     return text;
 }
 
+// Plays the session on `game`, started behind `prefix`, in which "{dir}" stands for the
+// game's own directory; false when the game did not start.
+bool playSession(PlayedGame& game, const SessionSpots& spots, std::string prefix,
+                 const SessionPace& pace) {
+    game.directory().writeData("pimbo.prefs", "autohelp = 100\n");
+    const size_t dir = prefix.find("{dir}");
+    if (dir != std::string::npos) prefix.replace(dir, 5, game.directory().path());
+    if (!game.start({"ORBALON_GAME_PREFIX=" + prefix})) return false;
+    const std::string failure = playScriptedSession(game, spots, pace);
+    if (!failure.empty()) std::printf("  the session went wrong: %s\n", failure.c_str());
+    return true;
+}
+
 long sessionPeakKilobytes(const SessionSpots& spots, const std::string& self) {
     PlayedGame game;
-    game.directory().writeData("pimbo.prefs", "autohelp = 100\n");
-    const std::string file = game.directory().path() + "/peak.txt";
-    if (!game.start({"ORBALON_GAME_PREFIX=" + self + " --meter " + file})) return -1;
-    const std::string failure = playScriptedSession(game, spots, SessionPace{});
-    if (!failure.empty()) std::printf("  the session went wrong: %s\n", failure.c_str());
+    if (!playSession(game, spots, self + " --meter {dir}/peak.txt", SessionPace{})) return -1;
     long kilobytes = -1;
-    std::ifstream(file) >> kilobytes;
+    std::ifstream(game.directory().path() + "/peak.txt") >> kilobytes;
     return kilobytes;
+}
+
+double megabytes(long bytes) { return bytes / (1024.0 * 1024.0); }
+
+// "folder 1.2, folder 0.4" in megabytes, the largest first.
+std::string byFolder(const std::map<std::string, long>& bytes) {
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [folder, count] : bytes) sorted.emplace_back(count, folder);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string text;
+    char figure[64];
+    for (const auto& [count, folder] : sorted) {
+        std::snprintf(figure, sizeof figure, "%s%s %.2f", text.empty() ? "" : ", ", folder.c_str(),
+                      megabytes(count));
+        text += figure;
+    }
+    return text;
+}
+
+long sum(const std::map<std::string, long>& bytes) {
+    long total = 0;
+    for (const auto& entry : bytes) total += entry.second;
+    return total;
+}
+
+void printHeapShare(const SessionSpots& spots, const std::string& self) {
+    if (std::system("heaptrack --version >/dev/null 2>&1") != 0) {
+        std::printf("heap at its peak: heaptrack is not installed\n");
+        return;
+    }
+    PlayedGame game;
+    // Allocations are slower under heaptrack: every wait of the session a little longer.
+    // Heaptrack's own report is kept out of the figures.
+    if (!playSession(game, spots, self + " --silent heaptrack -o {dir}/heap",
+                     SessionPace{0.4, 1.5, true})) {
+        std::printf("heap at its peak: the game did not start under heaptrack\n");
+        return;
+    }
+    const std::string directory = game.directory().path();
+    const std::string stacks = directory + "/peak-stacks.txt";
+    const std::string print = "heaptrack_print -f " + directory + "/heap.zst -p 0 -F " + stacks +
+                              " --flamegraph-cost-type peak >/dev/null 2>&1";
+    if (std::system(print.c_str()) != 0) {
+        std::printf("heap at its peak: heaptrack's record could not be read\n");
+        return;
+    }
+    std::ifstream folded(stacks);
+    const HeapShare share = shareOfHeap(folded, gameSourceFolders(ORBALON_SOURCE_DIR));
+    const long own = sum(share.own), libraries = sum(share.libraries);
+    std::printf("heap at its peak (heaptrack, the same session): %.2f MB\n",
+                megabytes(share.total));
+    std::printf("  the game's own code: %.2f MB (%.0f %%): %s\n", megabytes(own),
+                100.0 * own / std::max(share.total, 1L), byFolder(share.own).c_str());
+    std::printf("  libraries, called from: %.2f MB (%.0f %%): %s\n", megabytes(libraries),
+                100.0 * libraries / std::max(share.total, 1L), byFolder(share.libraries).c_str());
+    std::printf("  threads with no frame of the game's (the driver's, the sound's): %.2f MB\n",
+                megabytes(share.outsideTheGame));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[1], "--meter") == 0) return meter(argv[2], argv + 3);
+    if (argc > 2 && std::strcmp(argv[1], "--silent") == 0) return silent(argv + 2);
     SessionSpots spots;
     if (!learnSessionSpots(&spots)) {
         std::printf("memory: could not learn where the session clicks\n");
@@ -69,11 +152,12 @@ int main(int argc, char** argv) {
     char* minimal[] = {minimalPath, nullptr};
     const long minimalKb = peakKilobytes(minimal);
     // The game runs in a directory of its own: the meter is this program by its full path.
-    const long gameKb =
-        sessionPeakKilobytes(spots, std::filesystem::read_symlink("/proc/self/exe"));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const long gameKb = sessionPeakKilobytes(spots, self);
     std::printf("peak resident memory: minimal %.1f MB session %.1f MB ratio %.2f\n",
                 minimalKb / 1024.0, gameKb / 1024.0,
                 minimalKb > 0 && gameKb > 0 ? double(gameKb) / minimalKb : 0.0);
     std::printf("  load average: %s\n", loadAverage().c_str());
+    printHeapShare(spots, self);
     return minimalKb > 0 && gameKb > 0 ? 0 : 1;
 }
