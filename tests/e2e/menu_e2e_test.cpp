@@ -246,16 +246,19 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
     };
     // A new player's first game opens with the help's first message: the window is closed
     // while that request waits for its answer. A game with a sphere down asks before a new
-    // game begins: the window is closed while that question waits.
-    const Case cases[] = {{"intro", false, false, "autohelp = 100\n"},
-                          {"menu", true, false, "autohelp = 100\n"},
-                          {"game", true, true, "autohelp = 100\n"},
-                          {"help_message", true, true, "autohelp = 0\n"},
-                          {"new_game_question",
-                           true,
-                           true,
-                           "autohelp = 100\n",
-                           {"Up", "Return", "Tab", "Down", "Down", "Down", "Return"}}};
+    // game begins, and Escape asks before the game is left: the window is closed while each
+    // question waits.
+    const Case cases[] = {
+        {"intro", false, false, "autohelp = 100\n"},
+        {"menu", true, false, "autohelp = 100\n"},
+        {"game", true, true, "autohelp = 100\n"},
+        {"help_message", true, true, "autohelp = 0\n"},
+        {"new_game_question",
+         true,
+         true,
+         "autohelp = 100\n",
+         {"Up", "Return", "Tab", "Down", "Down", "Down", "Return"}},
+        {"leave_game_question", true, true, "autohelp = 100\n", {"Up", "Return", "Escape"}}};
     for (const Case& c : cases) {
 #ifndef ORBALON_GAME_SCREEN_REGISTERED
         if (c.toGame) continue;  // the game program has no game screen in this build
