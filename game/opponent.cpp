@@ -75,6 +75,7 @@ void masterWorker(int32_t player) {
     const bool found =
         masterChoosePeg(&gOpponent.masterBoard, player, limits, &gOpponent.stop, &peg, &stats);
     if (stopRequested()) return;
+    gOpponent.positions = stats.positions;
     // A hint's search says nothing about how deep the computer looked.
     if (found && !gOpponent.hint)
         gOpponent.masterDepth.store(stats.depth, std::memory_order_relaxed);

@@ -126,6 +126,7 @@ TEST_F(Opponent, TheMasterSearchesEveryMoveAndWinsOrBlocksAtOnce) {
         << "no random opening sphere";
     EXPECT_FALSE(setMasterBudget(50)) << "the worker reads the budget";
     EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped);
+    EXPECT_GT(searchedPositions(), 0) << "the master's search counts its positions too";
     EXPECT_FALSE(setMasterBudget(0));
     EXPECT_TRUE(setMasterBudget(kMasterDefaultBudgetMs));
 }
