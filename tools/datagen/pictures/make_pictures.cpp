@@ -20,9 +20,13 @@ float edgeFade(float r) { return 1 - smoothStep(0.9f, 1.0f, r); }
 // The sphere fills 0.85 of the halo's radius: the ring hugs that edge, glowing outwards.
 void paintHalo(float u, float v, Colour* colour, float* alpha) {
     float r = std::hypot(u, v);
-    float ring = gaussian(r - 0.885f, 0.035f) + 0.45f * gaussian(r - 0.9f, 0.09f);
-    *colour = mixColour(rgb(255, 246, 210), rgb(255, 255, 255), gaussian(r - 0.885f, 0.03f));
-    *alpha = ring * edgeFade(r);
+    float bright = clamp01(gaussian(r - 0.885f, 0.03f) + 0.4f * gaussian(r - 0.9f, 0.07f));
+    // A thin dark seam just outside the bright ring: the ring alone vanishes against white
+    // spheres and pale ice, the seam shows there, and on dark boards the ring does.
+    float seam = 0.7f * gaussian(r - 0.945f, 0.022f);
+    Colour light = mixColour(rgb(255, 246, 210), rgb(255, 255, 255), gaussian(r - 0.885f, 0.03f));
+    *colour = mixColour(rgb(45, 32, 18), light, bright / std::fmax(bright + seam, 1e-6f));
+    *alpha = std::fmax(bright, seam) * edgeFade(r);
 }
 
 // White dashes on a dark band: it shows on light and dark boards alike, and its dashes keep
