@@ -83,11 +83,19 @@ long sessionPeakKilobytes(const SessionSpots& spots, const std::string& self) {
 
 double megabytes(long bytes) { return bytes / (1024.0 * 1024.0); }
 
-// "folder 1.2, folder 0.4" in megabytes, the largest first.
+// "folder 1.20, folder 0.40, others 0.01" in megabytes, the largest first; folders holding
+// under 10 kB go together into "others".
 std::string byFolder(const std::map<std::string, long>& bytes) {
     std::vector<std::pair<long, std::string>> sorted;
-    for (const auto& [folder, count] : bytes) sorted.emplace_back(count, folder);
+    long others = 0;
+    for (const auto& [folder, count] : bytes) {
+        if (count >= 10 * 1024)
+            sorted.emplace_back(count, folder);
+        else
+            others += count;
+    }
     std::sort(sorted.rbegin(), sorted.rend());
+    if (others > 0) sorted.emplace_back(others, "others");
     std::string text;
     char figure[64];
     for (const auto& [count, folder] : sorted) {
