@@ -140,6 +140,11 @@ void printHeapShare(const SessionSpots& spots, const std::string& self) {
                 megabytes(share.total));
     std::printf("  the game's own code: %.2f MB (%.0f %%): %s\n", megabytes(own),
                 100.0 * own / std::max(share.total, 1L), byFolder(share.own).c_str());
+    std::vector<std::pair<long, std::string>> sites;
+    for (const auto& [site, bytes] : share.ownSites) sites.emplace_back(bytes, site);
+    std::sort(sites.rbegin(), sites.rend());
+    for (size_t i = 0; i < sites.size() && i < 3; i++)
+        std::printf("    %.2f MB in %s\n", megabytes(sites[i].first), sites[i].second.c_str());
     std::printf("  libraries, called from: %.2f MB (%.0f %%): %s\n", megabytes(libraries),
                 100.0 * libraries / std::max(share.total, 1L), byFolder(share.libraries).c_str());
     std::printf("  threads with no frame of the game's (the driver's, the sound's): %.2f MB\n",

@@ -64,18 +64,24 @@ HeapShare shareOfHeap(std::istream& foldedStacks,
         // says who allocated; the first frame of the game's says on whose behalf.
         const std::vector<std::string> frames = framesOf(line.substr(0, space));
         bool inLibrary = false;
-        std::string caller;
+        std::string caller, site;
         for (auto frame = frames.rbegin(); frame != frames.rend() && caller.empty(); ++frame) {
             const auto source = folderOfSource.find(fileOfFrame(*frame));
-            if (source != folderOfSource.end())
+            if (source != folderOfSource.end()) {
                 caller = source->second;
-            else if (!standardLibraryFrame(*frame))
+                site = *frame;
+            } else if (!standardLibraryFrame(*frame)) {
                 inLibrary = true;
+            }
         }
-        if (caller.empty())
+        if (caller.empty()) {
             share.outsideTheGame += bytes;
-        else
-            (inLibrary ? share.libraries : share.own)[caller] += bytes;
+        } else if (inLibrary) {
+            share.libraries[caller] += bytes;
+        } else {
+            share.own[caller] += bytes;
+            share.ownSites[site] += bytes;
+        }
     }
     return share;
 }

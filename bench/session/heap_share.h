@@ -11,6 +11,7 @@ struct HeapShare {
     long total = 0;                         // every byte live at the peak
     std::map<std::string, long> own;        // allocated by the game's code, by folder
     std::map<std::string, long> libraries;  // allocated inside a library, by the calling folder
+    std::map<std::string, long> ownSites;   // the game's own bytes by the function allocating
     long outsideTheGame = 0;                // on stacks with no frame of the game's (threads)
 };
 
