@@ -83,24 +83,32 @@ long sessionPeakKilobytes(const SessionSpots& spots, const std::string& self) {
 
 double megabytes(long bytes) { return bytes / (1024.0 * 1024.0); }
 
+// The byte counts of a map, largest first, each with its name.
+std::vector<std::pair<long, std::string>> largestFirst(const std::map<std::string, long>& bytes) {
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [name, count] : bytes) sorted.emplace_back(count, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    return sorted;
+}
+
 // "folder 1.20, folder 0.40, others 0.01" in megabytes, the largest first; folders holding
 // under 10 kB go together into "others".
 std::string byFolder(const std::map<std::string, long>& bytes) {
-    std::vector<std::pair<long, std::string>> sorted;
-    long others = 0;
-    for (const auto& [folder, count] : bytes) {
-        if (count >= 10 * 1024)
-            sorted.emplace_back(count, folder);
-        else
-            others += count;
-    }
-    std::sort(sorted.rbegin(), sorted.rend());
-    if (others > 0) sorted.emplace_back(others, "others");
     std::string text;
+    long others = 0;
     char figure[64];
-    for (const auto& [count, folder] : sorted) {
+    for (const auto& [count, folder] : largestFirst(bytes)) {
+        if (count < 10 * 1024) {
+            others += count;
+            continue;
+        }
         std::snprintf(figure, sizeof figure, "%s%s %.2f", text.empty() ? "" : ", ", folder.c_str(),
                       megabytes(count));
+        text += figure;
+    }
+    if (others > 0) {
+        std::snprintf(figure, sizeof figure, "%sothers %.2f", text.empty() ? "" : ", ",
+                      megabytes(others));
         text += figure;
     }
     return text;
@@ -140,9 +148,7 @@ void printHeapShare(const SessionSpots& spots, const std::string& self) {
                 megabytes(share.total));
     std::printf("  the game's own code: %.2f MB (%.0f %%): %s\n", megabytes(own),
                 100.0 * own / std::max(share.total, 1L), byFolder(share.own).c_str());
-    std::vector<std::pair<long, std::string>> sites;
-    for (const auto& [site, bytes] : share.ownSites) sites.emplace_back(bytes, site);
-    std::sort(sites.rbegin(), sites.rend());
+    const auto sites = largestFirst(share.ownSites);
     for (size_t i = 0; i < sites.size() && i < 3; i++)
         std::printf("    %.2f MB in %s\n", megabytes(sites[i].first), sites[i].second.c_str());
     std::printf("  libraries, called from: %.2f MB (%.0f %%): %s\n", megabytes(libraries),

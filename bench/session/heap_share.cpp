@@ -1,5 +1,6 @@
 #include "bench/session/heap_share.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
