@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libpng-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool desktop-file-utils imagemagick sox clang clang-format libclang-rt-14-dev
-  valgrind
+  valgrind lld
 )
 
 missing=()

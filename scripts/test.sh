@@ -1,89 +1,154 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test layer: unit, GL and end-to-end tests
-# under Xvfb; a played session under valgrind's memcheck; the same again with AddressSanitizer
-# and UndefinedBehaviorSanitizer; the computer opponent's worker under ThreadSanitizer; a
-# bounded run of every fuzz target.
+# The game's tests, in two lengths.
+#
+#   scripts/test.sh          the everyday run (about 20 minutes on two cores): formatting; one
+#                            build with AddressSanitizer and UndefinedBehaviorSanitizer that runs
+#                            every test, the end-to-end games, the data-file faults, the
+#                            screenshots and the played session under LeakSanitizer included;
+#                            the computer opponent's worker under ThreadSanitizer; every fuzz
+#                            target over its seeds and then briefly on new inputs.
+#   scripts/test.sh --full   the same, then the plain optimised build's whole run, the played
+#                            session under valgrind's memcheck (short and whole), and ten
+#                            minutes of fuzzing a target.
+#
+# Installs what is missing first. At the end: each stage's wall time, the slowest tests, and
+# the tests that passed only on their second try.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+full=false
+case "${1:-}" in
+  --full) full=true ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
 jobs=$(nproc)
-fuzz_seconds=${ORBALON_FUZZ_SECONDS:-60}
+# Cases that drive the game each have a display of their own and spend much of their time
+# waiting on the game, so more of them run at once than there are cores.
+test_jobs=${ORBALON_TEST_JOBS:-$((jobs + 1))}
+fuzz_seconds=${ORBALON_FUZZ_SECONDS:-$($full && echo 600 || echo 10)}
+logs=$root/build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
-scripts/install-deps.sh
-
-# All windows of a run share one virtual screen; sound goes nowhere unless a test asks.
-# -noreset: a server that restarts whenever its last client leaves refuses a game starting
-# in that moment, and the game would then run without a window.
+# The cases that share one virtual screen (windows that neither click nor read the screen).
+# -noreset: a server that restarts whenever its last client leaves refuses a window opening
+# in that moment.
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+stage_names=()
+stage_seconds=()
+stage_started=0
+current_stage=""
+end_stage() {
+  if [[ -n "$current_stage" ]]; then
+    stage_names+=("$current_stage")
+    stage_seconds+=($(($(date +%s) - stage_started)))
+  fi
+  current_stage=""
+}
+stage() {
+  end_stage
+  current_stage="$*"
+  stage_started=$(date +%s)
+  printf '\n=== %s ===\n' "$*"
+}
+
+passed_total=0
+failed_total=0
+# ctest's own count of one run, added to the run's total.
+count_ctest() {
+  local counts
+  counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$1")
+  [[ -n "$counts" ]] || return 0
+  read -r failed total <<<"$counts"
+  passed_total=$((passed_total + total - failed))
+  failed_total=$((failed_total + failed))
+}
+
+# run_ctest LOG ARGS...: one ctest run under the shared virtual screen, its output kept in
+# build-logs/LOG. A case that fails
+# is run once more (a virtual display now and then loses a window or a press under load; a
+# real fault fails both tries); the summary names every case that needed it.
+run_ctest() {
+  local log=$logs/$1
+  shift
+  local status=0
+  in_x ctest --output-on-failure --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=$?
+  count_ctest "$log"
+  return "$status"
+}
+
+summary() {
+  end_stage
+  printf '\n=== summary ===\n'
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '%6d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
+  done
+  scripts/test_report.sh "$logs"/ctest-*.log || true
+}
+trap summary EXIT
+
+stage "dependencies"
+scripts/install-deps.sh
 
 stage "formatting"
 # Every C++ source keeps the look of .clang-format; a file that drifts fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-stage "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
+# Sanitizer builds: line tables are enough for the reports' stacks and build much faster than
+# full debugging information; lld links the many test programs in a fraction of the time.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
+                 "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DORBALON_BENCH=OFF -DORBALON_WERROR=ON
+                 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
-stage "tests"
-# A test that fails is run once more: the virtual display now and then loses a window or a
-# press under load; a real fault fails both runs.
-in_x ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2 \
-  -E 'LeakSession\.' | tee build/ctest.log
-
-stage "leak session under valgrind"
-# The scripted session under memcheck: nothing lost, every resource given back at exit. Each
-# of valgrind's frames is slow, so it runs alone, the short session (a few minutes).
-in_x ctest --test-dir build --output-on-failure --timeout 1800 -R 'LeakSession\.'
-
-stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=address,undefined \
-      -DORBALON_BENCH=OFF -DORBALON_WERROR=ON >/dev/null
+stage "build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan "${sanitizer_flags[@]}" -DORBALON_SANITIZE=address,undefined >/dev/null
 # The data generator runs during the build; its leaks at exit do not matter to the game.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
-# The system's SDL, Mesa and D-Bus keep some allocations until exit; tests/lsan.supp lists them.
-# Suites named ...ExitTest end their program inside the test (death tests); the leak checker
-# breaks down in those children, so they run checked for everything else.
+
+stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+# Every test, the games and the played session included. The system's SDL, Mesa and D-Bus keep
+# some allocations until exit; tests/lsan.supp lists them. Suites named ...ExitTest end their
+# program inside the test (death tests); the leak checker breaks down in those children, so
+# they run checked for everything else.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  in_x ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE no_sanitizer \
-             -E 'ExitTest\.' --repeat until-pass:2  # the leak checker itself now and then breaks down
+  run_ctest ctest-asan.log --test-dir build-asan -j"$test_jobs" --timeout 900 -E 'ExitTest\.'
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-  in_x ctest --test-dir build-asan --output-on-failure --timeout 900 -LE no_sanitizer -R 'ExitTest\.'
+  run_ctest ctest-asan-exit.log --test-dir build-asan --timeout 900 -R 'ExitTest\.'
 unset UBSAN_OPTIONS LSAN_OPTIONS
 
 stage "worker tests with ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORBALON_SANITIZE=thread -DORBALON_BENCH=OFF \
-      -DORBALON_WERROR=ON >/dev/null
+cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DORBALON_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target tsan_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -L tsan --timeout 900
+TSAN_OPTIONS=halt_on_error=1 \
+  run_ctest ctest-tsan.log --test-dir build-tsan -j"$jobs" -L tsan --timeout 900
 
 if command -v clang++ >/dev/null; then
-  stage "fuzz targets, ${fuzz_seconds} s each"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_FUZZ=ON \
-        -DORBALON_WERROR=ON >/dev/null
+  stage "fuzz targets: their seeds, then ${fuzz_seconds} s each"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DORBALON_FUZZ=ON -DORBALON_WERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
   # The targets are built not to recover from undefined behaviour; halting here as well keeps
   # a report from passing even if a flag goes missing.
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  for fuzzer in build-fuzz/fuzzers/fuzz_*; do
-    [[ -x "$fuzzer" ]] || continue
-    name=$(basename "$fuzzer")
-    corpus=$(mktemp -d)
-    seeds=()
-    [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
-    echo "fuzzing $name"
-    "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
-              -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"$corpus.log" \
-      || { tail -n 60 "$corpus.log"; exit 1; }
-    rm -rf "$corpus" "$corpus.log"
-  done
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 scripts/fuzz.sh build-fuzz "$fuzz_seconds"
 fi
 
-stage "summary"
-# ctest's own count of the main run, as one plain line.
-read -r failed total < <(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' build/ctest.log)
-echo "tests: $((total - failed)) passed, $failed failed"
+if $full; then
+  stage "plain build"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALON_WERROR=ON >/dev/null
+  cmake --build build -j"$jobs"
+
+  stage "tests in the plain build"
+  run_ctest ctest-plain.log --test-dir build -j"$test_jobs" --timeout 900 -E 'LeakSession\.'
+
+  stage "played sessions under valgrind"
+  # Each of valgrind's frames is slow: the short session, then the whole one, alone.
+  run_ctest ctest-valgrind-short.log --test-dir build --timeout 1800 -R 'LeakSession\.'
+  ORBALON_LEAK_SESSION=full \
+    run_ctest ctest-valgrind-full.log --test-dir build --timeout 3600 -R 'LeakSession\.'
+fi

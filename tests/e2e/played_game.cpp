@@ -159,10 +159,14 @@ std::string pictureSize(const std::string& png) {
 
 bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end && running()) {
-        const std::string shot = screenshot("waiting");
-        if (!shot.empty() && !averageColour(shot, x, y, width, height).black()) return true;
-        pause(0.1);
+    // Named for this process: games of other tests may be waiting beside it.
+    const std::string name = "waiting-" + std::to_string(getpid());
+    bool lit = false;
+    while (!lit && std::chrono::steady_clock::now() < end && running()) {
+        const std::string shot = screenshot(name);
+        lit = !shot.empty() && !averageColour(shot, x, y, width, height).black();
+        if (!lit) pause(0.1);
     }
-    return false;
+    std::remove((std::string(ORBALON_ARTIFACT_DIR) + "/" + name + ".png").c_str());
+    return lit;
 }

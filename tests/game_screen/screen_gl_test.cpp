@@ -31,6 +31,7 @@
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/turns_test_support.h"
 #include "tests/gl/gl_window.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
@@ -47,7 +48,11 @@ void startRun() {
     static bool started = false;
     if (started) return;
     started = true;
-    ASSERT_EQ(chdir(ORBALON_DATA_DIR), 0);
+    // A Data folder of the run's own: the games write their records there, and other runs of
+    // these tests play beside this one.
+    static ScratchDir data("orbalon-screen");
+    linkEveryDataFile(ORBALON_DATA_DIR, data.root());
+    ASSERT_EQ(chdir(data.root().c_str()), 0);
     ASSERT_TRUE(loadSettingsFile());
     ASSERT_TRUE(textTableLoad("english"));
     ASSERT_TRUE(skinsLoad());

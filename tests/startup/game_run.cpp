@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sstream>
@@ -39,16 +38,7 @@ void askWindowToClose() {
 
 GameDirectory::GameDirectory() {
     holdDisplayOpen();
-    mkdir(dir.path("Data").c_str(), 0755);
-    if (DIR* dir = opendir(ORBALON_DATA_DIR)) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == ".." || name == "pimbo.prefs") continue;
-            [[maybe_unused]] int linked = symlink(
-                (std::string(ORBALON_DATA_DIR) + "/" + name).c_str(), dataPath(name).c_str());
-        }
-        closedir(dir);
-    }
+    linkEveryDataFile(ORBALON_DATA_DIR, dir.path("Data"));
 }
 
 bool GameDirectory::exists(const std::string& pathInRoot) const {

@@ -42,6 +42,15 @@ std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void linkEveryDataFile(const std::string& from, const std::string& to) {
+    fs::create_directories(to);
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(from, ignored)) {
+        if (entry.path().filename() == "pimbo.prefs") continue;
+        fs::create_symlink(entry.path(), fs::path(to) / entry.path().filename(), ignored);
+    }
+}
+
 WorkingDirectory::WorkingDirectory(const std::string& path)
     : previous(fs::current_path().string()) {
     fs::current_path(path);
