@@ -87,6 +87,7 @@ summary() {
   for i in "${!stage_names[@]}"; do
     printf '%6d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
   done
+  shopt -s nullglob
   scripts/test_report.sh "$logs"/ctest-*.log || true
 }
 trap summary EXIT
@@ -98,11 +99,12 @@ stage "formatting"
 # Every C++ source keeps the look of .clang-format; a file that drifts fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-# Sanitizer builds: line tables are enough for the reports' stacks and build much faster than
-# full debugging information; lld links the many test programs in a fraction of the time.
+# Sanitizer builds: line tables are enough for the reports' stacks, and compile and link much
+# faster than full debugging information; gold links the many test programs faster than the
+# default linker, with the same rules for libraries.
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
                  "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DORBALON_BENCH=OFF -DORBALON_WERROR=ON
-                 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+                 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
 
 stage "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan "${sanitizer_flags[@]}" -DORBALON_SANITIZE=address,undefined >/dev/null
@@ -131,7 +133,7 @@ TSAN_OPTIONS=halt_on_error=1 \
 if command -v clang++ >/dev/null; then
   stage "fuzz targets: their seeds, then ${fuzz_seconds} s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DORBALON_FUZZ=ON -DORBALON_WERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
+        -DORBALON_FUZZ=ON -DORBALON_WERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
   # The targets are built not to recover from undefined behaviour; halting here as well keeps
   # a report from passing even if a flag goes missing.
