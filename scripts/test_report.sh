@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the logs of the test command's ctest runs: prints the slowest cases and every case that
 # passed only on its second try (a flaky test to find and mend, not to hide), and ends with
-# the total as one plain line, "tests: N passed, N failed".
+# the total as one plain line, "tests: N passed, N failed, N skipped".
 # Usage: scripts/test_report.sh LOG...
 set -euo pipefail
 [[ $# -gt 0 ]] || exit 0
@@ -14,22 +14,22 @@ awk '
     sub(/.*ctest-/, "", run)
     sub(/\.log$/, "", run)
     key = run ": " name
-    passed = index($0, "   Passed") > 0
-    if (!passed) failedOnce[key] = 1
-    last[key] = passed
+    outcome = index($0, "   Passed") ? "passed" : (index($0, "***Skipped") ? "skipped" : "failed")
+    if (outcome == "failed") failedOnce[key] = 1
+    last[key] = outcome
     if (match($0, /[0-9.]+ sec/)) seconds[key] += substr($0, RSTART, RLENGTH - 4)
   }
   END {
     print "the slowest tests (seconds, every try):"
     sorter = "sort -rn | head -n 10"
     for (key in last) {
-      if (last[key]) passedCount++; else failedCount++
+      count[last[key]]++
       printf "%8.1f  %s\n", seconds[key], key | sorter
     }
     close(sorter)
     for (key in failedOnce)
-      if (last[key]) flaky = flaky "  " key "\n"
+      if (last[key] == "passed") flaky = flaky "  " key "\n"
     if (flaky != "") printf "passed only on the second try:\n%s", flaky
     else print "no test needed a second try"
-    printf "tests: %d passed, %d failed\n", passedCount, failedCount
+    printf "tests: %d passed, %d failed, %d skipped\n", count["passed"], count["failed"], count["skipped"]
   }' "$@"
