@@ -116,11 +116,17 @@ stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 # some allocations until exit; tests/lsan.supp lists them. Suites named ...ExitTest end their
 # program inside the test (death tests); the leak checker breaks down in those children, so
 # they run checked for everything else.
+#
+# intercept_tls_get_addr=0: this runtime's hook on thread-local storage takes a block of
+# Mesa's (loaded at run time) that happens to lie at one offset in its page for a header of
+# old C libraries, and the leak checker then crashes at exit ("Tracer caught signal 11") after
+# the test has passed. Without the hook it reads the threads' storage as the C library says.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+asan_options=abort_on_error=1:intercept_tls_get_addr=0
+ASAN_OPTIONS=detect_leaks=1:$asan_options \
   run_ctest ctest-asan.log --test-dir build-asan -j"$test_jobs" --timeout 900 -E 'ExitTest\.'
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+ASAN_OPTIONS=detect_leaks=0:$asan_options \
   run_ctest ctest-asan-exit.log --test-dir build-asan --timeout 900 -R 'ExitTest\.'
 unset UBSAN_OPTIONS LSAN_OPTIONS
 
