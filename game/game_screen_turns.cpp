@@ -12,6 +12,7 @@
 #include "game/board_scene.h"
 #include "game/game_records.h"
 #include "game/opponent.h"
+#include "platform/data_home.h"
 #include "screens/decorations.h"
 #include "ui/status_banner.h"
 
@@ -118,15 +119,16 @@ bool computerDrops() {
 }
 
 // The board's game as the records file's next line. A record that cannot be written costs only
-// itself, never the game.
+// itself, never the game; the player is told, as the statistics miss it.
 void recordGame() {
     if (turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
     turns.recorded = true;
     const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
     const int32_t level = againstComputer() ? turns.level : -1;
     GameRecord record{};
-    if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record))
-        appendGameRecord(turns.recordsPath.c_str(), record);
+    if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record) &&
+        !appendGameRecord(turns.recordsPath.c_str(), record))
+        reportNotWritten("Could not add the game to the records in", turns.recordsPath, nullptr);
 }
 
 // A hint searched or shown for the position before a change is no longer good advice.

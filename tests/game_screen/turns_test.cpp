@@ -1,7 +1,9 @@
 // The game screen's turns on a stand-in scene and a scripted computer: who may drop when, how
 // a game ends, taking back, new games, the brightness and the first-time help.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -389,6 +392,24 @@ TEST_F(TurnsTest, ARecordThatCannotBeWrittenLeavesTheGameGoingOn) {
     EXPECT_EQ(fakePresentation().banner, "youwon");
     turnsNewGame();
     EXPECT_TRUE(sceneBoardEmpty());
+    turnsLeave();
+}
+
+// A player whose records cannot be written is told, one line for each game the statistics
+// miss, on standard output: standard error would read as a crash.
+TEST_F(TurnsTest, ARecordThatCannotBeWrittenSaysSoInOneLine) {
+    ScratchDir dir("orbalon-records");
+    const std::string path = dir.path("records.txt");
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);  // nothing can be appended to a folder
+    start(2);
+    turnsKeepRecords(path.c_str(), 0);
+    ::testing::internal::CaptureStdout();
+    play({0, 1, 2, 3}, {4, 5, 6});
+    turnsNewGame();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Could not add the game to the records in " + path), std::string::npos)
+        << said;
     turnsLeave();
 }
 
