@@ -35,6 +35,8 @@ struct Turns {
     std::string recordsPath;  // empty: no records
     int32_t level = 0;
     bool recorded = false;
+    // One flower a game: a win taken back and won again plants no second one.
+    bool flowerPlanted = false;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -86,6 +88,8 @@ void updateStatus() {
 }
 
 void addWinFlower() {
+    if (turns.flowerPlanted) return;
+    turns.flowerPlanted = true;
     // Two separate statements: r1 is drawn before r2.
     const int32_t r1 = random15();
     const int32_t r2 = random15();
@@ -253,6 +257,7 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.turnEndPending = false;
     turns.recordsPath.clear();
     turns.recorded = false;
+    turns.flowerPlanted = false;
     turns.hintPending = false;
     turns.positionHinted = false;
     turns.hintsUsed = 0;
@@ -268,6 +273,7 @@ void turnsNewGame() {
     turnsStop();
     recordGame();
     turns.recorded = false;
+    turns.flowerPlanted = false;
     turns.hintsUsed = 0;
     turns.firstPlayer = 3 - turns.firstPlayer;
     sceneClearAll();

@@ -162,6 +162,36 @@ TEST_F(TurnsTest, AWinEndsTheGameWithItsBannerBrightnessSoundAndFlower) {
     }
 }
 
+// A win taken back and won again is still one game: its flower grows once. The next game's
+// win grows its own.
+TEST_F(TurnsTest, AWinTakenBackAndWonAgainGrowsOneFlower) {
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        std::vector<int32_t> people, computer;
+        std::vector<int32_t> again;  // the people's pegs after the take-back
+    };
+    const Case cases[] = {
+        {"against the computer", 2, {0, 1, 2, 3}, {4, 5, 6}, {3}},
+        {"two people", 0, {0, 4, 1, 5, 2, 6, 3}, {}, {3}},
+    };
+    for (const Case& c : cases) {
+        start(c.computerPlayer);
+        play(c.people, c.computer);
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        ASSERT_EQ(fakePresentation().flowers.size(), 1u) << c.name;
+        ASSERT_TRUE(turnsUndo()) << c.name;
+        play(c.again, {});
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().flowers.size(), 1u) << c.name;
+        turnsNewGame();
+        if (turnsCurrentPlayer() != 1) turnsNewGame();
+        play(c.people, c.computer);
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().flowers.size(), 2u) << c.name << ": the next game's win";
+    }
+}
+
 TEST_F(TurnsTest, AFullBoardWithoutALineIsADraw) {
     std::vector<int32_t> odd, even;
     for (int i = 0; i < kCellCount; i++) (i % 2 ? odd : even).push_back(hexPeg(kDrawnGame[i]));
