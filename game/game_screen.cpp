@@ -377,6 +377,8 @@ void gameScreenLeave() {
     screen = GameScreenState{};
 }
 
+void gameScreenAbandon() { turnsLeave(); }
+
 ScreenId gameScreenUpdate() {
     turnsAdvanceBrightness(frameTime());
     showDueHelp();
