@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -313,19 +314,49 @@ bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, v
                      void* context, int32_t* skippedLines) {
     if (skippedLines) *skippedLines = 0;
     if (!path || !visit) return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the file's place must not hold up the menu.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
+    // Only the newest games of a file past the limit. The line the cut runs through is no
+    // damage; reading from one byte earlier keeps a line that begins right at the cut.
+    off_t start = 0;
+    size_t left = kRecordsReadLimit;  // the file may grow while it is read
+    const bool cut = info.st_size > static_cast<off_t>(kRecordsReadLimit);
+    if (cut) {
+        start = info.st_size - static_cast<off_t>(kRecordsReadLimit) - 1;
+        left = kRecordsReadLimit + 1;
+    }
     LineReader reader;
+    bool skipCutLine = cut;
     char chunk[kReadChunk];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
+    bool failed = false;
+    while (left > 0) {
+        const ssize_t got = pread(fd, chunk, std::min(sizeof chunk, left), start);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
         if (got <= 0) break;
-        feedBytes(reader, chunk, static_cast<size_t>(got), visit, context);
+        const char* bytes = chunk;
+        size_t count = static_cast<size_t>(got);
+        start += got;
+        left -= count;
+        if (skipCutLine) {
+            const char* end = static_cast<const char*>(std::memchr(bytes, '\n', count));
+            if (!end) continue;
+            skipCutLine = false;
+            count -= static_cast<size_t>(end + 1 - bytes);
+            bytes = end + 1;
+        }
+        feedBytes(reader, bytes, count, visit, context);
     }
     close(fd);
+    if (failed) return false;
     // A last line without its line end was cut short while being written.
-    if (reader.length > 0 || reader.overlong) ++reader.skipped;
+    if (!skipCutLine && (reader.length > 0 || reader.overlong)) ++reader.skipped;
     if (skippedLines) *skippedLines = reader.skipped;
     return true;
 }

@@ -22,6 +22,9 @@ inline constexpr size_t kRecordLineCapacity = 200;
 // Levels a one-player game may be recorded at: the classic 0..4 and the master, 5.
 inline constexpr int32_t kRecordedLevelCount = 6;
 inline constexpr size_t kRecordDateLength = 19;  // YYYY-MM-DDTHH:MM:SS
+// The most of a records file read, from its end: tens of thousands of games, read without a
+// pause the player would notice.
+inline constexpr size_t kRecordsReadLimit = 2u << 20;
 
 enum class GameKind { onePlayer, twoPlayers };
 enum class GameOutcome { player1Wins, player2Wins, draw, abandoned };
@@ -60,7 +63,10 @@ bool replayGameRecord(const GameRecord& record, BoardState* board);
 bool appendGameRecord(const char* path, const GameRecord& record);
 
 // Calls visit for every good line of the file in order, skipping damaged ones; reports how many
-// lines were skipped. False when the file cannot be opened (a missing file is a first game).
+// lines were skipped. Only the last kRecordsReadLimit bytes of a longer file are read, from its
+// first whole line on. False when the file cannot be opened (a missing file is a first game),
+// is not a plain file (a FIFO, a device, a folder) or cannot be read to its end; visit may have
+// seen some games by then.
 bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, void* context),
                      void* context, int32_t* skippedLines);
 
@@ -76,7 +82,8 @@ struct RecordTally {
     int32_t twoPlayerGames;
     int32_t skippedLines;
 };
-// Counts the file's games into tally (cleared first). False when the file cannot be opened.
+// Counts the file's games into tally (cleared first). False when readGameRecords fails: the
+// tally is then partial.
 bool tallyGameRecords(const char* path, RecordTally* tally);
 // Adds one game to a tally.
 void tallyGameRecord(const GameRecord& record, RecordTally* tally);

@@ -41,8 +41,9 @@ enum InGameAction : int32_t {
     threatViewAction,
     hintAction
 };
-// The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
+// The confirmations' "yes", by item index after the two headings; "no" goes back.
 constexpr int32_t yesIndex = 2;
+constexpr int32_t noIndex = 3;
 constexpr ColourRGBA captionPanel = 0x0000003F;
 // The master's thinking time per move from the settings file, kept between a blink and ten
 // seconds so that a slip of the pen neither freezes nor hurries the game past playing.
@@ -68,6 +69,19 @@ bool againstComputer() { return setup.computerPlayer != 0; }
 void tookInput() { screen.menuTookInput = true; }
 void showMenu(Menu* menu) { screen.current = menu; }
 
+// Shows a confirmation. The press that asked does not answer it: a click still held in the
+// next frame would otherwise choose the selected answer at once.
+void askQuestion(Menu* question) {
+    wasPressed(InputCode::activate);
+    showMenu(question);
+}
+
+// A new game throws the one on the board away: its question opens on "no".
+void askNewGame() {
+    screen.confirmNew->selected = noIndex;
+    askQuestion(screen.confirmNew);
+}
+
 void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
@@ -78,14 +92,14 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case undoAction: turnsUndo(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
-                showMenu(screen.confirmNew);
+                askNewGame();
             } else {
                 turnsNewGame();
             }
             break;
         case quitAction:
             if (turnsGameInProgress()) {
-                showMenu(screen.confirmQuit);
+                askQuestion(screen.confirmQuit);
             } else {
                 screen.nextScreen = ScreenId::mainMenu;
             }
@@ -299,7 +313,7 @@ void readBoardKeys() {
 // Escape opens the quit confirmation, and in a confirmation answers no.
 void onEscape() {
     if (screen.current == screen.inGame) {
-        showMenu(screen.confirmQuit);
+        askQuestion(screen.confirmQuit);
     } else {
         showMenu(screen.inGame);
     }
@@ -362,6 +376,8 @@ void gameScreenLeave() {
     releaseTiledImage(screen.background);
     screen = GameScreenState{};
 }
+
+void gameScreenAbandon() { turnsLeave(); }
 
 ScreenId gameScreenUpdate() {
     turnsAdvanceBrightness(frameTime());

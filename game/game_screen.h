@@ -19,6 +19,9 @@ bool gameScreenEnter();
 ScreenId gameScreenUpdate();
 void gameScreenDraw();
 void gameScreenLeave();
+// The program ends without a display: the game in progress is recorded as abandoned and any
+// search stopped, touching no window. Nothing happens outside a visit or a second time.
+void gameScreenAbandon();
 
 // Puts the game screen into the frame loop's table.
 void registerGameScreen();

@@ -12,6 +12,7 @@
 #include "game/board_scene.h"
 #include "game/game_records.h"
 #include "game/opponent.h"
+#include "platform/data_home.h"
 #include "screens/decorations.h"
 #include "ui/status_banner.h"
 
@@ -34,6 +35,8 @@ struct Turns {
     std::string recordsPath;  // empty: no records
     int32_t level = 0;
     bool recorded = false;
+    // One flower a game: a win taken back and won again plants no second one.
+    bool flowerPlanted = false;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -85,6 +88,8 @@ void updateStatus() {
 }
 
 void addWinFlower() {
+    if (turns.flowerPlanted) return;
+    turns.flowerPlanted = true;
     // Two separate statements: r1 is drawn before r2.
     const int32_t r1 = random15();
     const int32_t r2 = random15();
@@ -118,15 +123,16 @@ bool computerDrops() {
 }
 
 // The board's game as the records file's next line. A record that cannot be written costs only
-// itself, never the game.
+// itself, never the game; the player is told, as the statistics miss it.
 void recordGame() {
     if (turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
     turns.recorded = true;
     const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
     const int32_t level = againstComputer() ? turns.level : -1;
     GameRecord record{};
-    if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record))
-        appendGameRecord(turns.recordsPath.c_str(), record);
+    if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record) &&
+        !appendGameRecord(turns.recordsPath.c_str(), record))
+        reportNotWritten("Could not add the game to the records in", turns.recordsPath, nullptr);
 }
 
 // A hint searched or shown for the position before a change is no longer good advice.
@@ -251,6 +257,7 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.turnEndPending = false;
     turns.recordsPath.clear();
     turns.recorded = false;
+    turns.flowerPlanted = false;
     turns.hintPending = false;
     turns.positionHinted = false;
     turns.hintsUsed = 0;
@@ -266,6 +273,7 @@ void turnsNewGame() {
     turnsStop();
     recordGame();
     turns.recorded = false;
+    turns.flowerPlanted = false;
     turns.hintsUsed = 0;
     turns.firstPlayer = 3 - turns.firstPlayer;
     sceneClearAll();

@@ -1,7 +1,9 @@
 #include "platform/data_home.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,11 +29,14 @@ bool fileExists(const std::string& path) {
 }
 
 // Creates every missing directory on the way to path, each private to the player, as the
-// user data directories are meant to be.
+// user data directories are meant to be. A folder that cannot be made is reported.
 bool makePrivateDirectories(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), privateMode) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), privateMode) != 0 && errno != EEXIST) {
+            reportNotWritten("Could not make the folder", part, std::strerror(errno));
+            return false;
+        }
         if (slash == std::string::npos) return true;
     }
 }
@@ -61,4 +66,9 @@ std::string dataHomeFileForWriting(const char* name) {
     std::string path = fileOfThisProcess(name);
     if (path != name) makePrivateDirectories(path.substr(0, path.rfind('/')));
     return path;
+}
+
+void reportNotWritten(const char* what, const std::string& path, const char* reason) {
+    std::printf("%s %s%s%s\n", what, path.c_str(), reason ? ": " : ".", reason ? reason : "");
+    std::fflush(stdout);
 }

@@ -19,3 +19,9 @@ std::string dataHomeFile(const char* name, bool currentDirectoryWritable, const 
 // writing, the user data directory is created first.
 std::string dataHomeFileForReading(const char* name);
 std::string dataHomeFileForWriting(const char* name);
+
+// Tells the player in one line on standard output that something kept for them could not be
+// written at path: "<what> <path>: <reason>", or "<what> <path>." without a reason (null).
+// Standard output, as the launcher takes anything on standard error for a crash; the game goes
+// on without it.
+void reportNotWritten(const char* what, const std::string& path, const char* reason);

@@ -5,7 +5,9 @@
 #include "audio/audio.h"
 #include "foundation/key_value.h"
 #include "foundation/text_table.h"
+#include "game/game_screen.h"
 #include "game/skins.h"
+#include "platform/display_loss.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "render/texture_table.h"
@@ -44,6 +46,15 @@ void writeExitReport() {
     std::fprintf(report, "textures %d\nmeshes %d\nfonts %d\nfiles %d\n", textureSlotsInUse(),
                  exitState.meshesLeftToShutdown, loadedFontCount(), kvOpenFileCount());
     std::fclose(report);
+}
+
+// The display went away under the game: what the exit handler would keep is kept here, without
+// a word to the dead display, before the process ends.
+void keepPlayersFilesWithoutDisplay() {
+    gameScreenAbandon();
+    savePreferences();
+    std::printf("The display was lost: the game ends.\n");
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -90,6 +101,7 @@ void appMain() {
     loadPreferences();
     if (!loadFontSetting()) std::exit(exitFailure);
     std::atexit(exitHandler);
+    setDisplayLossAction(keepPlayersFilesWithoutDisplay, exitFailure);
     if (SDL_Init(0) < 0) {
         std::printf("Error initializing SDL: %s\n", SDL_GetError());
         std::exit(exitNoSDL);

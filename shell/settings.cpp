@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 AppSettings appSettings;
 
@@ -25,6 +26,34 @@ void replaceText(char** field, const char* found) {
 // "nan", "inf" or a number too large for a double keep the volume as it was.
 void takeVolume(double read, float* volume) {
     if (std::isfinite(read)) *volume = float(std::clamp(read, 0.0, 1.0));
+}
+
+// Sets every preference in the file and writes it; false when it could not be written.
+bool writePreferences(KeyValueFile* file) {
+    AppSettings& s = appSettings;
+    const char* done = "done";
+    kvSet(file, "",
+          {bindInt32("windowWidth", &s.windowWidth),
+           bindInt32("windowHeight", &s.windowHeight),
+           bindInt32("windowLeft", &s.windowLeft),
+           bindInt32("windowTop", &s.windowTop),
+           bindInt32("screenDepth", &s.screenDepth),
+           bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen),
+           bindString("serveraddress", &s.serveraddress),
+           bindString("localport", &s.localport),
+           bindString("distantport", &s.distantport),
+           bindBool("musicmute", &s.musicmute),
+           bindBool("noisemute", &s.noisemute),
+           bindFloat("musicvolume", &s.musicvolume),
+           bindFloat("noisevolume", &s.noisevolume),
+           bindInt32("autohelp", &s.autohelp),
+           bindString("forcelang", &s.forcelang),
+           bindInt32("skin", &s.skin),
+           bindBool("showthreats", &s.showthreats),
+           bindBool("spheremarks", &s.spheremarks),
+           bindString("force800x600", &done)});
+    return kvSave(file);
 }
 
 }  // namespace
@@ -73,32 +102,10 @@ void loadPreferences() {
 }
 
 void savePreferences() {
-    KeyValueFile* file = kvLoad(dataHomeFileForWriting(prefsFile).c_str());
-    if (!file) return;
-    AppSettings& s = appSettings;
-    const char* done = "done";
-    kvSet(file, "",
-          {bindInt32("windowWidth", &s.windowWidth),
-           bindInt32("windowHeight", &s.windowHeight),
-           bindInt32("windowLeft", &s.windowLeft),
-           bindInt32("windowTop", &s.windowTop),
-           bindInt32("screenDepth", &s.screenDepth),
-           bindInt32("buffers", &s.buffers),
-           bindBool("fullScreen", &s.fullScreen),
-           bindString("serveraddress", &s.serveraddress),
-           bindString("localport", &s.localport),
-           bindString("distantport", &s.distantport),
-           bindBool("musicmute", &s.musicmute),
-           bindBool("noisemute", &s.noisemute),
-           bindFloat("musicvolume", &s.musicvolume),
-           bindFloat("noisevolume", &s.noisevolume),
-           bindInt32("autohelp", &s.autohelp),
-           bindString("forcelang", &s.forcelang),
-           bindInt32("skin", &s.skin),
-           bindBool("showthreats", &s.showthreats),
-           bindBool("spheremarks", &s.spheremarks),
-           bindString("force800x600", &done)});
-    kvSave(file);
+    const std::string path = dataHomeFileForWriting(prefsFile);
+    KeyValueFile* file = kvLoad(path.c_str());
+    if (!file || !writePreferences(file))
+        reportNotWritten("Could not save the preferences to", path, nullptr);
     kvRelease(file);
 }
 

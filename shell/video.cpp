@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display_loss.h"
 #include "render/texture.h"
 #include "shell/settings.h"
 
@@ -85,6 +86,7 @@ bool openMode() {
     }
     SDL_WM_SetCaption(windowCaption, iconCaption);
     SDL_ShowCursor(SDL_DISABLE);
+    watchDisplayLoss();
     video.open = true;
     return true;
 }

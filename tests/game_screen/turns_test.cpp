@@ -1,7 +1,9 @@
 // The game screen's turns on a stand-in scene and a scripted computer: who may drop when, how
 // a game ends, taking back, new games, the brightness and the first-time help.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -156,6 +159,36 @@ TEST_F(TurnsTest, AWinEndsTheGameWithItsBannerBrightnessSoundAndFlower) {
         click(15);
         settle();
         EXPECT_EQ(sceneMoveCount(), spheres) << c.name;
+    }
+}
+
+// A win taken back and won again is still one game: its flower grows once. The next game's
+// win grows its own.
+TEST_F(TurnsTest, AWinTakenBackAndWonAgainGrowsOneFlower) {
+    struct Case {
+        const char* name;
+        int32_t computerPlayer;
+        std::vector<int32_t> people, computer;
+        std::vector<int32_t> again;  // the people's pegs after the take-back
+    };
+    const Case cases[] = {
+        {"against the computer", 2, {0, 1, 2, 3}, {4, 5, 6}, {3}},
+        {"two people", 0, {0, 4, 1, 5, 2, 6, 3}, {}, {3}},
+    };
+    for (const Case& c : cases) {
+        start(c.computerPlayer);
+        play(c.people, c.computer);
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        ASSERT_EQ(fakePresentation().flowers.size(), 1u) << c.name;
+        ASSERT_TRUE(turnsUndo()) << c.name;
+        play(c.again, {});
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().flowers.size(), 1u) << c.name;
+        turnsNewGame();
+        if (turnsCurrentPlayer() != 1) turnsNewGame();
+        play(c.people, c.computer);
+        ASSERT_TRUE(turnsGameOver()) << c.name;
+        EXPECT_EQ(fakePresentation().flowers.size(), 2u) << c.name << ": the next game's win";
     }
 }
 
@@ -389,6 +422,24 @@ TEST_F(TurnsTest, ARecordThatCannotBeWrittenLeavesTheGameGoingOn) {
     EXPECT_EQ(fakePresentation().banner, "youwon");
     turnsNewGame();
     EXPECT_TRUE(sceneBoardEmpty());
+    turnsLeave();
+}
+
+// A player whose records cannot be written is told, one line for each game the statistics
+// miss, on standard output: standard error would read as a crash.
+TEST_F(TurnsTest, ARecordThatCannotBeWrittenSaysSoInOneLine) {
+    ScratchDir dir("orbalon-records");
+    const std::string path = dir.path("records.txt");
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);  // nothing can be appended to a folder
+    start(2);
+    turnsKeepRecords(path.c_str(), 0);
+    ::testing::internal::CaptureStdout();
+    play({0, 1, 2, 3}, {4, 5, 6});
+    turnsNewGame();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Could not add the game to the records in " + path), std::string::npos)
+        << said;
     turnsLeave();
 }
 

@@ -1,7 +1,10 @@
 // The game records: lines that go out come back the same, lines that do not describe a game are
-// refused, and a records file damaged by a cut-short write or foreign bytes keeps every good
-// line, takes new ones on lines of their own and counts the same results it holds.
+// refused, a records file damaged by a cut-short write or foreign bytes keeps every good line,
+// takes new ones on lines of their own and counts the same results it holds, and whatever sits
+// in the file's place is read at once and within bounds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -214,6 +217,72 @@ TEST(GameRecords, AMissingFileOrFolderIsReportedNotFatal) {
     EXPECT_FALSE(appendGameRecord(dir.path("no/such/folder.txt").c_str(), game));
     EXPECT_TRUE(appendGameRecord(dir.path("new.txt").c_str(), game));
     EXPECT_EQ(readBytes(dir.path("new.txt")), formatted(game));
+}
+
+// A FIFO or a device in the file's place would hold the menu for ever: only a plain file (or a
+// link to one) is read, and nothing else counts as a complete tally.
+TEST(GameRecords, OnlyAPlainFileIsReadAndNeverWaitedFor) {
+    alarm(60);  // a read that waits for ever ends the test program
+    ScratchDir dir;
+    const GameRecord game =
+        makeRecord(GameKind::onePlayer, 2, 1, kQuickWin, GameOutcome::player1Wins, 0);
+    const std::string plain = dir.path("plain.txt");
+    writeBytes(plain, formatted(game));
+    ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.path("zero").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.path("folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(plain.c_str(), dir.path("link").c_str()), 0);
+    const struct {
+        const char* name;
+        bool read;
+    } cases[] = {
+        {"fifo", false}, {"zero", false}, {"folder", false}, {"link", true}, {"plain.txt", true}};
+    for (const auto& c : cases) {
+        RecordTally tally{};
+        EXPECT_EQ(tallyGameRecords(dir.path(c.name).c_str(), &tally), c.read) << c.name;
+        EXPECT_EQ(tally.levels[2].wins, c.read ? 1 : 0) << c.name;
+    }
+    alarm(0);
+}
+
+// A file past the limit is read from its end: the newest games count, whole, and the line the
+// cut runs through is no damage. A line that begins right at the cut is read whole, and a file
+// of just the limit is read from its start.
+TEST(GameRecords, ALongFileCountsItsNewestGames) {
+    const std::string line =
+        formatted(makeRecord(GameKind::onePlayer, 3, 1, "ab", GameOutcome::abandoned, 0));
+    const std::string last =
+        formatted(makeRecord(GameKind::onePlayer, 4, 1, kQuickWin, GameOutcome::player1Wins, 0));
+    // fitting lines, a damaged line of filler and the last game fill the limit exactly.
+    const size_t fitting = (kRecordsReadLimit - last.size() - 2) / line.size();
+    const size_t fillerLength = kRecordsReadLimit - last.size() - fitting * line.size();
+    const std::string filler = std::string(fillerLength - 1, 'x') + "\n";
+    ASSERT_LT(fillerLength, line.size()) << "in a long file the cut falls inside a line";
+    struct Case {
+        const char* name;
+        size_t linesBefore;  // before the bytes of the limit
+        std::string limitBytes;
+        int32_t skipped;
+    };
+    std::string linesOnly;
+    for (size_t i = 0; i < fitting; i++) linesOnly += line;
+    const Case cases[] = {
+        {"a tenfold file", 10 * fitting, linesOnly + last, 0},
+        {"a line begins at the cut", 5, filler + linesOnly + last, 1},
+        {"just the limit", 0, filler + linesOnly + last, 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::string bytes;
+        for (size_t i = 0; i < c.linesBefore; i++) bytes += line;
+        bytes += c.limitBytes;
+        writeBytes(dir.path(kRecordsFile), bytes);
+        RecordTally tally{};
+        ASSERT_TRUE(tallyGameRecords(dir.path(kRecordsFile).c_str(), &tally)) << c.name;
+        EXPECT_EQ(tally.levels[4].wins, 1) << c.name << ": the newest game";
+        EXPECT_EQ(tally.levels[3].abandoned, int32_t(fitting)) << c.name;
+        EXPECT_EQ(tally.skippedLines, c.skipped) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -87,6 +92,80 @@ TEST(Preferences, ViewSwitchesAreReadAndWrittenBack) {
         EXPECT_EQ(appSettings.spheremarks, c.newMarks);
         freeSettingsTexts();
     }
+}
+
+int64_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+// A save that fails is told in one line on standard output, which the launcher does not take
+// for a crash; a save that works says nothing.
+TEST(Preferences, ASaveThatFailsSaysSoInOneLine) {
+    const struct {
+        const char* name;
+        bool folderInTheFilesPlace;
+    } cases[] = {{"a plain file", false}, {"a folder in the file's place", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir("orbalon-prefs");
+        WorkingDirectory inside(dir.root());
+        if (c.folderInTheFilesPlace) {
+            ASSERT_EQ(mkdir("pimbo.prefs", 0755), 0);
+        }
+        appSettings = AppSettings{};
+        ::testing::internal::CaptureStdout();
+        savePreferences();
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        if (c.folderInTheFilesPlace) {
+            EXPECT_EQ(lineCount(said), 1) << said;
+            EXPECT_NE(said.find("Could not save the preferences to pimbo.prefs"), std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        freeSettingsTexts();
+    }
+}
+
+// What a run of savePreferences in a child process says on standard output, the child having
+// no more power over files than a player (root's power ends in a user namespace of its own).
+std::string savedAsAPlayer(const std::string& folder, const std::string& xdgDataHome) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (geteuid() == 0 && unshare(CLONE_NEWUSER) != 0) _exit(125);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
+        savePreferences();
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "child failed";
+}
+
+// A read-only game folder sends the preferences to the player's data folder; when that folder
+// cannot be made either, both failures are told, one line each.
+TEST(Preferences, AFolderThatCannotBeMadeSaysSo) {
+    ScratchDir dir("orbalon-prefs");
+    ASSERT_EQ(chmod(dir.root().c_str(), 0755), 0);  // the player may look inside
+    writeBytes(dir.path("a-file"), "not a folder");
+    ASSERT_EQ(mkdir(dir.path("game").c_str(), 0555), 0);
+    const std::string said = savedAsAPlayer(dir.path("game"), dir.path("a-file/data"));
+    chmod(dir.path("game").c_str(), 0755);
+    EXPECT_EQ(lineCount(said), 2) << said;
+    EXPECT_NE(said.find("Could not make the folder " + dir.path("a-file/data")), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Could not save the preferences to " + dir.path("a-file/data/orbalon")),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace
