@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "audio/audio.h"
 #include "foundation/memory.h"
@@ -23,6 +25,7 @@
 #include "render/texture.h"
 #include "screens/decorations.h"
 #include "screens/main_menu_draw.h"
+#include "screens/web_site.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
@@ -140,8 +143,12 @@ void refreshSkinPictures() {
 
 // ---- handlers ----
 
+// The settings' address, else the manual in the data directory (the current directory since
+// start-up) in the language the game speaks. Failures are ignored: the menu goes on.
 void openWebSite() {
-    if (appSettings.visitURL) processOpenDocument(appSettings.visitURL);  // failures ignored
+    std::error_code failed;
+    const std::string data = std::filesystem::current_path(failed).string();
+    processOpenDocument(webSiteAddress(appSettings.visitURL, data, getLanguage()).c_str());
 }
 
 void mainPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {

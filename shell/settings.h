@@ -28,8 +28,8 @@ struct AppSettings {
     uint32_t mixBufferSize = 2048;
     uint32_t delayms = 10;
     uint32_t masterbudgetms = 100;  // the master level's thinking time per move
-    char* visitURL = nullptr;
-    char* fontFile = nullptr;  // read from the font key chosen by window width
+    char* visitURL = nullptr;       // the web-site item's address; empty opens the shipped manual
+    char* fontFile = nullptr;       // read from the font key chosen by window width
 
     // "pimbo.prefs"
     int32_t windowLeft = 0;

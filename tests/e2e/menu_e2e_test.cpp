@@ -1,7 +1,8 @@
 // The whole game as a player meets it: the intro ending on a click that must not open the
 // menu item under the pointer, the menu's pages walked with keys and Escape, a game begun
-// and left, full screen, every skin and both volume sliders, the web site opened without
-// waiting, the window closed on each screen, and the preferences left behind.
+// and left, full screen, every skin and both volume sliders, the web site (or the manual in
+// the game's language) opened without waiting, the window closed on each screen, and the
+// preferences left behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +27,6 @@ struct Spot {
 // that size with the same data and texts as the game's.
 struct MenuSpots {
     Spot quit;
-    Spot website;
     Spot musicSlider;  // the slider's top-left corner
     Spot soundSlider;
     Spot pegs[16];  // the middle of each peg's square on the board, seen from the start camera
@@ -59,7 +59,6 @@ protected:
         ASSERT_TRUE(openMenuTestWindow(640, 480));
         ASSERT_TRUE(mainMenuEnter());
         spots.quit = centreOf(MainMenuPage::main, 5);
-        spots.website = centreOf(MainMenuPage::main, 3);
         spots.musicSlider = cornerOf(MainMenuPage::options, 4);
         spots.soundSlider = cornerOf(MainMenuPage::options, 6);
         mainMenuLeave();
@@ -68,15 +67,20 @@ protected:
     }
 
     // Started, past the intro with Escape, and the menu faded in. The game's first-time help
-    // is marked as seen, so no message interrupts the games.
-    void startInTheMenu(const std::vector<std::string>& environment = {}) {
-        game.directory().writeData("pimbo.prefs", "autohelp = 100\n");
-        ASSERT_TRUE(game.start(environment));
-        ASSERT_TRUE(game.waitUntilLit(0, 200, 640, 80, 10)) << "no intro";
-        game.movePointer(4, 4);  // over no item; the keys follow the pointer
-        game.key("Escape");
-        ASSERT_TRUE(game.waitUntilLit(0, 0, 640, 100, 10)) << "no menu";
+    // is marked as seen, so no message interrupts the games; morePreferences are lines added
+    // to the preferences.
+    static void startInTheMenu(PlayedGame& played, const std::vector<std::string>& environment,
+                               const std::string& morePreferences = "") {
+        played.directory().writeData("pimbo.prefs", "autohelp = 100\n" + morePreferences);
+        ASSERT_TRUE(played.start(environment));
+        ASSERT_TRUE(played.waitUntilLit(0, 200, 640, 80, 10)) << "no intro";
+        played.movePointer(4, 4);  // over no item; the keys follow the pointer
+        played.key("Escape");
+        ASSERT_TRUE(played.waitUntilLit(0, 0, 640, 100, 10)) << "no menu";
         pause(1.0);  // the fade-in
+    }
+    void startInTheMenu(const std::vector<std::string>& environment = {}) {
+        startInTheMenu(game, environment);
     }
 
     PlayedGame game;
@@ -221,20 +225,48 @@ TEST_F(MenuEndToEnd, GamesForTwoAndAgainstTheComputerAreBegunPlayedAndLeft) {
     EXPECT_EQ(game.waitForExit(10), 0);
 }
 
-// The viewer is started and left to itself: the menu goes on while it runs.
+// The viewer is started and left to itself: the menu goes on while it runs. It gets the
+// settings' address when there is one, else the manual of the game's language beside the data.
 TEST_F(MenuEndToEnd, TheWebSiteOpensWithoutWaitingForTheViewer) {
-    ScratchDir tools("orbalon-viewer");
-    const std::string record = tools.path("opened.txt");
-    writeBytes(tools.path("xdg-open"),
-               "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\nsleep 20\n");
-    chmod(tools.path("xdg-open").c_str(), 0755);
-    startInTheMenu({"PATH=" + tools.root() + ":" + std::getenv("PATH")});
-    game.click(spots.website.x, spots.website.y);
-    pause(1.0);
-    EXPECT_EQ(readBytes(record), "https://orbalon.kelvane.example/|");
-    game.movePointer(4, 4);
-    game.key("Escape");
-    EXPECT_EQ(game.waitForExit(10), 0) << "the menu waited for the viewer";
+    struct Case {
+        const char* name;
+        const char* visitURL;       // null: the shipped settings, which leave it empty
+        const char* languageLines;  // lines added to the preferences
+        const char* opened;         // an address, or the manual's file name in Data/manual
+        bool manual;
+    };
+    const Case cases[] = {
+        {"settings_address", "https://orbalon.kelvane.example/", "",
+         "https://orbalon.kelvane.example/", false},
+        {"english_manual", nullptr, "", "manual-english.html", true},
+        {"french_manual", nullptr, "forcelang = francais\n", "manual-francais.html", true},
+        {"german_manual", nullptr, "forcelang = Deutsch\n", "manual-deutsch.html", true},
+        {"no_manual_in_that_language", nullptr, "forcelang = espanol\n", "manual-english.html",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir tools("orbalon-viewer");
+        const std::string record = tools.path("opened.txt");
+        writeBytes(tools.path("xdg-open"),
+                   "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\nsleep 20\n");
+        chmod(tools.path("xdg-open").c_str(), 0755);
+        PlayedGame played;
+        if (c.visitURL)
+            played.directory().writeData(
+                "settings.cfg", settingsText({std::string("visitURL = \"") + c.visitURL + "\""}));
+        ASSERT_NO_FATAL_FAILURE(startInTheMenu(
+            played, {"PATH=" + tools.root() + ":" + std::getenv("PATH")}, c.languageLines));
+        for (const char* key : {"Down", "Down", "Down", "Return"}) played.key(key);  // the item
+        pause(1.0);
+        const std::string wanted =
+            c.manual ? "file://" + played.directory().path() + "/Data/manual/" + c.opened
+                     : c.opened;
+        EXPECT_EQ(readBytes(record), wanted + "|");
+        played.movePointer(4, 4);
+        played.key("Escape");
+        EXPECT_EQ(played.waitForExit(10), 0) << "the menu waited for the viewer";
+    }
 }
 
 TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {

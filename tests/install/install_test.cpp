@@ -161,6 +161,15 @@ TEST_F(Installed, PutsGameDirectoryStarterAndIconsInPlace) {
         EXPECT_TRUE(exists(at(gameDir + "/Troubleshooting-" + language + ".txt"))) << language;
     for (const char* data : {"settings.cfg", "text", "skins", "board.lwo", "sphere_garden_1.png"})
         EXPECT_TRUE(exists(at(gameDir + "/Data/" + data))) << data;
+    // The manual the main menu opens, with the pictures its pages show.
+    for (const char* language : {"english", "francais", "deutsch"}) {
+        const std::string page = at(gameDir + "/Data/manual/manual-" + language + ".html");
+        EXPECT_NE(readBytes(page).find("<img src=\"line-space.png\""), std::string::npos) << page;
+    }
+    for (const char* kind : {"row", "column", "peg", "flat", "upright", "space"}) {
+        const std::string picture = at(gameDir + "/Data/manual/line-" + kind + ".png");
+        EXPECT_NE(pngSize(picture), std::make_pair(0, 0)) << picture;
+    }
     // A preferences file from a developer's run of the build never ships.
     EXPECT_FALSE(exists(at(gameDir + "/Data/pimbo.prefs")));
     for (int size : {16, 32, 48, 64, 128, 256}) {
