@@ -41,8 +41,9 @@ enum InGameAction : int32_t {
     threatViewAction,
     hintAction
 };
-// The confirmations' "yes", by item index after the two headings; "no" (3) goes back.
+// The confirmations' "yes" and "no", by item index after the two headings.
 constexpr int32_t yesIndex = 2;
+constexpr int32_t noIndex = 3;
 constexpr ColourRGBA captionPanel = 0x0000003F;
 // The master's thinking time per move from the settings file, kept between a blink and ten
 // seconds so that a slip of the pen neither freezes nor hurries the game past playing.
@@ -68,6 +69,17 @@ bool againstComputer() { return setup.computerPlayer != 0; }
 void tookInput() { screen.menuTookInput = true; }
 void showMenu(Menu* menu) { screen.current = menu; }
 
+bool questionShown() { return screen.current != screen.inGame; }
+
+// A question opens on "no", whatever was chosen last time, and the press or key that opened
+// it (still held, or not yet asked about by a menu with the keys) never answers it.
+void askQuestion(Menu* question) {
+    question->selected = noIndex;
+    wasPressed(InputCode::activate);
+    wasPressed(InputCode::leftButton);
+    showMenu(question);
+}
+
 void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
@@ -78,14 +90,14 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case undoAction: turnsUndo(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
-                showMenu(screen.confirmNew);
+                askQuestion(screen.confirmNew);
             } else {
                 turnsNewGame();
             }
             break;
         case quitAction:
             if (turnsGameInProgress()) {
-                showMenu(screen.confirmQuit);
+                askQuestion(screen.confirmQuit);
             } else {
                 screen.nextScreen = ScreenId::mainMenu;
             }
@@ -278,13 +290,13 @@ void readBoardKeys() {
     screen.pointerY = mouseY();
     turnBoardByKeys();
     if (wasPressed(InputCode::hintKey)) turnsAskHint();
-    if (screen.current != screen.inGame) return;
-    if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
-    if (!screen.boardHasKeys) return;
     if (pointerMoved || isDown(InputCode::leftButton)) {
         screen.lastKeyboardPeg = -1;
         sceneSetKeyboardPeg(-1);
     }
+    if (questionShown()) return;
+    if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
+    if (!screen.boardHasKeys) return;
     constexpr struct {
         InputCode key;
         BoardStep step;
@@ -298,11 +310,20 @@ void readBoardKeys() {
 
 // Escape opens the quit confirmation, and in a confirmation answers no.
 void onEscape() {
-    if (screen.current == screen.inGame) {
-        showMenu(screen.confirmQuit);
-    } else {
+    if (questionShown()) {
         showMenu(screen.inGame);
+    } else {
+        askQuestion(screen.confirmQuit);
     }
+}
+
+// Whether this frame's press may drop a sphere. While a question is shown nothing reaches the
+// board; while the in-game menu has the keys, Return and Space are its own, and only a click
+// drops.
+bool boardTakesPress() {
+    if (questionShown()) return false;
+    const bool keysAlone = isDown(InputCode::activate) && !isDown(InputCode::leftButton);
+    return screen.boardHasKeys || !keysAlone;
 }
 
 }  // namespace
@@ -373,7 +394,8 @@ ScreenId gameScreenUpdate() {
     // Over the menu shown at the start of the frame or the one a handler opened. The keys'
     // marker does not care where the resting pointer is.
     const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
-    turnsFrame(screen.menuTookInput, !overMenu || sceneKeyboardPeg() >= 0);
+    const bool pointerFree = !questionShown() && (!overMenu || sceneKeyboardPeg() >= 0);
+    turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();
