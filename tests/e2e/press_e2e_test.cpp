@@ -6,7 +6,6 @@
 // message that no longer closes with its keys all leave a different record or no exit.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,18 +47,6 @@ constexpr int32_t kQuitGameItem = 5;
 constexpr int32_t kHelpItem = 6;
 // The pegs clicked: the person's two drops and the one tried while a question is shown.
 constexpr int32_t kFirstPeg = 5, kSecondPeg = 10, kPegDuringQuestion = 9;
-
-// The last line of the records file split into its fields, or nothing.
-std::vector<std::string> lastRecord(const std::string& records) {
-    std::istringstream lines(records);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    std::istringstream words(last);
-    std::vector<std::string> fields;
-    for (std::string word; words >> word;) fields.push_back(word);
-    return fields;
-}
 
 class PressLengths : public ::testing::TestWithParam<int> {
 protected:

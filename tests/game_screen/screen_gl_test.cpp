@@ -465,15 +465,19 @@ void pressHere(int32_t heldFrames) {
     }
 }
 
-void pressAt(int32_t x, int32_t y, int32_t heldFrames) {
-    pointAt(x, y);
-    pressHere(heldFrames);
-}
-
 void pressItem(const Menu* menu, int32_t index, int32_t heldFrames) {
     const MenuItem* item = menuItemAt(menu, index);
     ASSERT_NE(item, nullptr);
-    pressAt(item->x + item->width / 2, item->y + item->height / 2, heldFrames);
+    pointAt(item->x + item->width / 2, item->y + item->height / 2);
+    pressHere(heldFrames);
+}
+
+// Rests the pointer over peg, away from every menu.
+void pointAtPeg(int32_t peg) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(pegPixel(peg, &x, &y)) << "peg " << peg << " is not on the screen";
+    pointAt(x, y);
 }
 
 // However long the press on "new game" or "quit game" lasts, the question it opens stays until
@@ -582,10 +586,8 @@ TEST_F(GameScreenTest, KeysTheMenuHoldsNeverDrop) {
 // the items of the menu and of a question.
 TEST_F(GameScreenTest, AClickBetweenTwoFramesActsOnce) {
     enter(0);
-    int32_t x = 0;
-    int32_t y = 0;
-    ASSERT_TRUE(pegPixel(0, &x, &y));
-    pressAt(x, y, 0);
+    pointAtPeg(0);
+    pressHere(0);
     EXPECT_EQ(sceneMoveCount(), 1) << "the peg";
     framesUntil(sceneLanded);
     pressItem(screen().inGame, newGameItem, 0);
