@@ -41,7 +41,7 @@ enum InGameAction : int32_t {
     threatViewAction,
     hintAction
 };
-// The confirmations' "yes", by item index after the two headings; "no" goes back.
+// The confirmations' "yes" and "no", by item index after the two headings.
 constexpr int32_t yesIndex = 2;
 constexpr int32_t noIndex = 3;
 constexpr ColourRGBA captionPanel = 0x0000003F;
@@ -69,17 +69,15 @@ bool againstComputer() { return setup.computerPlayer != 0; }
 void tookInput() { screen.menuTookInput = true; }
 void showMenu(Menu* menu) { screen.current = menu; }
 
-// Shows a confirmation. The press that asked does not answer it: a click still held in the
-// next frame would otherwise choose the selected answer at once.
-void askQuestion(Menu* question) {
-    wasPressed(InputCode::activate);
-    showMenu(question);
-}
+bool questionShown() { return screen.current != screen.inGame; }
 
-// A new game throws the one on the board away: its question opens on "no".
-void askNewGame() {
-    screen.confirmNew->selected = noIndex;
-    askQuestion(screen.confirmNew);
+// A question opens on "no", whatever was chosen last time, and the press or key that opened
+// it (still held, or not yet asked about by a menu with the keys) never answers it.
+void askQuestion(Menu* question) {
+    question->selected = noIndex;
+    wasPressed(InputCode::activate);
+    wasPressed(InputCode::leftButton);
+    showMenu(question);
 }
 
 void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
@@ -92,7 +90,7 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case undoAction: turnsUndo(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
-                askNewGame();
+                askQuestion(screen.confirmNew);
             } else {
                 turnsNewGame();
             }
@@ -292,13 +290,13 @@ void readBoardKeys() {
     screen.pointerY = mouseY();
     turnBoardByKeys();
     if (wasPressed(InputCode::hintKey)) turnsAskHint();
-    if (screen.current != screen.inGame) return;
-    if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
-    if (!screen.boardHasKeys) return;
     if (pointerMoved || isDown(InputCode::leftButton)) {
         screen.lastKeyboardPeg = -1;
         sceneSetKeyboardPeg(-1);
     }
+    if (questionShown()) return;
+    if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
+    if (!screen.boardHasKeys) return;
     constexpr struct {
         InputCode key;
         BoardStep step;
@@ -312,11 +310,20 @@ void readBoardKeys() {
 
 // Escape opens the quit confirmation, and in a confirmation answers no.
 void onEscape() {
-    if (screen.current == screen.inGame) {
-        askQuestion(screen.confirmQuit);
-    } else {
+    if (questionShown()) {
         showMenu(screen.inGame);
+    } else {
+        askQuestion(screen.confirmQuit);
     }
+}
+
+// Whether this frame's press may drop a sphere. While a question is shown nothing reaches the
+// board; while the in-game menu has the keys, Return and Space are its own, and only a click
+// drops.
+bool boardTakesPress() {
+    if (questionShown()) return false;
+    const bool keysAlone = isDown(InputCode::activate) && !isDown(InputCode::leftButton);
+    return screen.boardHasKeys || !keysAlone;
 }
 
 }  // namespace
@@ -389,7 +396,8 @@ ScreenId gameScreenUpdate() {
     // Over the menu shown at the start of the frame or the one a handler opened. The keys'
     // marker does not care where the resting pointer is.
     const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
-    turnsFrame(screen.menuTookInput, !overMenu || sceneKeyboardPeg() >= 0);
+    const bool pointerFree = !questionShown() && (!overMenu || sceneKeyboardPeg() >= 0);
+    turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();

@@ -1,6 +1,6 @@
-// One pass over SDL's events and device state per frame. Held state is sampled, not
-// accumulated: a key pressed and released between two frames is not seen; the window's quit
-// request is an event of its own and always is.
+// One pass over SDL's events and device state per frame. What is held is sampled once the
+// events are drained; presses are read from the events as well, so a key or click that comes
+// and goes between two frames still acts once, as the window's quit request always does.
 #include "shell/input.h"
 
 #include <SDL/SDL.h>
@@ -11,8 +11,24 @@
 
 namespace {
 
+// The keys the game reads, and where a sample of the devices holds each.
+constexpr struct {
+    SDLKey key;
+    bool DeviceSample::*held;
+} readKeys[] = {
+    {SDLK_UP, &DeviceSample::upKey},         {SDLK_DOWN, &DeviceSample::downKey},
+    {SDLK_LEFT, &DeviceSample::leftKey},     {SDLK_RIGHT, &DeviceSample::rightKey},
+    {SDLK_RETURN, &DeviceSample::returnKey}, {SDLK_SPACE, &DeviceSample::spaceKey},
+    {SDLK_ESCAPE, &DeviceSample::escapeKey}, {SDLK_LALT, &DeviceSample::altKey},
+    {SDLK_RALT, &DeviceSample::altKey},      {SDLK_h, &DeviceSample::hKey},
+    {SDLK_PAGEUP, &DeviceSample::pageUpKey}, {SDLK_PAGEDOWN, &DeviceSample::pageDownKey},
+    {SDLK_HOME, &DeviceSample::homeKey},     {SDLK_END, &DeviceSample::endKey},
+    {SDLK_TAB, &DeviceSample::tabKey},       {SDLK_t, &DeviceSample::threatKey},
+};
+
 struct InputState {
     InputMasks masks{};
+    uint32_t pressed = 0;  // codes whose key or button went down during this frame's events
     uint32_t mouseX = 0;
     uint32_t mouseY = 0;
     int32_t motionX = 0;
@@ -36,6 +52,22 @@ void handleFocusChange() {
     if (shouldWaitForEvent(appState)) SDL_WaitEvent(nullptr);
 }
 
+// The codes one key's press sets: with Alt held, Return is the full-screen key alone.
+uint32_t codesOfKeyPress(const SDL_keysym& keysym) {
+    DeviceSample sample{};
+    for (const auto& read : readKeys)
+        if (read.key == keysym.sym) sample.*read.held = true;
+    sample.altKey = sample.altKey || (keysym.mod & KMOD_ALT);
+    return inputMaskFromDevices(sample);
+}
+
+uint32_t codesOfButtonPress(uint8_t button) {
+    DeviceSample sample{};
+    sample.leftButton = button == SDL_BUTTON_LEFT;
+    sample.rightButton = button == SDL_BUTTON_RIGHT;
+    return inputMaskFromDevices(sample);
+}
+
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_ACTIVEEVENT: handleFocusChange(); break;
@@ -43,6 +75,13 @@ void handleEvent(const SDL_Event& event) {
             input.mouseX = event.motion.x;
             input.mouseY = event.motion.y;
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            // A click counts where it happened.
+            input.mouseX = event.button.x;
+            input.mouseY = event.button.y;
+            input.pressed |= codesOfButtonPress(event.button.button);
+            break;
+        case SDL_KEYDOWN: input.pressed |= codesOfKeyPress(event.key.keysym); break;
         case SDL_QUIT: input.masks.current |= inputBit(InputCode::closeRequest); break;
         case SDL_VIDEOEXPOSE: resetGLState(); break;
         default: break;
@@ -63,23 +102,10 @@ DeviceSample sampleDevices() {
     input.motionY = dy;
     const Uint8* keys = SDL_GetKeyState(nullptr);
     DeviceSample sample{};
-    sample.upKey = keys[SDLK_UP];
-    sample.downKey = keys[SDLK_DOWN];
-    sample.leftKey = keys[SDLK_LEFT];
-    sample.rightKey = keys[SDLK_RIGHT];
-    sample.returnKey = keys[SDLK_RETURN];
-    sample.spaceKey = keys[SDLK_SPACE];
-    sample.escapeKey = keys[SDLK_ESCAPE];
-    sample.altKey = keys[SDLK_LALT] || keys[SDLK_RALT];
-    sample.hKey = keys[SDLK_h];
-    sample.pageUpKey = keys[SDLK_PAGEUP];
-    sample.pageDownKey = keys[SDLK_PAGEDOWN];
-    sample.homeKey = keys[SDLK_HOME];
-    sample.endKey = keys[SDLK_END];
-    sample.tabKey = keys[SDLK_TAB];
+    for (const auto& read : readKeys)
+        if (keys[read.key]) sample.*read.held = true;
     sample.leftButton = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
     sample.rightButton = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
-    sample.threatKey = keys[SDLK_t];
     return sample;
 }
 
@@ -87,11 +113,12 @@ DeviceSample sampleDevices() {
 
 void inputUpdate() {
     inputMasksBeginFrame(&input.masks);
+    input.pressed = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     DeviceSample sample = sampleDevices();
     grabWhileRightButtonHeld(sample.rightButton);
-    inputMasksEndFrame(&input.masks, inputMaskFromDevices(sample));
+    inputMasksEndFrame(&input.masks, inputMaskFromDevices(sample), input.pressed);
 }
 
 bool isDown(InputCode code) { return input.masks.current & inputBit(code); }

@@ -26,9 +26,10 @@ void inputMasksBeginFrame(InputMasks* masks) {
     masks->current = masks->kept;
 }
 
-void inputMasksEndFrame(InputMasks* masks, uint32_t held) {
-    masks->current |= held;
-    masks->consumed &= masks->current;
+void inputMasksEndFrame(InputMasks* masks, uint32_t held, uint32_t pressed) {
+    masks->current |= held | pressed;
+    masks->consumed &= masks->current & ~pressed;
+    masks->previousConsumed &= ~pressed;
 }
 
 bool inputMasksWasPressed(InputMasks* masks, InputCode code) {

@@ -1,6 +1,7 @@
 // The rules of the per-frame input mask as plain data, apart from SDL: which codes a sample
-// of the keyboard and mouse sets, how wasPressed remembers what was taken during a hold, and
-// when a focus change sends the game to the background. input.cpp feeds them from SDL.
+// of the keyboard and mouse sets, how wasPressed remembers what was taken during a hold, how a
+// press that came and went between two frames still counts once, and when a focus change
+// sends the game to the background. input.cpp feeds them from SDL.
 #pragma once
 #include <cstdint>
 
@@ -32,8 +33,11 @@ struct InputMasks {
 
 // Start of a frame: nothing held yet, and what was taken so far is remembered.
 void inputMasksBeginFrame(InputMasks* masks);
-// End of the event pass: adds what is held; a released code can be taken again.
-void inputMasksEndFrame(InputMasks* masks, uint32_t held);
+// End of the event pass: adds what is held and what was newly pressed during the pass; a
+// released code can be taken again. A code in pressed is set in this frame even when it was
+// let go before the frame sampled the devices, and counts as a fresh press even when it was
+// let go and pressed again between two frames: every press acts once, however short.
+void inputMasksEndFrame(InputMasks* masks, uint32_t held, uint32_t pressed = 0);
 bool inputMasksWasPressed(InputMasks* masks, InputCode code);
 // Sets code in this frame and every later one until wasPressed takes it, as a fresh press.
 void inputMasksKeep(InputMasks* masks, InputCode code);

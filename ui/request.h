@@ -8,6 +8,8 @@
 
 #include "shell/settings.h"  // ColourRGBA
 
+struct Menu;
+
 // Lines and option buttons beyond these are left out.
 constexpr int32_t requestMaxLines = 19;  // 18 line breaks
 constexpr int32_t requestMaxOptions = 7;
@@ -25,6 +27,11 @@ ColourRGBA requestColour();
 // window cannot show it) in the system's message box. A key the language table lacks is
 // shown as it stands.
 void messageShow(const char* key);
+
+// The menu a request shows, built as requestShow builds it, so that a test can learn where its
+// buttons lie; the caller destroys it. Null when the request cannot be built.
+Menu* requestBuildMenu(const char* message, const char* cancel,
+                       std::initializer_list<const char*> options = {});
 
 // Cuts text in place at each line break into at most maxLines lines; the rest is left out.
 // Returns the number of lines written to lines.

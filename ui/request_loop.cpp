@@ -49,7 +49,7 @@ bool showsAllItsText(const Menu* menu) {
     return true;
 }
 
-Menu* buildRequestMenu(const char** lines, int32_t lineCount, const char* cancel,
+Menu* buildMenuOfLines(const char** lines, int32_t lineCount, const char* cancel,
                        std::initializer_list<const char*> options) {
     Menu* menu = menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(screenWidth()),
                              menuAreaHeight(screenHeight()), menuPanelColour(requestColour()),
@@ -121,15 +121,8 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
 // False, showing nothing, when the request cannot be built (see showsAllItsText).
 bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
                 int32_t* answer) {
-    char* text = message ? memoryCopyText(message) : nullptr;
-    if (!text) return false;
-    const char* lines[requestMaxLines];
-    const int32_t lineCount = requestSplitLines(text, lines, requestMaxLines);
-    Menu* menu = buildRequestMenu(lines, lineCount, cancel, options);
-    if (!menu) {
-        memoryRelease(text);
-        return false;
-    }
+    Menu* menu = requestBuildMenu(message, cancel, options);
+    if (!menu) return false;
     const TextureHandle picture = freezeScreen();
     wasPressed(InputCode::activate);  // the press that opened the request does not answer it
     run.result = undecided;
@@ -137,13 +130,23 @@ bool runRequest(const char* message, const char* cancel, std::initializer_list<c
     drawFrozen(picture, 1.0f);
     inputUpdate();  // the answering press does not reach the caller
     releaseTiledImage(picture);
-    memoryRelease(text);
     menuDestroy(menu);
     *answer = run.result;
     return true;
 }
 
 }  // namespace
+
+Menu* requestBuildMenu(const char* message, const char* cancel,
+                       std::initializer_list<const char*> options) {
+    char* text = message ? memoryCopyText(message) : nullptr;
+    if (!text) return nullptr;
+    const char* lines[requestMaxLines];
+    const int32_t lineCount = requestSplitLines(text, lines, requestMaxLines);
+    Menu* menu = buildMenuOfLines(lines, lineCount, cancel, options);  // the items copy the lines
+    memoryRelease(text);
+    return menu;
+}
 
 int32_t requestShow(const char* message, const char* cancel,
                     std::initializer_list<const char*> options) {

@@ -5,24 +5,11 @@
 // <build>/test-artifacts/e2e.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/played_game.h"
 
 namespace {
-
-// The last line of the records file split into its fields, or nothing.
-std::vector<std::string> lastRecord(const std::string& records) {
-    std::istringstream lines(records);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    std::istringstream words(last);
-    std::vector<std::string> fields;
-    for (std::string word; words >> word;) fields.push_back(word);
-    return fields;
-}
 
 TEST(KeyboardEndToEnd, AGameAgainstTheComputerIsWonByKeyboardAlone) {
     PlayedGame game;

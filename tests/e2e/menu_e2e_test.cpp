@@ -208,10 +208,11 @@ TEST_F(MenuEndToEnd, GamesForTwoAndAgainstTheComputerAreBegunPlayedAndLeft) {
         EXPECT_GT(colourDistance(around(before, spots.pegs[peg]), around(after, spots.pegs[peg])),
                   30)
             << "no sphere on peg " << peg;
-    // Escape asks whether to quit the game; "yes" is selected.
+    // Escape asks whether to quit the game; "no" is selected, "yes" just above it.
     game.movePointer(4, 4);
     game.key("Escape");
     pause(0.5);
+    game.key("Up");
     game.key("Return");
     pause(2.5);
     const AverageColour back = averageColour(game.screenshot("e2e_menu_again"), 0, 0, 640, 100);

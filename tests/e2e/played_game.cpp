@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -169,4 +170,15 @@ bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double second
     }
     std::remove((std::string(ORBALON_ARTIFACT_DIR) + "/" + name + ".png").c_str());
     return lit;
+}
+
+std::vector<std::string> lastRecord(const std::string& records) {
+    std::istringstream lines(records);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty()) last = line;
+    std::istringstream words(last);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    return fields;
 }

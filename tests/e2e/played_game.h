@@ -58,5 +58,7 @@ private:
 AverageColour averageColour(const std::string& png, int x = 0, int y = 0, int width = 0,
                             int height = 0);
 void pause(double seconds);
+// The last line of a records file's text split into its fields, or nothing.
+std::vector<std::string> lastRecord(const std::string& records);
 // A picture's size as "<width>x<height>", or "" when it cannot be read.
 std::string pictureSize(const std::string& png);

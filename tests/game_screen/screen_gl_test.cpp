@@ -490,6 +490,164 @@ TEST_F(GameScreenTest, EscapeOpensTheQuitQuestionAndAnswersNoInIt) {
     EXPECT_EQ(lastScreen, ScreenId::mainMenu);
 }
 
+// A press of the left button where the pointer rests, held for heldFrames frames: 0 presses
+// and lets go between two frames, as a quick click on a slow frame does.
+void pressHere(int32_t heldFrames) {
+    if (heldFrames == 0) {
+        xdotool("mousedown 1 mouseup 1");
+        SDL_Delay(50);  // both reach the window before the next frame
+        frame(false);
+        return;
+    }
+    xdotool("mousedown 1");
+    for (int i = 0; i < inputWaitFrames && !isDown(InputCode::leftButton); i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+    for (int i = 1; i < heldFrames; i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+    xdotool("mouseup 1");
+    for (int i = 0; i < inputWaitFrames && isDown(InputCode::leftButton); i++) {
+        SDL_Delay(5);
+        frame(false);
+    }
+}
+
+void pressItem(const Menu* menu, int32_t index, int32_t heldFrames) {
+    const MenuItem* item = menuItemAt(menu, index);
+    ASSERT_NE(item, nullptr);
+    pointAt(item->x + item->width / 2, item->y + item->height / 2);
+    pressHere(heldFrames);
+}
+
+// Rests the pointer over peg, away from every menu.
+void pointAtPeg(int32_t peg) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(pegPixel(peg, &x, &y)) << "peg " << peg << " is not on the screen";
+    pointAt(x, y);
+}
+
+// However long the press on "new game" or "quit game" lasts, the question it opens stays until
+// it is answered.
+TEST_F(GameScreenTest, ThePressThatOpensAQuestionNeverAnswersIt) {
+    enter(0);
+    dropOn(0);
+    framesUntil(sceneLanded);
+    struct Case {
+        int32_t item;
+        Menu* GameScreenState::*question;
+    };
+    const Case questions[] = {{newGameItem, &GameScreenState::confirmNew},
+                              {quitItem, &GameScreenState::confirmQuit}};
+    for (const Case& c : questions) {
+        for (int32_t held : {0, 1, 3, 12}) {
+            SCOPED_TRACE("item " + std::to_string(c.item) + " held " + std::to_string(held) +
+                         " frames");
+            pressItem(screen().inGame, c.item, held);
+            for (int i = 0; i < 10; i++) frame(false);
+            EXPECT_EQ(screen().current, screen().*c.question) << "the question did not stay";
+            EXPECT_EQ(lastScreen, ScreenId::game);
+            EXPECT_EQ(sceneMoveCount(), 1);
+            pressKey("Escape", InputCode::escape);
+            ASSERT_EQ(screen().current, screen().inGame);
+        }
+    }
+}
+
+// A question never offers "yes" to a key pressed without looking: it opens on "no", also after
+// "yes" was chosen with the keys the time before.
+TEST_F(GameScreenTest, EveryQuestionOpensOnNo) {
+    enter(0);
+    dropOn(0);
+    framesUntil(sceneLanded);
+    pressKey("Escape", InputCode::escape);
+    ASSERT_EQ(screen().current, screen().confirmQuit);
+    EXPECT_EQ(screen().confirmQuit->selected, noItem);
+    pressKey("Up", InputCode::up);
+    EXPECT_EQ(screen().confirmQuit->selected, yesItem);
+    pressKey("Escape", InputCode::escape);
+    pressKey("Escape", InputCode::escape);
+    ASSERT_EQ(screen().current, screen().confirmQuit);
+    EXPECT_EQ(screen().confirmQuit->selected, noItem) << "the last choice was kept";
+    pressKey("Return", InputCode::activate);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_EQ(lastScreen, ScreenId::game) << "Return left the game";
+
+    clickItem(screen().inGame, newGameItem);
+    ASSERT_EQ(screen().current, screen().confirmNew);
+    EXPECT_EQ(screen().confirmNew->selected, noItem);
+    pressKey("space", InputCode::activate);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_EQ(sceneMoveCount(), 1) << "Space threw the game away";
+}
+
+// While a question is shown a click anywhere, on the board, a heading or the empty panel, drops
+// nothing, not even on the peg the keys had marked; the mouse takes the marker back.
+TEST_F(GameScreenTest, WhileAQuestionIsShownNothingReachesTheBoard) {
+    enter(0);
+    int32_t boardX = 0;
+    int32_t boardY = 0;
+    ASSERT_TRUE(pegPixel(6, &boardX, &boardY));
+    const Menu* question = screen().confirmQuit;
+    const MenuItem* heading = menuItemAt(question, 0);
+    const struct {
+        const char* name;
+        int32_t x, y;
+    } places[] = {{"board", boardX, boardY},
+                  {"heading", heading->x + heading->width / 2, heading->y + heading->height / 2},
+                  {"panel", question->left + 2, question->top + question->height - 2}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        pointAt(place.x, place.y);
+        pressKey("Up", InputCode::up);
+        ASSERT_GE(sceneKeyboardPeg(), 0);
+        pressKey("Escape", InputCode::escape);
+        ASSERT_EQ(screen().current, screen().confirmQuit);
+        pressHere(1);
+        for (int i = 0; i < 5; i++) frame(false);
+        EXPECT_EQ(sceneMoveCount(), 0) << "the click dropped a sphere";
+        EXPECT_EQ(sceneKeyboardPeg(), -1) << "the mouse did not take the marker back";
+        EXPECT_EQ(screen().current, screen().confirmQuit);
+        pressKey("Escape", InputCode::escape);
+        ASSERT_EQ(screen().current, screen().inGame);
+    }
+}
+
+// While the menu has the keys, Return and Space on a volume slider are the menu's: the sphere
+// under the resting pointer stays where it is; a click on the board still drops.
+TEST_F(GameScreenTest, KeysTheMenuHoldsNeverDrop) {
+    enter(0);
+    pressKey("Tab", InputCode::tab);
+    for (int32_t i = showMoveItem; i < musicItem; i++) pressKey("Down", InputCode::down);
+    ASSERT_EQ(screen().inGame->selected, musicItem);
+    EXPECT_GE(hoveredPeg(), 0) << "the pointer rests over a peg";
+    pressKey("Return", InputCode::activate);
+    pressKey("space", InputCode::activate);
+    framesUntil(sceneLanded);
+    EXPECT_EQ(sceneMoveCount(), 0) << "a key the menu holds dropped a sphere";
+    pressHere(1);
+    EXPECT_EQ(sceneMoveCount(), 1) << "the click on the board dropped nothing";
+}
+
+// A click whose press and release both fall between two frames acts once: on a peg and on
+// the items of the menu and of a question.
+TEST_F(GameScreenTest, AClickBetweenTwoFramesActsOnce) {
+    enter(0);
+    pointAtPeg(0);
+    pressHere(0);
+    EXPECT_EQ(sceneMoveCount(), 1) << "the peg";
+    framesUntil(sceneLanded);
+    pressItem(screen().inGame, newGameItem, 0);
+    ASSERT_EQ(screen().current, screen().confirmNew) << "the menu item";
+    pressItem(screen().confirmNew, yesItem, 0);
+    framesUntil(sceneLanded);
+    EXPECT_EQ(screen().current, screen().inGame) << "the question's answer";
+    EXPECT_TRUE(sceneBoardEmpty());
+}
+
 // Plays pegs in order for both people; false when a click dropped nothing.
 void playTwoPeople(const std::vector<int32_t>& pegs) {
     for (int32_t peg : pegs) {

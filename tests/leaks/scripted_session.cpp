@@ -113,9 +113,10 @@ std::string playScriptedSession(PlayedGame& game, const SessionSpots& spots,
     }
     player.wait(2.0);  // the celebration: halos, sparkles, the banner
     game.screenshot("session_won_game");
-    // Escape asks whether to leave the game; "yes" is selected.
+    // Escape asks whether to leave the game; "no" is selected, "yes" just above it.
     player.pointerAside();
     player.press("Escape");
+    player.press("Up");
     player.press("Return");
     player.wait(2.5);
     if (!game.running()) return "the game ended on the game screen";

@@ -52,10 +52,12 @@ TEST(InputMaskFromDevices, MapsKeysAndButtonsToCodes) {
     for (const Case& c : cases) EXPECT_EQ(inputMaskFromDevices(c.sample), c.expected) << c.what;
 }
 
-// One frame: the codes held, then the callers' questions in order, with the answers expected.
+// One frame: the codes held, then the callers' questions in order, with the answers expected;
+// pressed holds the codes whose press events arrived since the frame before.
 struct Frame {
     uint32_t held;
     std::vector<std::pair<InputCode, bool>> asks;
+    uint32_t pressed = 0;
 };
 
 void playFrames(const std::vector<Frame>& frames) {
@@ -63,7 +65,7 @@ void playFrames(const std::vector<Frame>& frames) {
     int number = 0;
     for (const Frame& frame : frames) {
         inputMasksBeginFrame(&masks);
-        inputMasksEndFrame(&masks, frame.held);
+        inputMasksEndFrame(&masks, frame.held, frame.pressed);
         for (auto [code, expected] : frame.asks)
             EXPECT_EQ(inputMasksWasPressed(&masks, code), expected)
                 << "frame " << number << " code " << uint32_t(code);
@@ -97,6 +99,34 @@ TEST(WasPressed, IsTrueOncePerHoldAndForEveryCallerOfThatFrame) {
     playFrames({
         {escape | space, {{InputCode::escape, true}}},
         {escape | space, {{InputCode::activate, true}, {InputCode::escape, false}}},
+    });
+}
+
+// Presses come as events: one that came and went between two frames is seen in one frame, by
+// every caller of that frame, and a release and new press between two frames is a new press.
+TEST(WasPressed, APressBetweenTwoFramesActsOnceInTheNextFrame) {
+    const uint32_t click = bit(InputCode::activate) | bit(InputCode::leftButton);
+    playFrames({
+        {0, {{InputCode::leftButton, true}, {InputCode::activate, true}}, click},
+        {0, {{InputCode::leftButton, false}, {InputCode::activate, false}}},
+    });
+    // Not asked in its frame, a press that is over is gone: it never acts late.
+    playFrames({
+        {0, {}, click},
+        {0, {{InputCode::activate, false}}},
+    });
+    // Held across frames, let go and pressed again before the next frame: a second press.
+    playFrames({
+        {click, {{InputCode::activate, true}}, click},
+        {click, {{InputCode::activate, false}}},
+        {click, {{InputCode::activate, true}, {InputCode::activate, true}}, click},
+        {click, {{InputCode::activate, false}}},
+    });
+    // A press still held in the next frame is the same press there.
+    playFrames({
+        {click, {{InputCode::activate, true}}, click},
+        {click, {{InputCode::activate, false}}},
+        {0, {{InputCode::activate, false}}},
     });
 }
 
