@@ -423,73 +423,6 @@ TEST_F(GameScreenTest, NewGameAndQuitAskOnlyWhileAGameIsInProgress) {
     EXPECT_EQ(lastScreen, ScreenId::mainMenu);
 }
 
-// Presses the item and holds the button over several frames, as a person's click lasts, then
-// lets go.
-void holdClickOn(const Menu* menu, int32_t index) {
-    const MenuItem* item = menuItemAt(menu, index);
-    ASSERT_NE(item, nullptr);
-    pointAt(item->x + item->width / 2, item->y + item->height / 2);
-    xdotool("mousedown 1");
-    for (int i = 0; i < inputWaitFrames && !isDown(InputCode::leftButton); i++) {
-        SDL_Delay(5);
-        frame(false);
-    }
-    for (int i = 0; i < 8; i++) frame();  // still held
-    xdotool("mouseup 1");
-    for (int i = 0; i < inputWaitFrames && isDown(InputCode::leftButton); i++) {
-        SDL_Delay(5);
-        frame(false);
-    }
-}
-
-// A game in progress is never thrown away by the click that asks for a new one, however long
-// it is held, nor by Return: the question opens on "no", also after a "yes" before. The
-// question to leave waits for its answer too.
-TEST_F(GameScreenTest, TheNewGameQuestionWaitsForItsAnswerAndOpensOnNo) {
-    enter(0);
-    for (int round = 0; round < 2; round++) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        dropOn(3);
-        framesUntil(readyForPerson);
-        const int32_t spheres = sceneMoveCount();
-        holdClickOn(screen().inGame, newGameItem);
-        ASSERT_EQ(screen().current, screen().confirmNew) << "no question";
-        EXPECT_EQ(screen().confirmNew->selected, noItem);
-        EXPECT_EQ(sceneMoveCount(), spheres);
-        pressKey("Return", InputCode::activate);
-        EXPECT_EQ(screen().current, screen().inGame);
-        EXPECT_EQ(sceneMoveCount(), spheres) << "Return answered no";
-        // Yes, the game goes; the next question opens on "no" again.
-        clickItem(screen().inGame, newGameItem);
-        clickItem(screen().confirmNew, yesItem);
-        EXPECT_TRUE(sceneBoardEmpty());
-        if (turnsCurrentPlayer() != 1) {
-            clickItem(screen().inGame, newGameItem);  // at once: no sphere yet
-        }
-    }
-    dropOn(3);
-    holdClickOn(screen().inGame, quitItem);
-    EXPECT_EQ(screen().current, screen().confirmQuit);
-    EXPECT_EQ(lastScreen, ScreenId::game);
-}
-
-TEST_F(GameScreenTest, EscapeOpensTheQuitQuestionAndAnswersNoInIt) {
-    enter(2);
-    pressKey("Escape", InputCode::escape);
-    EXPECT_EQ(screen().current, screen().confirmQuit) << "at any time, even before a drop";
-    pressKey("Escape", InputCode::escape);
-    EXPECT_EQ(screen().current, screen().inGame);
-    dropOn(0);
-    clickItem(screen().inGame, newGameItem);
-    ASSERT_EQ(screen().current, screen().confirmNew);
-    pressKey("Escape", InputCode::escape);
-    EXPECT_EQ(screen().current, screen().inGame);
-    EXPECT_FALSE(sceneBoardEmpty()) << "Escape answered no";
-    pressKey("Escape", InputCode::escape);
-    clickItem(screen().confirmQuit, yesItem);
-    EXPECT_EQ(lastScreen, ScreenId::mainMenu);
-}
-
 // A press of the left button where the pointer rests, held for heldFrames frames: 0 presses
 // and lets go between two frames, as a quick click on a slow frame does.
 void pressHere(int32_t heldFrames) {
@@ -520,6 +453,54 @@ void pressItem(const Menu* menu, int32_t index, int32_t heldFrames) {
     ASSERT_NE(item, nullptr);
     pointAt(item->x + item->width / 2, item->y + item->height / 2);
     pressHere(heldFrames);
+}
+
+// A game in progress is never thrown away by the click that asks for a new one, however long
+// it is held, nor by Return: the question opens on "no", also after a "yes" before. The
+// question to leave waits for its answer too.
+TEST_F(GameScreenTest, TheNewGameQuestionWaitsForItsAnswerAndOpensOnNo) {
+    enter(0);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        dropOn(3);
+        framesUntil(readyForPerson);
+        const int32_t spheres = sceneMoveCount();
+        pressItem(screen().inGame, newGameItem, 9);  // as long as a person's click
+        ASSERT_EQ(screen().current, screen().confirmNew) << "no question";
+        EXPECT_EQ(screen().confirmNew->selected, noItem);
+        EXPECT_EQ(sceneMoveCount(), spheres);
+        pressKey("Return", InputCode::activate);
+        EXPECT_EQ(screen().current, screen().inGame);
+        EXPECT_EQ(sceneMoveCount(), spheres) << "Return answered no";
+        // Yes, the game goes; the next question opens on "no" again.
+        clickItem(screen().inGame, newGameItem);
+        clickItem(screen().confirmNew, yesItem);
+        EXPECT_TRUE(sceneBoardEmpty());
+        if (turnsCurrentPlayer() != 1) {
+            clickItem(screen().inGame, newGameItem);  // at once: no sphere yet
+        }
+    }
+    dropOn(3);
+    pressItem(screen().inGame, quitItem, 9);
+    EXPECT_EQ(screen().current, screen().confirmQuit);
+    EXPECT_EQ(lastScreen, ScreenId::game);
+}
+
+TEST_F(GameScreenTest, EscapeOpensTheQuitQuestionAndAnswersNoInIt) {
+    enter(2);
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().confirmQuit) << "at any time, even before a drop";
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().inGame);
+    dropOn(0);
+    clickItem(screen().inGame, newGameItem);
+    ASSERT_EQ(screen().current, screen().confirmNew);
+    pressKey("Escape", InputCode::escape);
+    EXPECT_EQ(screen().current, screen().inGame);
+    EXPECT_FALSE(sceneBoardEmpty()) << "Escape answered no";
+    pressKey("Escape", InputCode::escape);
+    clickItem(screen().confirmQuit, yesItem);
+    EXPECT_EQ(lastScreen, ScreenId::mainMenu);
 }
 
 // Rests the pointer over peg, away from every menu.
