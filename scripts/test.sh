@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's tests, in two lengths.
 #
-#   scripts/test.sh          the everyday run (about 20 minutes on two cores): formatting; one
+#   scripts/test.sh          the everyday run (about 15 minutes on two cores): formatting; one
 #                            build with AddressSanitizer and UndefinedBehaviorSanitizer that runs
 #                            every test, the end-to-end games, the data-file faults, the
 #                            screenshots and the played session under LeakSanitizer included;
@@ -55,29 +55,14 @@ stage() {
   printf '\n=== %s ===\n' "$*"
 }
 
-passed_total=0
-failed_total=0
-# ctest's own count of one run, added to the run's total.
-count_ctest() {
-  local counts
-  counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$1")
-  [[ -n "$counts" ]] || return 0
-  read -r failed total <<<"$counts"
-  passed_total=$((passed_total + total - failed))
-  failed_total=$((failed_total + failed))
-}
-
 # run_ctest LOG ARGS...: one ctest run under the shared virtual screen, its output kept in
-# build-logs/LOG. A case that fails
-# is run once more (a virtual display now and then loses a window or a press under load; a
-# real fault fails both tries); the summary names every case that needed it.
+# build-logs/LOG, which the summary reads. A case that fails is run once more (a virtual
+# display now and then loses a window or a press under load; a real fault fails both tries);
+# the summary names every case that needed it.
 run_ctest() {
   local log=$logs/$1
   shift
-  local status=0
-  in_x ctest --output-on-failure --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=$?
-  count_ctest "$log"
-  return "$status"
+  in_x ctest --output-on-failure --repeat until-pass:2 "$@" 2>&1 | tee "$log"
 }
 
 summary() {
