@@ -1,5 +1,5 @@
-// The modal request's own loop: it freezes the last frame, then reads input and draws the
-// request over the darkened picture until an answer comes.
+// The modal request's own loop: it freezes a picture of the screen behind, then reads input and
+// draws the request over the darkened picture until an answer comes.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -81,10 +81,11 @@ void drawFrozen(TextureHandle picture, float brightness) {
     drawTiledImage(picture);
 }
 
-// The last frame drawn, without the pointer on it.
+// The screen behind the request, without the pointer: its frame is drawn afresh and read back
+// before any swap, since a swap leaves the back buffer's contents undefined, and what the
+// pointer once covered may since have been another request's panel.
 TextureHandle freezeScreen() {
-    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
-    cursorErase();
+    drawFrameWithoutPointer();
     return grabScreen(GL_BACK, 0, 0, screenWidth(), screenHeight());
 }
 
