@@ -245,10 +245,22 @@ protected:
     std::vector<uint8_t> screen;
 };
 
-TEST_F(RequestBackdropTest, AfterTheAnswerTheBackBufferHoldsTheScreenAsItWas) {
-    xdotoolLater(keys({"Escape"}));
-    EXPECT_EQ(requestShow("Paused", "Continue"), 0);
-    EXPECT_EQ(pixelsUnlikeTheScreen(), 0);
+TEST_F(RequestBackdropTest, TheFrozenPictureIsTheScreenBehindEvenAfterAModeChange) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        {"answered at once", keys({"Escape"})},
+        // Each mode change opens a new OpenGL context, without the picture taken in the old.
+        {"after a switch to full screen", keys({"alt+Return", "Escape"})},
+        {"after switching back", keys({"alt+Return", "Escape"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xdotoolLater(c.keys);
+        EXPECT_EQ(requestShow("Paused", "Continue"), 0);
+        EXPECT_EQ(pixelsUnlikeTheScreen(), 0);
+    }
 }
 
 // Help turns its pages with the pointer on the first page's OK, low down on the long first
