@@ -245,6 +245,9 @@ protected:
     std::vector<uint8_t> screen;
 };
 
+// The new window must be there before the next key, which goes to the window under the pointer.
+const std::string afterModeChange = "sleep 2 ";
+
 TEST_F(RequestBackdropTest, TheFrozenPictureIsTheScreenBehindEvenAfterAModeChange) {
     struct {
         const char* name;
@@ -252,8 +255,9 @@ TEST_F(RequestBackdropTest, TheFrozenPictureIsTheScreenBehindEvenAfterAModeChang
     } cases[] = {
         {"answered at once", keys({"Escape"})},
         // Each mode change opens a new OpenGL context, without the picture taken in the old.
-        {"after a switch to full screen", keys({"alt+Return", "Escape"})},
-        {"after switching back", keys({"alt+Return", "Escape"})},
+        {"after a switch to full screen",
+         keys({"alt+Return"}) + afterModeChange + keys({"Escape"})},
+        {"after switching back", keys({"alt+Return"}) + afterModeChange + keys({"Escape"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
