@@ -95,12 +95,12 @@ void updateCurrentScreen() {
     }
 }
 
-void drawCurrentScreen() {
+void drawCurrentScreen(bool withPointer) {
     if (loop.current == ScreenId::logoIntro) {
         drawScreen(loop.current);
     } else if (fadesBetween(loop.current)) {
         drawScreen(loop.current);
-        cursorDraw();
+        if (withPointer) cursorDraw();
         drawFade();
     }
 }
@@ -131,8 +131,19 @@ void registerScreen(ScreenId id, const Screen& screen) {
 
 ScreenId currentScreen() { return loop.current; }
 
+void drawFrameWithoutPointer() {
+    if (isScreen(loop.current)) {
+        drawCurrentScreen(false);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
 void switchScreen(ScreenId from, ScreenId to) {
     leaveScreen(from);
+    // Left, it has nothing left to draw with: not even the critical-failure message of a
+    // failing enter may show it behind.
+    loop.current = ScreenId::none;
     if (to == ScreenId::quit) {
         loop.current = ScreenId::none;
         std::exit(exitQuit);
@@ -156,7 +167,7 @@ void runOneFrame() {
     cursorUpdate();
     updateCurrentScreen();
     if (wasPressed(InputCode::closeRequest)) loop.next = ScreenId::quit;
-    drawCurrentScreen();
+    drawCurrentScreen(true);
     swapBuffers();
     followRequestedScreen();
     if (wasPressed(InputCode::fullScreenKey) && toggleFullScreen() == 0) std::exit(exitFailure);

@@ -37,6 +37,12 @@ void frameLoopStart();
 void runOneFrame();
 ScreenId currentScreen();
 
+// The frame the loop would show now, drawn into the back buffer without the pointer and not
+// swapped, so that a request can read back a clean picture of the screen behind it. A screen is
+// drawn only between its enter and its leave: before the first, and between leaving one screen
+// and entering the next, the frame is black.
+void drawFrameWithoutPointer();
+
 // Leaves from and enters to. to == quit ends the process with status 0; an enter that fails
 // shows the critical-failure message and ends the process with status 10.
 void switchScreen(ScreenId from, ScreenId to);

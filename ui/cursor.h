@@ -1,6 +1,6 @@
 // The game's own mouse pointer, drawn last in every frame of the menu and game screens and of
 // modal requests. Drawing first saves the pixels it covers so that cursorErase can put them
-// back before a clean picture of the screen is taken. Loaded at start-up, freed at shutdown.
+// back. Loaded at start-up, freed at shutdown.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// The modal request's own loop: it freezes the last frame, then reads input and draws the
-// request over the darkened picture until an answer comes.
+// The modal request's own loop: it freezes a picture of the screen behind, then reads input and
+// draws the request over the darkened picture until an answer comes.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -81,23 +81,29 @@ void drawFrozen(TextureHandle picture, float brightness) {
     drawTiledImage(picture);
 }
 
-// The last frame drawn, without the pointer on it.
+// The screen behind the request, without the pointer: its frame is drawn afresh and read back
+// before any swap, since a swap leaves the back buffer's contents undefined, and what the
+// pointer once covered may since have been another request's panel.
 TextureHandle freezeScreen() {
-    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
-    cursorErase();
+    drawFrameWithoutPointer();
     return grabScreen(GL_BACK, 0, 0, screenWidth(), screenHeight());
 }
 
-void toggleOrEnd() {
+// Every mode change, even the fallback to the previous mode, comes with a new OpenGL context
+// that lacks the frozen picture (a grab, which the texture cache does not restore): it is
+// taken again from the screen, whose own textures the cache has restored.
+void toggleOrEnd(TextureHandle* picture) {
     if (toggleFullScreen() == 0) std::exit(exitNoWindow);
+    releaseTiledImage(*picture);
+    *picture = freezeScreen();
 }
 
-void runUntilAnswered(Menu* menu, TextureHandle picture) {
+void runUntilAnswered(Menu* menu, TextureHandle* picture) {
     while (run.result == undecided) {
         SDL_Delay(loopDelayMs);
         updateFrameTime();
         inputUpdate();
-        if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd();
+        if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd(picture);
         // Closing the window answers as Escape does; the close stays pending so that the
         // frame loop quits once the request has returned.
         if (isDown(InputCode::closeRequest)) {
@@ -111,7 +117,7 @@ void runUntilAnswered(Menu* menu, TextureHandle picture) {
         }
         menuUpdate(menu);
         cursorUpdate();
-        drawFrozen(picture, dimmed);
+        drawFrozen(*picture, dimmed);
         menuDraw(menu);
         cursorDraw();
         swapBuffers();
@@ -123,10 +129,10 @@ bool runRequest(const char* message, const char* cancel, std::initializer_list<c
                 int32_t* answer) {
     Menu* menu = requestBuildMenu(message, cancel, options);
     if (!menu) return false;
-    const TextureHandle picture = freezeScreen();
+    TextureHandle picture = freezeScreen();
     wasPressed(InputCode::activate);  // the press that opened the request does not answer it
     run.result = undecided;
-    runUntilAnswered(menu, picture);
+    runUntilAnswered(menu, &picture);
     drawFrozen(picture, 1.0f);
     inputUpdate();  // the answering press does not reach the caller
     releaseTiledImage(picture);

@@ -148,6 +148,45 @@ TEST_F(FrameLoopTest, WithoutScreensTheLoopClearsTheWindow) {
     EXPECT_TRUE(journal.empty());
 }
 
+// ---- the frame behind a request ----
+
+constexpr uint32_t red = 0xFF0000, green = 0x00FF00, black = 0x000000;
+
+void fillWindow(float r, float g, float b) {
+    beginPicture2D(640, 480);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(r, g, b);
+    glRecti(0, 0, 640, 480);
+}
+
+// What a request would freeze behind it now, on a back buffer filled green beforehand.
+uint32_t pixelBehindARequest() {
+    fillWindow(0, 1, 0);
+    drawFrameWithoutPointer();
+    return backBufferPixel(5, 5);
+}
+
+uint32_t seenWhileEnteringTheGame = green;
+const Screen redIntro = {nullptr, nullptr, [] { fillWindow(1, 0, 0); }, nullptr};
+// A failing enter shows the critical message from inside the switch, as this one looks.
+const Screen gameThatLooksBehind = {[] {
+                                        seenWhileEnteringTheGame = pixelBehindARequest();
+                                        return true;
+                                    },
+                                    nullptr, nullptr, nullptr};
+
+TEST_F(FrameLoopTest, BehindARequestAScreenIsDrawnOnlyWhileItIsEntered) {
+    registerScreen(ScreenId::logoIntro, redIntro);
+    registerScreen(ScreenId::game, gameThatLooksBehind);
+    EXPECT_EQ(pixelBehindARequest(), black) << "before the first screen";
+    switchScreen(ScreenId::none, ScreenId::logoIntro);
+    EXPECT_EQ(pixelBehindARequest(), red) << "the intro";
+    switchScreen(ScreenId::logoIntro, ScreenId::game);
+    EXPECT_EQ(seenWhileEnteringTheGame, black) << "the intro, left, while the game is entered";
+    switchScreen(ScreenId::game, ScreenId::none);
+    EXPECT_EQ(pixelBehindARequest(), black) << "after the last screen";
+}
+
 void pushQuit() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include "shell/video.h"
 #include "tests/font/font_file.h"
 #include "tests/ui/ui_window.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
 #include "ui/request.h"
 
 namespace {
@@ -114,21 +117,6 @@ TEST_F(RequestWindowTest, TheKeyThatOpenedTheRequestDoesNotAnswerIt) {
     EXPECT_EQ(requestShow("Start a new game?", "No", {"Yes"}), 0);
 }
 
-TEST_F(RequestWindowTest, AfterTheAnswerTheBackBufferHoldsTheFrameAsItWas) {
-    TestPicture picture = makePicture(640, 480, [](int32_t x, int32_t y) {
-        return uint32_t(x & 255) << 24 | uint32_t(y & 255) << 16 | 0x8000FF;
-    });
-    TextureHandle background = loadTiledImage(writeTestPng(picture, "frame.png").c_str(), GL_RGB);
-    ASSERT_NE(background, 0u);
-    beginPicture2D(640, 480);
-    drawTiledImage(background);
-    const std::vector<uint8_t> frame = readBackBuffer(0, 0, 640, 480);
-    xdotoolLater(keys({"Escape"}));
-    EXPECT_EQ(requestShow("Paused", "Continue"), 0);
-    EXPECT_EQ(readBackBuffer(0, 0, 640, 480), frame);
-    releaseTiledImage(background);
-}
-
 TEST_F(RequestWindowTest, AMessageShowsInTheWindowWhileItIsOpen) {
     xdotoolLater(keys({"Return"}));
     // Without a dialog program the system's box would write to standard error.
@@ -211,6 +199,91 @@ TEST_F(RequestWindowTest, TheHeldClickThatOpenedTheRequestDoesNotAnswerIt) {
     holdDown("mousedown 1", InputCode::leftButton);
     xdotoolLater("mouseup 1 sleep 0.3 " + keys({"Escape"}));
     EXPECT_EQ(requestShow(clickMe, "No", {"Yes", "Maybe"}), 0);
+}
+
+// ---- the picture behind a request ----
+
+// The screen the requests stand over: the frame loop's current screen, here a stand-in for the
+// logo intro that draws a picture of gradients.
+TextureHandle screenPicture = 0;
+void drawScreenPicture() {
+    beginPicture2D(640, 480);
+    drawTiledImage(screenPicture);
+}
+
+class RequestBackdropTest : public RequestWindowTest {
+protected:
+    void SetUp() override {
+        RequestWindowTest::SetUp();
+        TestPicture picture = makePicture(640, 480, [](int32_t x, int32_t y) {
+            return uint32_t(x & 255) << 24 | uint32_t(y & 255) << 16 | 0x8000FF;
+        });
+        screenPicture = loadTiledImage(writeTestPng(picture, "screen.png").c_str(), GL_RGB);
+        ASSERT_NE(screenPicture, 0u);
+        registerScreen(ScreenId::logoIntro, {nullptr, nullptr, drawScreenPicture, nullptr});
+        switchScreen(ScreenId::none, ScreenId::logoIntro);
+        drawScreenPicture();
+        screen = readBackBuffer(0, 0, 640, 480);
+    }
+    void TearDown() override {
+        switchScreen(ScreenId::logoIntro, ScreenId::none);
+        registerScreen(ScreenId::logoIntro, {});
+        releaseTiledImage(screenPicture);
+        RequestWindowTest::TearDown();
+    }
+
+    // How many pixels of the back buffer differ from the screen drawn alone. After an answer
+    // the back buffer holds the request's frozen picture, undarkened.
+    int32_t pixelsUnlikeTheScreen() const {
+        const std::vector<uint8_t> now = readBackBuffer(0, 0, 640, 480);
+        int32_t unlike = 0;
+        for (size_t i = 0; i < now.size(); i += 3)
+            unlike += std::equal(&now[i], &now[i] + 3, &screen[i]) ? 0 : 1;
+        return unlike;
+    }
+
+    std::vector<uint8_t> screen;
+};
+
+// The new window must be there before the next key, which goes to the window under the pointer.
+const std::string afterModeChange = "sleep 2 ";
+
+TEST_F(RequestBackdropTest, TheFrozenPictureIsTheScreenBehindEvenAfterAModeChange) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        {"answered at once", keys({"Escape"})},
+        // Each mode change opens a new OpenGL context, without the picture taken in the old.
+        {"after a switch to full screen",
+         keys({"alt+Return"}) + afterModeChange + keys({"Escape"})},
+        {"after switching back", keys({"alt+Return"}) + afterModeChange + keys({"Escape"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xdotoolLater(c.keys);
+        EXPECT_EQ(requestShow("Paused", "Continue"), 0);
+        EXPECT_EQ(pixelsUnlikeTheScreen(), 0);
+    }
+}
+
+// Help turns its pages with the pointer on the first page's OK, low down on the long first
+// panel; the second page, a short panel, must show the screen there, not a piece of the first.
+TEST_F(RequestBackdropTest, TheNextPageShowsTheScreenWhereThePreviousPageWas) {
+    const char* firstPage = "Page one\n.\n.\n.\n.\n.\n.\n.\nThe end of page one";
+    Menu* first = requestBuildMenu(firstPage, "OK");
+    ASSERT_NE(first, nullptr);
+    const MenuItem* ok = menuItemAt(first, menuItemCount(first) - 1);
+    const int32_t okX = ok->x + ok->width / 2, okY = ok->y + ok->height / 2;
+    menuDestroy(first);
+    ASSERT_GT(okY, 240 + 2 * requestLineHeight()) << "the OK lies below the second page";
+    ASSERT_TRUE(cursorLoad());
+    pointAt(okX, okY);
+    xdotoolLater(click + " sleep 1 " + keys({"Escape"}));
+    EXPECT_EQ(requestShow(firstPage, "OK"), 0);
+    EXPECT_EQ(requestShow("Page two", "OK"), 0);
+    EXPECT_EQ(pixelsUnlikeTheScreen(), 0);
+    cursorFree();
 }
 
 // ---- requests whose text cannot be shown ----
