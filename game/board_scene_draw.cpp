@@ -1,7 +1,10 @@
 // Plays the board scene back through OpenGL: the board, the marker and the shadows in that
-// order with the depth test off, then the spheres, halos, threat ghosts and particles far to
-// near, and last the threat view's lines through the hovered peg, over everything.
+// order with the depth test off, then the spheres, halos, glows, threat ghosts and particles far
+// to near, and last, over everything, the marker once more, faintly, the threat view's lines
+// through the hovered peg and the rods through the won lines.
 #include <GL/gl.h>
+
+#include <cmath>
 
 #include "game/board_scene.h"
 #include "shell/video.h"
@@ -12,6 +15,21 @@ constexpr float lineWidth = 2.5f;
 constexpr float lineShadowWidth = 5.0f;
 constexpr float lineShadowAlpha = 0.6f;
 constexpr float lineOvershoot = 0.35f;  // of a cell step, past each end cell
+// Drawn again over the spheres, the marker shows through those that stand in front of it.
+constexpr float markerThroughAlpha = 0.4f;
+
+// A won line's rod, in board units from its middle, with a bead on each of the line's sphere
+// centres so that a rod seen end on still marks them. Three layers: a soft dark seam that parts
+// it from pale boards and white spheres, a glow in the winner's colour added on, a solid core.
+struct RodLayer {
+    float halfWidth, beadRadius;
+    float centreAlpha, edgeAlpha;
+    float grey;  // times the winner's colour; the seam is untextured, so black
+};
+constexpr RodLayer rodSeam{0.7f, 0.75f, 0.6f, 0.0f, 0.0f};
+constexpr RodLayer rodGlow{0.55f, 0.6f, 0.8f, 0.0f, 1.0f};
+constexpr RodLayer rodCore{0.16f, 0.25f, 1.0f, 1.0f, 1.0f};
+constexpr int32_t beadSegments = 16;
 
 // A line's two ends, drawn a little past its end cells so that it reads as running through them.
 void lineEnds(const OpenLine& line, Vec3 ends[2]) {
@@ -30,9 +48,16 @@ void drawLine(const OpenLine& line) {
     glEnd();
 }
 
+// Lines and rods take the owner's colour from the middle of the owner's sphere picture, where it
+// is lit evenly, so every skin's marks match its spheres.
+void useOwnerColour(int32_t owner) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, sceneSphereTexture(owner));
+    glTexCoord2f(0.5f, 0.5f);
+}
+
 // Thin lines in the owner's colour over a darker, wider stroke that keeps them visible on
-// light spheres and boards. The colour is the middle of the owner's sphere picture, where it
-// is lit evenly, so every skin's lines match its spheres.
+// light spheres and boards.
 void drawThreatLines() {
     const OpenLine* lines;
     const int32_t count = sceneThreatLines(&lines);
@@ -48,14 +73,129 @@ void drawThreatLines() {
     glLineWidth(lineShadowWidth);
     glColor4f(0.0f, 0.0f, 0.0f, lineShadowAlpha);
     for (int32_t i = 0; i < count; ++i) drawLine(lines[i]);
-    glEnable(GL_TEXTURE_2D);
     glLineWidth(lineWidth);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t i = 0; i < count; ++i) {
-        glBindTexture(GL_TEXTURE_2D, sceneSphereTexture(lines[i].owner));
-        glTexCoord2f(0.5f, 0.5f);
+        useOwnerColour(lines[i].owner);
         drawLine(lines[i]);
     }
+    glPopAttrib();
+}
+
+// The marker once more, faintly, over the spheres: where a stack stands before the peg the ring
+// still shows through it, and where nothing does it only brightens a little.
+void drawMarkerThrough(const Vec3& light) {
+    SceneObject* marker = sceneMarker();
+    if (!marker) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setLightDirection(&light);
+    const float* c = marker->colour;
+    const float alpha = c[3];
+    setSceneObjectColour(marker, c[0], c[1], c[2], alpha * markerThroughAlpha);
+    drawSceneObject(marker);
+    setSceneObjectColour(marker, c[0], c[1], c[2], alpha);
+    glPopAttrib();
+}
+
+// Eye-space geometry of a won line: its rod's ends, a little past the end cells, and the
+// centres of its spheres.
+struct RodInEye {
+    Vec3 ends[2];
+    Vec3 centres[4];
+};
+
+RodInEye rodInEye(const OpenLine& line, const Mat4& camera) {
+    RodInEye rod;
+    Vec3 ends[2];
+    lineEnds(line, ends);
+    for (int i = 0; i < 2; ++i) mat4TransformPoint(&rod.ends[i], &camera, &ends[i]);
+    const Vec3 a = cellCentre(line.ends[0]), b = cellCentre(line.ends[1]);
+    Vec3 along;
+    vec3Sub(&along, &b, &a);
+    for (int i = 0; i < 4; ++i) {
+        Vec3 centre;
+        vec3AddScaled(&centre, &a, &along, float(i) / 3.0f);
+        mat4TransformPoint(&rod.centres[i], &camera, &centre);
+    }
+    return rod;
+}
+
+// A band from a to b facing the eye (at the origin), halfWidth to each side, its alpha going
+// from the middle's to the edges'. Nothing when it is seen end on.
+void drawBand(const Vec3& a, const Vec3& b, const RodLayer& layer) {
+    Vec3 along, middle, side;
+    vec3Sub(&along, &b, &a);
+    vec3Add(&middle, &a, &b);
+    vec3Cross(&side, &along, &middle);
+    if (vec3Length(&side) < 1e-4f) return;
+    vec3Normalize(&side);
+    vec3Scale(&side, &side, layer.halfWidth);
+    const float grey = layer.grey;
+    glBegin(GL_QUADS);
+    for (float s : {-1.0f, 1.0f}) {
+        Vec3 edgeA, edgeB;
+        vec3AddScaled(&edgeA, &a, &side, s);
+        vec3AddScaled(&edgeB, &b, &side, s);
+        glColor4f(grey, grey, grey, layer.edgeAlpha);
+        glVertex3f(edgeA.x, edgeA.y, edgeA.z);
+        glVertex3f(edgeB.x, edgeB.y, edgeB.z);
+        glColor4f(grey, grey, grey, layer.centreAlpha);
+        glVertex3f(b.x, b.y, b.z);
+        glVertex3f(a.x, a.y, a.z);
+    }
+    glEnd();
+}
+
+// A disc facing the eye, its alpha going from the middle's to the rim's.
+void drawBead(const Vec3& at, const RodLayer& layer) {
+    const float grey = layer.grey;
+    glBegin(GL_TRIANGLE_FAN);
+    glColor4f(grey, grey, grey, layer.centreAlpha);
+    glVertex3f(at.x, at.y, at.z);
+    glColor4f(grey, grey, grey, layer.edgeAlpha);
+    for (int32_t i = 0; i <= beadSegments; ++i) {
+        const float angle = 2.0f * 3.1415927f * float(i) / float(beadSegments);
+        glVertex3f(at.x + layer.beadRadius * std::cos(angle),
+                   at.y + layer.beadRadius * std::sin(angle), at.z);
+    }
+    glEnd();
+}
+
+void drawRodLayer(const RodInEye& rod, const RodLayer& layer) {
+    drawBand(rod.ends[0], rod.ends[1], layer);
+    for (const Vec3& centre : rod.centres) drawBead(centre, layer);
+}
+
+// The won lines, over everything, so that no stack hides them from any view: a rod through the
+// centres of each line's spheres with a bead on each, in the winner's colour.
+void drawWonLines() {
+    const OpenLine* lines;
+    const int32_t count = sceneWonLines(&lines);
+    if (count == 0) return;
+    Mat4 camera;
+    glGetFloatv(GL_MODELVIEW_MATRIX, camera.m);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    for (int32_t i = 0; i < count; ++i) {
+        const RodInEye rod = rodInEye(lines[i], camera);
+        glDisable(GL_TEXTURE_2D);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawRodLayer(rod, rodSeam);
+        useOwnerColour(lines[i].owner);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        drawRodLayer(rod, rodGlow);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawRodLayer(rod, rodCore);
+    }
+    glPopMatrix();
     glPopAttrib();
 }
 
@@ -89,5 +229,7 @@ void sceneDraw() {
         if (SceneObject* shadow = scenePegShadow(peg)) drawSceneObject(shadow);
 
     drawDepthSorted();
+    drawMarkerThrough(light);
     drawThreatLines();
+    drawWonLines();
 }

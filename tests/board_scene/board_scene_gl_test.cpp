@@ -285,4 +285,62 @@ TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
     appSettings.spheremarks = 0;
 }
 
+// A crowded board seen from low down in front: full stacks of player 2 along the near row
+// y = 3 stand before player 1's row y = 2 on the ground, which the last sphere, at (3, 2),
+// completes; the peg (1, 2) still takes spheres. A suite of its own, run after the others,
+// whose pulsing pictures would change with the scene clock it moves on.
+template <typename Size>
+class CrowdedBoard : public SceneInWindow<Size> {
+protected:
+    void SetUp() override {
+        SceneInWindow<Size>::SetUp();
+        for (int32_t x = 0; x < 4; ++x)
+            for (int32_t h = 0; h < 4; ++h) ASSERT_TRUE(sceneDrop(2, x, 3));
+        for (int32_t x = 0; x < 4; ++x) ASSERT_TRUE(sceneDrop(1, x, 2));
+        // Every sphere falls 3 seconds after the one before: run until all of them rest.
+        for (int i = 0; i < 120 * 60; ++i) sceneUpdate(0);
+    }
+};
+TYPED_TEST_SUITE(CrowdedBoard, Sizes);
+
+constexpr Camera lowFront{15, 0, "low-front"};
+
+TYPED_TEST(CrowdedBoard, AWonLineShowsThroughTheStacksInFrontOfIt) {
+    const BoardCell line[] = {{0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}};
+    uint32_t before[4];
+    this->drawFrom(lowFront);
+    for (int i = 0; i < 4; ++i) before[i] = this->pixelAt(cellCentre(line[i]));
+    ASSERT_TRUE(sceneFindWins(true));
+    this->drawFrom(lowFront);
+    this->saveShot("won_line_behind_stacks");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(channelDistance(this->pixelAt(cellCentre(line[i])), before[i]), 60) << i;
+}
+
+TYPED_TEST(CrowdedBoard, TheMarkerShowsFaintlyThroughTheSpheresInFrontOfIt) {
+    // Points of the ring straight behind and in front of the peg, where the peg's own sphere
+    // and the full stack before it stand between the ring and the eye.
+    const int32_t peg = 1 + 4 * 2;
+    std::vector<Vec3> ring;
+    for (float degrees : {75.0f, 90.0f, 105.0f, 255.0f, 270.0f, 285.0f}) {
+        Vec3 at = pegFoot(peg % 4, peg / 4);
+        at.x += 1.525f * std::cos(degrees * 3.1415927f / 180.0f);
+        at.z += 1.525f * std::sin(degrees * 3.1415927f / 180.0f);
+        ring.push_back(at);
+    }
+    sceneUpdate(0);
+    ASSERT_EQ(sceneMarker(), nullptr);
+    this->drawFrom(lowFront);
+    std::vector<uint32_t> without;
+    for (const Vec3& at : ring) without.push_back(this->pixelAt(at));
+    sceneSetKeyboardPeg(peg);
+    sceneUpdate(0);
+    ASSERT_NE(sceneMarker(), nullptr);
+    this->drawFrom(lowFront);
+    this->saveShot("marker_behind_stacks");
+    for (size_t i = 0; i < ring.size(); ++i)
+        EXPECT_GE(channelDistance(this->pixelAt(ring[i]), without[i]), 24) << i;
+    sceneSetKeyboardPeg(-1);
+}
+
 }  // namespace
