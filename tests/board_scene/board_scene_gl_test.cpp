@@ -201,6 +201,7 @@ TYPED_TEST(SceneInWindow, SpheresRestOnThePegsOverTheBoard) {
     const int32_t players[] = {1, 2, 1, 2, 1, 1, 1};
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(sceneDrop(players[i], pegs[i].x, pegs[i].y));
     this->settleEverything();
+    std::srand(1);  // the sparkles fly the same way whatever ran before
     ASSERT_TRUE(sceneFindWins(true));
     for (int i = 0; i < 60; ++i) sceneUpdate(0);  // the sparkles start to fly
     for (const Camera& camera : cameras) {
