@@ -232,29 +232,60 @@ float luma(uint32_t rgb) {
            0.114f * float(rgb & 0xFF);
 }
 
+// Runs the scene clock on in small steps until the ghost's pulse turns at its brightest (or
+// dimmest), so that a picture of it shows the same phase however long the tests before ran.
+void runToPulseTurn(int32_t cell, int32_t player, bool brightest) {
+    const SceneObject* ghost = sceneThreatGhost(cell, player);
+    ASSERT_NE(ghost, nullptr);
+    const float step = testFrameTime;
+    testFrameTime = 1.0f / 1000.0f;
+    const float sign = brightest ? 1.0f : -1.0f;
+    const auto stepWhile = [&](bool towardsTheTurn) {
+        float before;
+        do {
+            before = ghost->colour[3];
+            sceneUpdate(0);
+        } while ((sign * (ghost->colour[3] - before) > 0) == towardsTheTurn);
+    };
+    stepWhile(false);  // past the opposite turn
+    stepWhile(true);   // and on to this one
+    testFrameTime = step;
+}
+
 TYPED_TEST(SceneInWindow, ThreatGhostsStandOutFromEveryCamera) {
     // Player 1's bottom row y = 0 waits for (3,0,0), playable now; player 2's space diagonal
     // (0,3,0) (1,2,1) (2,1,2) waits for (3,0,3), high on the same empty peg.
     this->playMoves(
         {{0, 0}, {0, 3}, {1, 0}, {1, 2}, {2, 0}, {1, 2}, {2, 1}, {3, 3}, {2, 1}, {2, 1}});
     const Vec3 now = cellCentre({3, 0, 0}), later = cellCentre({3, 0, 3});
-    for (const Camera& camera : cameras) {
-        // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of the
-        // board's other diagonal, which hide its ghosts as they would hide a sphere.
-        if (std::string(camera.name) == "low-turned") continue;
-        appSettings.showthreats = 0;
-        sceneUpdate(0);
-        this->drawFrom(camera);
-        const uint32_t nowOff = this->pixelAt(now), laterOff = this->pixelAt(later);
-        appSettings.showthreats = 1;
-        sceneUpdate(0);
-        this->drawFrom(camera);
-        this->saveShot(std::string("threats_") + camera.name);
-        EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
-        EXPECT_GE(channelDistance(this->pixelAt(now), nowOff), 90) << camera.name;
-        EXPECT_GE(channelDistance(this->pixelAt(later), laterOff), 30) << camera.name;
-    }
-    appSettings.showthreats = 0;
+    constexpr int32_t nowCell = 3;  // (3, 0, 0), numbered 16 h + 4 y + x
+    // The ghost a drop fills now pulses: it stands out even at its dimmest, and clearly at its
+    // brightest.
+    const struct {
+        bool brightest;
+        int32_t nowDistance;
+        const char* name;
+    } phases[] = {{true, 150, "brightest"}, {false, 70, "dimmest"}};
+    for (const auto& phase : phases)
+        for (const Camera& camera : cameras) {
+            // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of
+            // the board's other diagonal, which hide its ghosts as they would hide a sphere.
+            if (std::string(camera.name) == "low-turned") continue;
+            appSettings.showthreats = 1;
+            sceneUpdate(0);
+            runToPulseTurn(nowCell, 1, phase.brightest);
+            this->drawFrom(camera);
+            this->saveShot(std::string("threats_") + camera.name + "_" + phase.name);
+            EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
+            const uint32_t nowOn = this->pixelAt(now), laterOn = this->pixelAt(later);
+            appSettings.showthreats = 0;
+            sceneUpdate(0);
+            this->drawFrom(camera);
+            EXPECT_GE(channelDistance(nowOn, this->pixelAt(now)), phase.nowDistance)
+                << camera.name << " " << phase.name;
+            EXPECT_GE(channelDistance(laterOn, this->pixelAt(later)), 30)
+                << camera.name << " " << phase.name;
+        }
 }
 
 TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
