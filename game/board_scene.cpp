@@ -94,7 +94,8 @@ struct Scene {
     bool particlesStarted;
     TextureHandle whiteTexture;
     Mesh* sphereMeshes[2];  // players 1 and 2
-    Mesh* innerGhostMesh;   // player 2's ghost inside player 1's
+    RgbColour sphereColours[2];
+    Mesh* innerGhostMesh;  // player 2's ghost inside player 1's
     Mesh* threatRingMesh;
     SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
     SceneObject* threatRings[kCellCount];
@@ -221,12 +222,33 @@ const char* secondSpherePicture() {
     return marked ? marked : skinResource("sphere2");
 }
 
+// The middle of a sphere picture (its four middle pixels), where it is lit evenly: the colour
+// that marks the player's lines. White when the picture cannot be read.
+RgbColour middleColour(const char* picture) {
+    ImageBuffer* image = picture ? loadImage(picture) : nullptr;
+    if (!image || image->width < 2 || image->height < 2) {
+        freeImage(image);
+        return RgbColour{1, 1, 1};
+    }
+    const size_t channels = image->hasAlpha ? 4 : 3;
+    float sum[3] = {0, 0, 0};
+    for (int32_t y = image->height / 2 - 1; y <= image->height / 2; ++y)
+        for (int32_t x = image->width / 2 - 1; x <= image->width / 2; ++x) {
+            const uint8_t* p = image->pixels + (size_t(y) * image->width + x) * channels;
+            for (int c = 0; c < 3; ++c) sum[c] += float(p[c]);
+        }
+    freeImage(image);
+    return RgbColour{sum[0] / 1020.0f, sum[1] / 1020.0f, sum[2] / 1020.0f};
+}
+
 bool loadResources() {
     scene.whiteTexture = loadTexture("square_white.png");
-    scene.sphereMeshes[0] =
-        createBillboardMesh(skinResource("sphere1"), sphereSize, sphereSize, 0, 0, 1, 1);
+    const char* first = skinResource("sphere1");
     const char* second = secondSpherePicture();
+    scene.sphereMeshes[0] = createBillboardMesh(first, sphereSize, sphereSize, 0, 0, 1, 1);
     scene.sphereMeshes[1] = createBillboardMesh(second, sphereSize, sphereSize, 0, 0, 1, 1);
+    scene.sphereColours[0] = middleColour(first);
+    scene.sphereColours[1] = middleColour(second);
     scene.innerGhostMesh = createBillboardMesh(second, innerGhostSize, innerGhostSize, 0, 0, 1, 1);
     scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
     scene.threatRingMesh =
@@ -810,7 +832,7 @@ int32_t sceneWonLines(const OpenLine** lines) {
     *lines = scene.wonLines;
     return scene.wonLineCount;
 }
-TextureHandle sceneSphereTexture(int32_t player) {
+RgbColour sceneSphereColour(int32_t player) {
     const bool valid = (player == 1 || player == 2) && scene.sphereMeshes[player - 1];
-    return valid ? scene.sphereMeshes[player - 1]->texture : 0;
+    return valid ? scene.sphereColours[player - 1] : RgbColour{1, 1, 1};
 }

@@ -11,7 +11,6 @@
 #include "game/board.h"
 #include "game/particles.h"
 #include "game/threats.h"
-#include "render/texture.h"
 #include "scene/math.h"
 #include "scene/scene_object.h"
 
@@ -125,5 +124,9 @@ int32_t sceneThreatLines(const OpenLine** lines);
 // The lines the newest sphere won, marked by sceneFindWins(true) until the next take-back:
 // their end cells and owner (their count; the array stays valid until the next scene change).
 int32_t sceneWonLines(const OpenLine** lines);
-// The picture of a player's (1 or 2) sphere; 0 while not entered.
-TextureHandle sceneSphereTexture(int32_t player);
+// The colour of a player's (1 or 2) spheres, from the middle of their picture, in which the
+// player's lines are drawn; white while not entered.
+struct RgbColour {
+    float r, g, b;
+};
+RgbColour sceneSphereColour(int32_t player);

@@ -19,17 +19,23 @@ constexpr float lineOvershoot = 0.35f;  // of a cell step, past each end cell
 constexpr float markerThroughAlpha = 0.4f;
 
 // A won line's rod, in board units from its middle, with a bead on each of the line's sphere
-// centres so that a rod seen end on still marks them. Three layers: a soft dark seam that parts
-// it from pale boards and white spheres, a glow in the winner's colour added on, a solid core.
+// centres so that a rod seen end on still marks them. Three layers, each solid out to its
+// inner size and fading out to its outer one: a glow, a dark outline over it that parts the rod
+// from pale boards and white spheres, and a core in the winner's colour.
 struct RodLayer {
-    float halfWidth, beadRadius;
-    float centreAlpha, edgeAlpha;
-    float grey;  // times the winner's colour; the seam is untextured, so black
+    float solidHalfWidth, halfWidth;
+    float solidBeadRadius, beadRadius;
+    float alpha;
 };
-constexpr RodLayer rodSeam{0.7f, 0.75f, 0.6f, 0.0f, 0.0f};
-constexpr RodLayer rodGlow{0.55f, 0.6f, 0.8f, 0.0f, 1.0f};
-constexpr RodLayer rodCore{0.16f, 0.25f, 1.0f, 1.0f, 1.0f};
+constexpr RodLayer rodGlow{0.3f, 0.6f, 0.45f, 0.8f, 0.9f};
+constexpr RodLayer rodOutline{0.26f, 0.32f, 0.36f, 0.42f, 0.9f};
+constexpr RodLayer rodCore{0.15f, 0.17f, 0.25f, 0.27f, 1.0f};
 constexpr int32_t beadSegments = 16;
+// A winner whose colour has no channel below this is pale: white spheres on pale ice would
+// glow white on white, so their rod glows gold around its pale core instead.
+constexpr float paleChannel = 0.5f;
+constexpr RgbColour paleWinnersGlow{1.0f, 0.72f, 0.1f};
+constexpr RgbColour black{0, 0, 0};
 
 // A line's two ends, drawn a little past its end cells so that it reads as running through them.
 void lineEnds(const OpenLine& line, Vec3 ends[2]) {
@@ -48,12 +54,8 @@ void drawLine(const OpenLine& line) {
     glEnd();
 }
 
-// Lines and rods take the owner's colour from the middle of the owner's sphere picture, where it
-// is lit evenly, so every skin's marks match its spheres.
-void useOwnerColour(int32_t owner) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, sceneSphereTexture(owner));
-    glTexCoord2f(0.5f, 0.5f);
+void useColour(const RgbColour& colour, float alpha) {
+    glColor4f(colour.r, colour.g, colour.b, alpha);
 }
 
 // Thin lines in the owner's colour over a darker, wider stroke that keeps them visible on
@@ -71,12 +73,11 @@ void drawThreatLines() {
     glEnable(GL_LINE_SMOOTH);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(lineShadowWidth);
-    glColor4f(0.0f, 0.0f, 0.0f, lineShadowAlpha);
+    useColour(black, lineShadowAlpha);
     for (int32_t i = 0; i < count; ++i) drawLine(lines[i]);
     glLineWidth(lineWidth);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t i = 0; i < count; ++i) {
-        useOwnerColour(lines[i].owner);
+        useColour(sceneSphereColour(lines[i].owner), 1.0f);
         drawLine(lines[i]);
     }
     glPopAttrib();
@@ -123,50 +124,75 @@ RodInEye rodInEye(const OpenLine& line, const Mat4& camera) {
     return rod;
 }
 
-// A band from a to b facing the eye (at the origin), halfWidth to each side, its alpha going
-// from the middle's to the edges'. Nothing when it is seen end on.
-void drawBand(const Vec3& a, const Vec3& b, const RodLayer& layer) {
+// The point at + offset, as a vertex.
+void vertexAt(const Vec3& at, const Vec3& offset) {
+    Vec3 p;
+    vec3Add(&p, &at, &offset);
+    glVertex3f(p.x, p.y, p.z);
+}
+
+// One side of a band from a to b, from the offset "inner" out to "outer", the alpha going from
+// innerAlpha to outerAlpha.
+void drawBandStrip(const Vec3& a, const Vec3& b, const Vec3& inner, const Vec3& outer,
+                   const RgbColour& colour, float innerAlpha, float outerAlpha) {
+    useColour(colour, innerAlpha);
+    vertexAt(a, inner);
+    vertexAt(b, inner);
+    useColour(colour, outerAlpha);
+    vertexAt(b, outer);
+    vertexAt(a, outer);
+}
+
+// A band from a to b facing the eye (at the origin): solid to the layer's inner half width,
+// fading out to its outer one. Nothing when it is seen end on.
+void drawBand(const Vec3& a, const Vec3& b, const RodLayer& layer, const RgbColour& colour) {
     Vec3 along, middle, side;
     vec3Sub(&along, &b, &a);
     vec3Add(&middle, &a, &b);
     vec3Cross(&side, &along, &middle);
     if (vec3Length(&side) < 1e-4f) return;
     vec3Normalize(&side);
-    vec3Scale(&side, &side, layer.halfWidth);
-    const float grey = layer.grey;
     glBegin(GL_QUADS);
     for (float s : {-1.0f, 1.0f}) {
-        Vec3 edgeA, edgeB;
-        vec3AddScaled(&edgeA, &a, &side, s);
-        vec3AddScaled(&edgeB, &b, &side, s);
-        glColor4f(grey, grey, grey, layer.edgeAlpha);
-        glVertex3f(edgeA.x, edgeA.y, edgeA.z);
-        glVertex3f(edgeB.x, edgeB.y, edgeB.z);
-        glColor4f(grey, grey, grey, layer.centreAlpha);
-        glVertex3f(b.x, b.y, b.z);
-        glVertex3f(a.x, a.y, a.z);
+        Vec3 solid, edge;
+        vec3Scale(&solid, &side, s * layer.solidHalfWidth);
+        vec3Scale(&edge, &side, s * layer.halfWidth);
+        drawBandStrip(a, b, Vec3{0, 0, 0}, solid, colour, layer.alpha, layer.alpha);
+        drawBandStrip(a, b, solid, edge, colour, layer.alpha, 0.0f);
     }
     glEnd();
 }
 
-// A disc facing the eye, its alpha going from the middle's to the rim's.
-void drawBead(const Vec3& at, const RodLayer& layer) {
-    const float grey = layer.grey;
-    glBegin(GL_TRIANGLE_FAN);
-    glColor4f(grey, grey, grey, layer.centreAlpha);
-    glVertex3f(at.x, at.y, at.z);
-    glColor4f(grey, grey, grey, layer.edgeAlpha);
-    for (int32_t i = 0; i <= beadSegments; ++i) {
+// A disc facing the eye: solid to the layer's inner radius, fading out to its outer one.
+void drawBead(const Vec3& at, const RodLayer& layer, const RgbColour& colour) {
+    const auto rim = [&](int32_t i, float radius) {
         const float angle = 2.0f * 3.1415927f * float(i) / float(beadSegments);
-        glVertex3f(at.x + layer.beadRadius * std::cos(angle),
-                   at.y + layer.beadRadius * std::sin(angle), at.z);
+        glVertex3f(at.x + radius * std::cos(angle), at.y + radius * std::sin(angle), at.z);
+    };
+    glBegin(GL_TRIANGLE_FAN);
+    useColour(colour, layer.alpha);
+    glVertex3f(at.x, at.y, at.z);
+    for (int32_t i = 0; i <= beadSegments; ++i) rim(i, layer.solidBeadRadius);
+    glEnd();
+    glBegin(GL_QUAD_STRIP);
+    for (int32_t i = 0; i <= beadSegments; ++i) {
+        useColour(colour, layer.alpha);
+        rim(i, layer.solidBeadRadius);
+        useColour(colour, 0.0f);
+        rim(i, layer.beadRadius);
     }
     glEnd();
 }
 
-void drawRodLayer(const RodInEye& rod, const RodLayer& layer) {
-    drawBand(rod.ends[0], rod.ends[1], layer);
-    for (const Vec3& centre : rod.centres) drawBead(centre, layer);
+void drawRodLayer(const RodInEye& rod, const RodLayer& layer, const RgbColour& colour) {
+    drawBand(rod.ends[0], rod.ends[1], layer, colour);
+    for (const Vec3& centre : rod.centres) drawBead(centre, layer, colour);
+}
+
+// The glow round a winner's rod: the winner's own colour, or gold round a pale winner.
+RgbColour glowColour(const RgbColour& winner) {
+    const float lowest = std::fmin(winner.r, std::fmin(winner.g, winner.b));
+    return lowest >= paleChannel ? paleWinnersGlow : winner;
 }
 
 // The won lines, over everything, so that no stack hides them from any view: a rod through the
@@ -184,16 +210,14 @@ void drawWonLines() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
     for (int32_t i = 0; i < count; ++i) {
         const RodInEye rod = rodInEye(lines[i], camera);
-        glDisable(GL_TEXTURE_2D);
+        const RgbColour winner = sceneSphereColour(lines[i].owner);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawRodLayer(rod, rodSeam);
-        useOwnerColour(lines[i].owner);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        drawRodLayer(rod, rodGlow);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawRodLayer(rod, rodCore);
+        drawRodLayer(rod, rodGlow, glowColour(winner));
+        drawRodLayer(rod, rodOutline, black);
+        drawRodLayer(rod, rodCore, winner);
     }
     glPopMatrix();
     glPopAttrib();

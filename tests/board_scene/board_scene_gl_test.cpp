@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +233,54 @@ float luma(uint32_t rgb) {
            0.114f * float(rgb & 0xFF);
 }
 
+// Where a won line crosses the board between two of its spheres, in window pixels: the point
+// halfway, the way across the line on the screen, and how far across half a board unit
+// reaches there.
+struct Across {
+    Vec3 middle;
+    Vec2 pixel, normal;
+    float reach;
+};
+
+Across acrossTheLine(const BoardCell& a, const BoardCell& b, int32_t width, int32_t height) {
+    Across across;
+    const Vec3 from = cellCentre(a), to = cellCentre(b);
+    vec3Add(&across.middle, &from, &to);
+    vec3Scale(&across.middle, &across.middle, 0.5f);
+    Mat4 view;
+    sceneCameraMatrix(&view, sceneElevation(), sceneAzimuth());
+    const Vec3 right{view.m[0], view.m[4], view.m[8]};
+    Vec3 aside;
+    vec3AddScaled(&aside, &across.middle, &right, 0.5f);
+    Vec2 fromPixel, toPixel, asidePixel;
+    const float e = sceneElevation(), z = sceneAzimuth();
+    EXPECT_TRUE(projectBoardPoint(&from, width, height, e, z, &fromPixel));
+    EXPECT_TRUE(projectBoardPoint(&to, width, height, e, z, &toPixel));
+    EXPECT_TRUE(projectBoardPoint(&across.middle, width, height, e, z, &across.pixel));
+    EXPECT_TRUE(projectBoardPoint(&aside, width, height, e, z, &asidePixel));
+    const float dx = toPixel.x - fromPixel.x, dy = toPixel.y - fromPixel.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    across.normal = Vec2{-dy / length, dx / length};
+    across.reach = std::hypot(asidePixel.x - across.pixel.x, asidePixel.y - across.pixel.y);
+    return across;
+}
+
+// From a line's middle across to one side (-1 or 1), pixel by pixel as far as the reach; the
+// middle first.
+std::vector<Vec2> pixelsAside(const Across& across, float side) {
+    std::vector<Vec2> pixels;
+    for (float k = 0; k <= across.reach; ++k)
+        pixels.push_back(Vec2{across.pixel.x + side * k * across.normal.x,
+                              across.pixel.y + side * k * across.normal.y});
+    return pixels;
+}
+
+std::vector<float> lumas(const std::vector<Vec2>& pixels) {
+    std::vector<float> out;
+    for (const Vec2& p : pixels) out.push_back(luma(backBufferPixel(int32_t(p.x), int32_t(p.y))));
+    return out;
+}
+
 // Runs the scene clock on in small steps until the ghost's pulse turns at its brightest (or
 // dimmest), so that a picture of it shows the same phase however long the tests before ran.
 void runToPulseTurn(int32_t cell, int32_t player, bool brightest) {
@@ -315,6 +364,60 @@ TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
         }
     }
     appSettings.spheremarks = 0;
+}
+
+// Player 1's row y = 0 on the ground, beside player 2's three spheres on y = 1, on every skin
+// from the start camera and from low down: between the spheres the won line's rod has a core in
+// the winner's colour and a dark outline on both sides, darker than the board there and than
+// the core, so that it reads even where white spheres win on pale ice.
+TYPED_TEST(SceneInWindow, AWonLineIsOutlinedOnEverySkin) {
+    const char* skins[] = {"garden", "winter", "plain"};
+    const Camera views[] = {startCamera, {15, 155.6f, "low"}};
+    const int32_t skinBefore = getCurrentSkin();
+    for (int32_t skin = 0; skin < 3; ++skin) {
+        sceneLeave();
+        setCurrentSkin(skin);
+        ASSERT_TRUE(sceneEnter(false));
+        this->playMoves({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
+        for (const Camera& view : views) {
+            const std::string name = std::string(skins[skin]) + "_" + view.name;
+            this->drawFrom(view);
+            std::vector<std::vector<Vec2>> aside;  // a middle's pixels out to one side
+            for (int32_t x = 0; x < 3; ++x)
+                for (float side : {-1.0f, 1.0f})
+                    aside.push_back(pixelsAside(
+                        acrossTheLine({x, 0, 0}, {x + 1, 0, 0}, this->width, this->height), side));
+            std::vector<std::vector<float>> board;
+            for (const std::vector<Vec2>& pixels : aside) board.push_back(lumas(pixels));
+            ASSERT_TRUE(sceneDrop(1, 3, 0));
+            this->settleEverything();
+            ASSERT_TRUE(sceneFindWins(true));
+            this->drawFrom(view);
+            this->saveShot("won_line_" + name);
+            const RgbColour winner = sceneSphereColour(1);
+            const uint32_t winnersPixel = uint32_t(winner.r * 255 + 0.5f) << 16 |
+                                          uint32_t(winner.g * 255 + 0.5f) << 8 |
+                                          uint32_t(winner.b * 255 + 0.5f);
+            for (size_t i = 0; i < aside.size(); i += 2) {
+                const Vec2& middle = aside[i][0];
+                EXPECT_LE(channelDistance(backBufferPixel(int32_t(middle.x), int32_t(middle.y)),
+                                          winnersPixel),
+                          12)
+                    << name << " " << i;
+            }
+            for (size_t i = 0; i < aside.size(); ++i) {
+                const std::vector<float> rod = lumas(aside[i]);
+                const size_t darkest = std::min_element(rod.begin(), rod.end()) - rod.begin();
+                EXPECT_GE(board[i][darkest] - rod[darkest], 60.0f) << name << " " << i;
+                EXPECT_GE(rod[0] - rod[darkest], 60.0f) << name << " " << i;
+            }
+            ASSERT_TRUE(sceneTakeBack());
+            this->settleEverything();
+        }
+    }
+    sceneLeave();
+    setCurrentSkin(skinBefore);
+    ASSERT_TRUE(sceneEnter(false));
 }
 
 // A crowded board seen from low down in front: full stacks of player 2 along the near row
