@@ -48,7 +48,13 @@ constexpr float ghostLaterAlpha = 0.4f;
 constexpr float threatRingSize = 2.4f;
 constexpr float threatRingAlpha = 0.9f;
 constexpr float innerGhostSize = 1.05f;
-constexpr float innerGhostLift = 0.3f;
+// Lifted this far towards the eye, an object is drawn just after what stands at its point.
+constexpr float overdrawLift = 0.3f;
+// A won sphere's glow: its own picture added on at this alpha, swelling by the pulse, so that
+// even white spheres on pale boards light up.
+constexpr float wonGlowAlpha = 0.45f;
+constexpr float wonGlowPulse = 0.15f;
+constexpr float wonGlowPulsesPerSecond = 1.0f;
 constexpr float pulsesPerSecond = 2.5f;
 constexpr float pulseGrowth = 0.45f;  // the marker swells to this much beyond its size
 
@@ -88,12 +94,15 @@ struct Scene {
     bool particlesStarted;
     TextureHandle whiteTexture;
     Mesh* sphereMeshes[2];  // players 1 and 2
-    Mesh* innerGhostMesh;   // player 2's ghost inside player 1's
+    RgbColour sphereColours[2];
+    Mesh* innerGhostMesh;  // player 2's ghost inside player 1's
     Mesh* threatRingMesh;
     SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
     SceneObject* threatRings[kCellCount];
     OpenLine hoverLines[kMaxLinesPerCell];
     int32_t hoverLineCount;
+    OpenLine wonLines[kDirectionCount];
+    int32_t wonLineCount;
     Mesh* haloMesh;
     Mesh* boardMesh;
     Mesh* markerMesh;
@@ -138,6 +147,12 @@ void destroyListed(SceneObject** object) {
     *object = nullptr;
 }
 
+// A won sphere's halo and glow.
+void destroyWinMarks(SphereSlot* slot) {
+    destroyListed(&slot->halo);
+    destroyListed(&slot->glow);
+}
+
 void destroyShadow(int32_t peg) {
     destroySceneObject(scene.shadows[peg]);
     scene.shadows[peg] = nullptr;
@@ -179,10 +194,11 @@ void releaseSlots() {
     releaseGhosts();
     for (SphereSlot& slot : scene.slots) {
         destroyListed(&slot.sphere);
-        destroyListed(&slot.halo);
+        destroyWinMarks(&slot);
         slot.emitter = nullptr;  // the particle system ends with the scene and takes them along
     }
     for (int32_t peg = 0; peg < kPegCount; ++peg) destroyShadow(peg);
+    scene.wonLineCount = 0;
 }
 
 void releaseResources() {
@@ -206,12 +222,33 @@ const char* secondSpherePicture() {
     return marked ? marked : skinResource("sphere2");
 }
 
+// The middle of a sphere picture (its four middle pixels), where it is lit evenly: the colour
+// that marks the player's lines. White when the picture cannot be read.
+RgbColour middleColour(const char* picture) {
+    ImageBuffer* image = picture ? loadImage(picture) : nullptr;
+    if (!image || image->width < 2 || image->height < 2) {
+        freeImage(image);
+        return RgbColour{1, 1, 1};
+    }
+    const size_t channels = image->hasAlpha ? 4 : 3;
+    float sum[3] = {0, 0, 0};
+    for (int32_t y = image->height / 2 - 1; y <= image->height / 2; ++y)
+        for (int32_t x = image->width / 2 - 1; x <= image->width / 2; ++x) {
+            const uint8_t* p = image->pixels + (size_t(y) * image->width + x) * channels;
+            for (int c = 0; c < 3; ++c) sum[c] += float(p[c]);
+        }
+    freeImage(image);
+    return RgbColour{sum[0] / 1020.0f, sum[1] / 1020.0f, sum[2] / 1020.0f};
+}
+
 bool loadResources() {
     scene.whiteTexture = loadTexture("square_white.png");
-    scene.sphereMeshes[0] =
-        createBillboardMesh(skinResource("sphere1"), sphereSize, sphereSize, 0, 0, 1, 1);
+    const char* first = skinResource("sphere1");
     const char* second = secondSpherePicture();
+    scene.sphereMeshes[0] = createBillboardMesh(first, sphereSize, sphereSize, 0, 0, 1, 1);
     scene.sphereMeshes[1] = createBillboardMesh(second, sphereSize, sphereSize, 0, 0, 1, 1);
+    scene.sphereColours[0] = middleColour(first);
+    scene.sphereColours[1] = middleColour(second);
     scene.innerGhostMesh = createBillboardMesh(second, innerGhostSize, innerGhostSize, 0, 0, 1, 1);
     scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
     scene.threatRingMesh =
@@ -366,6 +403,55 @@ void animateSlot(int32_t cell, float dt) {
 
 // ---- winning lines ------------------------------------------------------------------------
 
+// Where the eye stands in board space: the camera's offset taken back through its rotation.
+Vec3 eyeInBoard() {
+    float r[3][3];
+    boardRotation(run.camera.elevation, run.camera.azimuth, r);
+    const Vec3& o = kView.boardOffset;
+    return Vec3{-(r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z),
+                -(r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z),
+                -(r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z)};
+}
+
+// A little nearer the eye than the point: drawn after what stands at the point itself.
+Vec3 nearerTheEye(const Vec3& at) {
+    Vec3 towardEye;
+    const Vec3 eye = eyeInBoard();
+    vec3Sub(&towardEye, &eye, &at);
+    vec3Normalize(&towardEye);
+    Vec3 nearer;
+    vec3AddScaled(&nearer, &at, &towardEye, overdrawLift);
+    return nearer;
+}
+
+// The glow sits just before its sphere from wherever the board is seen, and pulses.
+void placeGlow(SphereSlot* slot, const Vec3& at) {
+    const Vec3 nearer = nearerTheEye(at);
+    setSceneObjectPosition(slot->glow, &nearer);
+    const float pulse = std::sin(float(run.clock) * 2.0f * pi * wonGlowPulsesPerSecond);
+    setSceneObjectColour(slot->glow, 1, 1, 1, wonGlowAlpha + wonGlowPulse * pulse);
+}
+
+// Follows the camera and the sphere (a won sphere hops when the last move is shown).
+void placeGlows() {
+    for (SphereSlot& slot : scene.slots) {
+        if (!slot.glow || !slot.sphere) continue;
+        Vec3 at;
+        getSceneObjectPosition(slot.sphere, &at);
+        placeGlow(&slot, at);
+    }
+}
+
+void addGlow(SphereSlot* slot, const Vec3& at) {
+    if (slot->glow || !slot->sphere) return;
+    slot->glow = createSceneObject(slot->sphere->mesh);
+    if (slot->glow && !addDepthSorted(slot->glow, blendSourceAlpha, blendOne)) {
+        destroySceneObject(slot->glow);
+        slot->glow = nullptr;
+    }
+    if (slot->glow) placeGlow(slot, at);
+}
+
 void addSparkles(SphereSlot* slot, const Vec3* at, int32_t owner) {
     // The computer's line sparkles red and scattered; the person's, white and lively.
     const bool computersLine = owner == 2 && !scene.twoPlayerGame;
@@ -392,11 +478,15 @@ void markWinningCell(const BoardCell& cell, int32_t owner) {
             stopEmitter(slot);
         }
     }
+    addGlow(slot, at);
     if (!slot->emitter) addSparkles(slot, &at, owner);
 }
 
-// Every cell of the line through the newest sphere in one direction, both ways from it.
+// Every cell of the line through the newest sphere in one direction, both ways from it; the
+// line's two end cells are kept for the rod drawn through it.
 void markLine(const BoardCell& newest, const BoardDirection& d, int32_t owner) {
+    OpenLine& line = scene.wonLines[scene.wonLineCount++];
+    line = OpenLine{{newest, newest}, owner, 0};
     for (int32_t sign : {-1, 1}) {
         for (int32_t k = sign < 0 ? 0 : 1;; ++k) {
             const BoardCell cell{newest.x + sign * k * d.dx, newest.y + sign * k * d.dy,
@@ -404,21 +494,13 @@ void markLine(const BoardCell& newest, const BoardDirection& d, int32_t owner) {
             if (!onBoard(cell.x, cell.y) || cell.h < 0 || cell.h >= kBoardSize) break;
             if (scene.board.occupancy[cell.x][cell.y][cell.h] != owner) break;
             markWinningCell(cell, owner);
+            line.ends[sign < 0 ? 0 : 1] = cell;
+            ++line.count;
         }
     }
 }
 
 // ---- the threat view ----------------------------------------------------------------------
-
-// Where the eye stands in board space: the camera's offset taken back through its rotation.
-Vec3 eyeInBoard() {
-    float r[3][3];
-    boardRotation(run.camera.elevation, run.camera.azimuth, r);
-    const Vec3& o = kView.boardOffset;
-    return Vec3{-(r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z),
-                -(r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z),
-                -(r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z)};
-}
 
 // Makes, moves or removes one marking object of the threat view (of that mesh, at that place
 // and alpha). An object that cannot be made is left out: the cell simply shows less.
@@ -435,17 +517,6 @@ void showMarking(SceneObject** object, Mesh* mesh, bool wanted, const Vec3& at, 
     }
     setSceneObjectPosition(*object, &at);
     setSceneObjectColour(*object, 1, 1, 1, alpha);
-}
-
-// A little nearer the eye than the point: drawn after what stands at the point itself.
-Vec3 nearerTheEye(const Vec3& at) {
-    Vec3 towardEye;
-    const Vec3 eye = eyeInBoard();
-    vec3Sub(&towardEye, &eye, &at);
-    vec3Normalize(&towardEye);
-    Vec3 nearer;
-    vec3AddScaled(&nearer, &at, &towardEye, innerGhostLift);
-    return nearer;
 }
 
 // The ghosts of one cell, and the ring round them while a drop fills the cell now.
@@ -570,6 +641,7 @@ bool sceneEnter(bool twoPlayerGame) {
     scene.pulsePeg = -1;
     scene.lastDroppedCell = -1;
     scene.markerShown = false;
+    scene.wonLineCount = 0;
     if (loadResources()) return true;
     sceneLeave();
     return false;
@@ -605,6 +677,7 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
         dropped = sceneDrop(player, scene.hoveredPeg % 4, scene.hoveredPeg / 4);
     turnCamera(dt);
     for (int32_t cell = 0; cell < kCellCount; ++cell) animateSlot(cell, dt);
+    placeGlows();
     refreshThreatView();
     particlesUpdate();
     return dropped;
@@ -628,7 +701,7 @@ bool sceneDrop(int32_t player, int32_t x, int32_t y) {
     const double start = std::max(run.clock, latestStart() + dropStagger);
     stopEmitter(slot);
     destroyListed(&slot->sphere);  // one still flying away from an earlier game
-    destroyListed(&slot->halo);
+    destroyWinMarks(slot);
     *slot = SphereSlot{};
     slot->sphere = sphere;
     slot->gravity = gravityFalling;
@@ -655,9 +728,10 @@ bool sceneTakeBack() {
     // A sphere caught falling leaves upwards from where it is, never through the board.
     slot->velocity = std::max(slot->velocity, 0.0f);
     for (SphereSlot& each : scene.slots) {
-        destroyListed(&each.halo);
+        destroyWinMarks(&each);
         stopEmitter(&each);
     }
+    scene.wonLineCount = 0;
     scene.landed = true;
     refreshThreatView();
     return true;
@@ -686,6 +760,7 @@ bool sceneFindWins(bool highlight) {
     BoardCell newest;
     int32_t owner;
     lastMove(&scene.board, &newest, &owner);
+    scene.wonLineCount = 0;  // marking again finds the same lines
     for (int32_t d = 0; d < kDirectionCount; ++d)
         if (wins & (1u << d)) markLine(newest, kBoardDirections[d], owner);
     return true;
@@ -753,7 +828,11 @@ int32_t sceneThreatLines(const OpenLine** lines) {
     *lines = scene.hoverLines;
     return scene.hoverLineCount;
 }
-TextureHandle sceneSphereTexture(int32_t player) {
+int32_t sceneWonLines(const OpenLine** lines) {
+    *lines = scene.wonLines;
+    return scene.wonLineCount;
+}
+RgbColour sceneSphereColour(int32_t player) {
     const bool valid = (player == 1 || player == 2) && scene.sphereMeshes[player - 1];
-    return valid ? scene.sphereMeshes[player - 1]->texture : 0;
+    return valid ? scene.sphereColours[player - 1] : RgbColour{1, 1, 1};
 }

@@ -1,17 +1,16 @@
 // The board scene: the 3D view of a game. It owns the BoardState of the game being played and
 // pairs every change to it with an animation: dropped spheres fall from above the board and
-// bounce with sounds, taken-back spheres fly up and away, winning spheres get halos and
-// sparkles. It also turns the pointer into a peg (picking) and turns and tilts the board with
-// the right mouse button. Lives from sceneEnter to sceneLeave (the game screen's visit); the
-// camera and the scene clock live for the whole run. Main thread only: the computer's worker
-// reads a copy of the board made before it starts.
+// bounce with sounds, taken-back spheres fly up and away, winning spheres glow and get halos,
+// sparkles and a rod through them. It also turns the pointer into a peg (picking) and turns and
+// tilts the board with the right mouse button. Lives from sceneEnter to sceneLeave (the game
+// screen's visit); the camera and the scene clock live for the whole run. Main thread only: the
+// computer's worker reads a copy of the board made before it starts.
 #pragma once
 #include <cstdint>
 
 #include "game/board.h"
 #include "game/particles.h"
 #include "game/threats.h"
-#include "render/texture.h"
 #include "scene/math.h"
 #include "scene/scene_object.h"
 
@@ -100,6 +99,7 @@ Vec3 cellCentre(const BoardCell& cell);
 struct SphereSlot {
     SceneObject* sphere;  // in the depth list
     SceneObject* halo;    // in the depth list while the sphere is on a winning line
+    SceneObject* glow;    // and its own picture again, added on to light it up
     ParticleEmitter* emitter;
     float velocity;
     float gravity;
@@ -121,5 +121,12 @@ SceneObject* scenePegShadow(int32_t peg);
 // valid until the next scene change).
 SceneObject* sceneThreatGhost(int32_t cell, int32_t player);
 int32_t sceneThreatLines(const OpenLine** lines);
-// The picture of a player's (1 or 2) sphere; 0 while not entered.
-TextureHandle sceneSphereTexture(int32_t player);
+// The lines the newest sphere won, marked by sceneFindWins(true) until the next take-back:
+// their end cells and owner (their count; the array stays valid until the next scene change).
+int32_t sceneWonLines(const OpenLine** lines);
+// The colour of a player's (1 or 2) spheres, from the middle of their picture, in which the
+// player's lines are drawn; white while not entered.
+struct RgbColour {
+    float r, g, b;
+};
+RgbColour sceneSphereColour(int32_t player);

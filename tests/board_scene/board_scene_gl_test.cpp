@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,7 @@ TYPED_TEST(SceneInWindow, SpheresRestOnThePegsOverTheBoard) {
     const int32_t players[] = {1, 2, 1, 2, 1, 1, 1};
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(sceneDrop(players[i], pegs[i].x, pegs[i].y));
     this->settleEverything();
+    std::srand(1);  // the sparkles fly the same way whatever ran before
     ASSERT_TRUE(sceneFindWins(true));
     for (int i = 0; i < 60; ++i) sceneUpdate(0);  // the sparkles start to fly
     for (const Camera& camera : cameras) {
@@ -231,29 +233,108 @@ float luma(uint32_t rgb) {
            0.114f * float(rgb & 0xFF);
 }
 
+// Where a won line crosses the board between two of its spheres, in window pixels: the point
+// halfway, the way across the line on the screen, and how far across half a board unit
+// reaches there.
+struct Across {
+    Vec3 middle;
+    Vec2 pixel, normal;
+    float reach;
+};
+
+Across acrossTheLine(const BoardCell& a, const BoardCell& b, int32_t width, int32_t height) {
+    Across across;
+    const Vec3 from = cellCentre(a), to = cellCentre(b);
+    vec3Add(&across.middle, &from, &to);
+    vec3Scale(&across.middle, &across.middle, 0.5f);
+    Mat4 view;
+    sceneCameraMatrix(&view, sceneElevation(), sceneAzimuth());
+    const Vec3 right{view.m[0], view.m[4], view.m[8]};
+    Vec3 aside;
+    vec3AddScaled(&aside, &across.middle, &right, 0.5f);
+    Vec2 fromPixel, toPixel, asidePixel;
+    const float e = sceneElevation(), z = sceneAzimuth();
+    EXPECT_TRUE(projectBoardPoint(&from, width, height, e, z, &fromPixel));
+    EXPECT_TRUE(projectBoardPoint(&to, width, height, e, z, &toPixel));
+    EXPECT_TRUE(projectBoardPoint(&across.middle, width, height, e, z, &across.pixel));
+    EXPECT_TRUE(projectBoardPoint(&aside, width, height, e, z, &asidePixel));
+    const float dx = toPixel.x - fromPixel.x, dy = toPixel.y - fromPixel.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    across.normal = Vec2{-dy / length, dx / length};
+    across.reach = std::hypot(asidePixel.x - across.pixel.x, asidePixel.y - across.pixel.y);
+    return across;
+}
+
+// From a line's middle across to one side (-1 or 1), pixel by pixel as far as the reach; the
+// middle first.
+std::vector<Vec2> pixelsAside(const Across& across, float side) {
+    std::vector<Vec2> pixels;
+    for (float k = 0; k <= across.reach; ++k)
+        pixels.push_back(Vec2{across.pixel.x + side * k * across.normal.x,
+                              across.pixel.y + side * k * across.normal.y});
+    return pixels;
+}
+
+std::vector<float> lumas(const std::vector<Vec2>& pixels) {
+    std::vector<float> out;
+    for (const Vec2& p : pixels) out.push_back(luma(backBufferPixel(int32_t(p.x), int32_t(p.y))));
+    return out;
+}
+
+// Runs the scene clock on in small steps until the ghost's pulse turns at its brightest (or
+// dimmest), so that a picture of it shows the same phase however long the tests before ran.
+void runToPulseTurn(int32_t cell, int32_t player, bool brightest) {
+    const SceneObject* ghost = sceneThreatGhost(cell, player);
+    ASSERT_NE(ghost, nullptr);
+    const float step = testFrameTime;
+    testFrameTime = 1.0f / 1000.0f;
+    const float sign = brightest ? 1.0f : -1.0f;
+    const auto stepWhile = [&](bool towardsTheTurn) {
+        float before;
+        do {
+            before = ghost->colour[3];
+            sceneUpdate(0);
+        } while ((sign * (ghost->colour[3] - before) > 0) == towardsTheTurn);
+    };
+    stepWhile(false);  // past the opposite turn
+    stepWhile(true);   // and on to this one
+    testFrameTime = step;
+}
+
 TYPED_TEST(SceneInWindow, ThreatGhostsStandOutFromEveryCamera) {
     // Player 1's bottom row y = 0 waits for (3,0,0), playable now; player 2's space diagonal
     // (0,3,0) (1,2,1) (2,1,2) waits for (3,0,3), high on the same empty peg.
     this->playMoves(
         {{0, 0}, {0, 3}, {1, 0}, {1, 2}, {2, 0}, {1, 2}, {2, 1}, {3, 3}, {2, 1}, {2, 1}});
     const Vec3 now = cellCentre({3, 0, 0}), later = cellCentre({3, 0, 3});
-    for (const Camera& camera : cameras) {
-        // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of the
-        // board's other diagonal, which hide its ghosts as they would hide a sphere.
-        if (std::string(camera.name) == "low-turned") continue;
-        appSettings.showthreats = 0;
-        sceneUpdate(0);
-        this->drawFrom(camera);
-        const uint32_t nowOff = this->pixelAt(now), laterOff = this->pixelAt(later);
-        appSettings.showthreats = 1;
-        sceneUpdate(0);
-        this->drawFrom(camera);
-        this->saveShot(std::string("threats_") + camera.name);
-        EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
-        EXPECT_GE(channelDistance(this->pixelAt(now), nowOff), 90) << camera.name;
-        EXPECT_GE(channelDistance(this->pixelAt(later), laterOff), 30) << camera.name;
-    }
-    appSettings.showthreats = 0;
+    constexpr int32_t nowCell = 3;  // (3, 0, 0), numbered 16 h + 4 y + x
+    // The ghost a drop fills now pulses: it stands out even at its dimmest, and clearly at its
+    // brightest.
+    const struct {
+        bool brightest;
+        int32_t nowDistance;
+        const char* name;
+    } phases[] = {{true, 150, "brightest"}, {false, 70, "dimmest"}};
+    for (const auto& phase : phases)
+        for (const Camera& camera : cameras) {
+            // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of
+            // the board's other diagonal, which hide its ghosts as they would hide a sphere.
+            if (std::string(camera.name) == "low-turned") continue;
+            appSettings.showthreats = 1;
+            sceneUpdate(0);
+            runToPulseTurn(nowCell, 1, phase.brightest);
+            this->drawFrom(camera);
+            this->saveShot(std::string("threats_") + camera.name + "_" + phase.name);
+            EXPECT_EQ(this->litBorderPixels(), 0) << camera.name;
+            const uint32_t nowOn = this->pixelAt(now), laterOn = this->pixelAt(later);
+            appSettings.showthreats = 0;
+            sceneUpdate(0);
+            this->drawFrom(camera);
+            EXPECT_GE(channelDistance(nowOn, this->pixelAt(now)), phase.nowDistance)
+                << camera.name << " " << phase.name;
+            EXPECT_GE(channelDistance(laterOn, this->pixelAt(later)), 30)
+                << camera.name << " " << phase.name;
+        }
 }
 
 TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
@@ -283,6 +364,118 @@ TYPED_TEST(SceneInWindow, MarkedSpheresOfPlayerTwoDifferInGreyAsWellAsColour) {
         }
     }
     appSettings.spheremarks = 0;
+}
+
+// Player 1's row y = 0 on the ground, beside player 2's three spheres on y = 1, on every skin
+// from the start camera and from low down: between the spheres the won line's rod has a core in
+// the winner's colour and a dark outline on both sides, darker than the board there and than
+// the core, so that it reads even where white spheres win on pale ice.
+TYPED_TEST(SceneInWindow, AWonLineIsOutlinedOnEverySkin) {
+    const char* skins[] = {"garden", "winter", "plain"};
+    const Camera views[] = {startCamera, {15, 155.6f, "low"}};
+    const int32_t skinBefore = getCurrentSkin();
+    for (int32_t skin = 0; skin < 3; ++skin) {
+        sceneLeave();
+        setCurrentSkin(skin);
+        ASSERT_TRUE(sceneEnter(false));
+        this->playMoves({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
+        for (const Camera& view : views) {
+            const std::string name = std::string(skins[skin]) + "_" + view.name;
+            this->drawFrom(view);
+            std::vector<std::vector<Vec2>> aside;  // a middle's pixels out to one side
+            for (int32_t x = 0; x < 3; ++x)
+                for (float side : {-1.0f, 1.0f})
+                    aside.push_back(pixelsAside(
+                        acrossTheLine({x, 0, 0}, {x + 1, 0, 0}, this->width, this->height), side));
+            std::vector<std::vector<float>> board;
+            for (const std::vector<Vec2>& pixels : aside) board.push_back(lumas(pixels));
+            ASSERT_TRUE(sceneDrop(1, 3, 0));
+            this->settleEverything();
+            ASSERT_TRUE(sceneFindWins(true));
+            this->drawFrom(view);
+            this->saveShot("won_line_" + name);
+            const RgbColour winner = sceneSphereColour(1);
+            const uint32_t winnersPixel = uint32_t(winner.r * 255 + 0.5f) << 16 |
+                                          uint32_t(winner.g * 255 + 0.5f) << 8 |
+                                          uint32_t(winner.b * 255 + 0.5f);
+            for (size_t i = 0; i < aside.size(); i += 2) {
+                const Vec2& middle = aside[i][0];
+                EXPECT_LE(channelDistance(backBufferPixel(int32_t(middle.x), int32_t(middle.y)),
+                                          winnersPixel),
+                          12)
+                    << name << " " << i;
+            }
+            for (size_t i = 0; i < aside.size(); ++i) {
+                const std::vector<float> rod = lumas(aside[i]);
+                const size_t darkest = std::min_element(rod.begin(), rod.end()) - rod.begin();
+                EXPECT_GE(board[i][darkest] - rod[darkest], 60.0f) << name << " " << i;
+                EXPECT_GE(rod[0] - rod[darkest], 60.0f) << name << " " << i;
+            }
+            ASSERT_TRUE(sceneTakeBack());
+            this->settleEverything();
+        }
+    }
+    sceneLeave();
+    setCurrentSkin(skinBefore);
+    ASSERT_TRUE(sceneEnter(false));
+}
+
+// A crowded board seen from low down in front: full stacks of player 2 along the near row
+// y = 3 stand before player 1's row y = 2 on the ground, which the last sphere, at (3, 2),
+// completes; the peg (1, 2) still takes spheres. A suite of its own, run after the others,
+// whose pulsing pictures would change with the scene clock it moves on.
+template <typename Size>
+class CrowdedBoard : public SceneInWindow<Size> {
+protected:
+    void SetUp() override {
+        SceneInWindow<Size>::SetUp();
+        for (int32_t x = 0; x < 4; ++x)
+            for (int32_t h = 0; h < 4; ++h) ASSERT_TRUE(sceneDrop(2, x, 3));
+        for (int32_t x = 0; x < 4; ++x) ASSERT_TRUE(sceneDrop(1, x, 2));
+        // Every sphere falls 3 seconds after the one before: run until all of them rest.
+        for (int i = 0; i < 120 * 60; ++i) sceneUpdate(0);
+    }
+};
+TYPED_TEST_SUITE(CrowdedBoard, Sizes);
+
+constexpr Camera lowFront{15, 0, "low-front"};
+
+TYPED_TEST(CrowdedBoard, AWonLineShowsThroughTheStacksInFrontOfIt) {
+    const BoardCell line[] = {{0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}};
+    uint32_t before[4];
+    this->drawFrom(lowFront);
+    for (int i = 0; i < 4; ++i) before[i] = this->pixelAt(cellCentre(line[i]));
+    ASSERT_TRUE(sceneFindWins(true));
+    this->drawFrom(lowFront);
+    this->saveShot("won_line_behind_stacks");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(channelDistance(this->pixelAt(cellCentre(line[i])), before[i]), 60) << i;
+}
+
+TYPED_TEST(CrowdedBoard, TheMarkerShowsFaintlyThroughTheSpheresInFrontOfIt) {
+    // Points of the ring straight behind and in front of the peg, where the peg's own sphere
+    // and the full stack before it stand between the ring and the eye.
+    const int32_t peg = 1 + 4 * 2;
+    std::vector<Vec3> ring;
+    for (float degrees : {75.0f, 90.0f, 105.0f, 255.0f, 270.0f, 285.0f}) {
+        Vec3 at = pegFoot(peg % 4, peg / 4);
+        at.x += 1.525f * std::cos(degrees * 3.1415927f / 180.0f);
+        at.z += 1.525f * std::sin(degrees * 3.1415927f / 180.0f);
+        ring.push_back(at);
+    }
+    sceneUpdate(0);
+    ASSERT_EQ(sceneMarker(), nullptr);
+    this->drawFrom(lowFront);
+    std::vector<uint32_t> without;
+    for (const Vec3& at : ring) without.push_back(this->pixelAt(at));
+    sceneSetKeyboardPeg(peg);
+    sceneUpdate(0);
+    ASSERT_NE(sceneMarker(), nullptr);
+    this->drawFrom(lowFront);
+    this->saveShot("marker_behind_stacks");
+    for (size_t i = 0; i < ring.size(); ++i)
+        EXPECT_GE(channelDistance(this->pixelAt(ring[i]), without[i]), 24) << i;
+    sceneSetKeyboardPeg(-1);
 }
 
 }  // namespace

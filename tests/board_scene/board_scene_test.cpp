@@ -4,9 +4,11 @@
 // the stand-ins of scene_stand_ins.cpp; textures are faked; meshes are tiny text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "foundation/memory.h"
@@ -515,6 +517,100 @@ TEST_F(BoardScene, ASphereCompletingTwoLinesHaloesAllSevenAndATakeBackClearsThem
         if (cell != cellAt(3, 0, 0)) {
             EXPECT_EQ(sceneSlot(cell)->emitter, nullptr) << cell;
         }
+    }
+}
+
+// The cells of a line's two ends as "low-high" cell numbers, whichever end came first.
+std::string lineEnds(const OpenLine& line) {
+    int32_t a = cellAt(line.ends[0].x, line.ends[0].y, line.ends[0].h);
+    int32_t b = cellAt(line.ends[1].x, line.ends[1].y, line.ends[1].h);
+    if (a > b) std::swap(a, b);
+    return std::to_string(a) + "-" + std::to_string(b);
+}
+
+// The blend factors the depth list draws an object with; 0 when it is not listed.
+uint32_t listedDestinationFactor(const SceneObject* object) {
+    for (uint32_t i = 0; const DepthEntry* entry = depthListEntry(i); ++i)
+        if (entry->object == object) return entry->destinationFactor;
+    return 0;
+}
+
+TEST_F(BoardScene, AWonLineKeepsItsEndsAndItsSpheresGlowUntilATakeBack) {
+    struct Case {
+        const char* what;
+        std::vector<PegPosition> moves;  // alternating from player 1; the last one wins
+        std::vector<std::string> lines;
+        int32_t owner;
+    } cases[] = {
+        {"a row and a column on the ground, won by their shared corner",
+         {{0, 0},
+          {1, 1},
+          {1, 0},
+          {1, 2},
+          {2, 0},
+          {2, 2},
+          {3, 1},
+          {0, 3},
+          {3, 2},
+          {2, 3},
+          {3, 3},
+          {1, 3},
+          {3, 0}},
+         {"0-3", "3-15"},
+         1},
+        {"player 2's stack of four",
+         {{0, 0}, {1, 2}, {0, 0}, {1, 2}, {0, 0}, {1, 2}, {3, 3}, {1, 2}},
+         {"9-57"},
+         2},
+    };
+    for (const Case& c : cases) {
+        sceneLeave();
+        ASSERT_TRUE(sceneEnter(false));
+        int32_t player = 1;
+        for (const PegPosition& m : c.moves) {
+            ASSERT_TRUE(sceneDrop(player, m.x, m.y)) << c.what;
+            player = 3 - player;
+        }
+        runFor(3.0 * double(c.moves.size()) + 5.0);  // every sphere at rest
+        const OpenLine* lines = nullptr;
+        EXPECT_EQ(sceneWonLines(&lines), 0) << c.what;
+        ASSERT_TRUE(sceneFindWins(true)) << c.what;
+        ASSERT_TRUE(sceneFindWins(true)) << c.what;  // marking again adds nothing
+        const int32_t count = sceneWonLines(&lines);
+        std::vector<std::string> ends;
+        for (int32_t i = 0; i < count; ++i) {
+            ends.push_back(lineEnds(lines[i]));
+            EXPECT_EQ(lines[i].owner, c.owner) << c.what;
+            EXPECT_EQ(lines[i].count, 4) << c.what;
+        }
+        std::sort(ends.begin(), ends.end());
+        EXPECT_EQ(ends, c.lines) << c.what;
+
+        // Each won sphere, and no other, glows: its picture added on, just before it.
+        Mat4 camera;
+        sceneCameraMatrix(&camera, sceneElevation(), sceneAzimuth());
+        int32_t glowing = 0;
+        for (int32_t cell = 0; cell < kCellCount; ++cell) {
+            const SphereSlot* slot = sceneSlot(cell);
+            EXPECT_EQ(slot->glow != nullptr, slot->halo != nullptr) << c.what << " " << cell;
+            if (!slot->glow) continue;
+            ++glowing;
+            EXPECT_EQ(slot->glow->mesh, slot->sphere->mesh);
+            EXPECT_EQ(listedDestinationFactor(slot->glow), blendOne);
+            step();  // follows the camera and the sphere from frame to frame
+            Vec3 glowAt, sphereAt, glowEye, sphereEye;
+            getSceneObjectPosition(slot->glow, &glowAt);
+            getSceneObjectPosition(slot->sphere, &sphereAt);
+            mat4TransformPoint(&glowEye, &camera, &glowAt);
+            mat4TransformPoint(&sphereEye, &camera, &sphereAt);
+            EXPECT_GT(glowEye.z, sphereEye.z) << c.what << " " << cell;
+        }
+        EXPECT_EQ(glowing, count == 2 ? 7 : 4) << c.what;
+
+        ASSERT_TRUE(sceneTakeBack());
+        EXPECT_EQ(sceneWonLines(&lines), 0) << c.what;
+        for (int32_t cell = 0; cell < kCellCount; ++cell)
+            EXPECT_EQ(sceneSlot(cell)->glow, nullptr) << c.what << " " << cell;
     }
 }
 
