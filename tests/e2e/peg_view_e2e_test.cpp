@@ -1,13 +1,19 @@
 // Every peg within the pointer's reach in the built game under Xvfb, at every window size the
-// preferences offer: on an empty board, the pointer on the middle of each peg's foot (where the
-// board scene's own projection puts it at the start camera) lights the ring round that very
-// peg. A peg under the in-game menu lights nothing: the menu takes the pointer there.
+// preferences offer: in a game for two, a click on the middle of each peg's foot (where the
+// board scene's own projection puts it at the start camera) drops a sphere on that very peg,
+// which the game's own record of the moves shows. A peg under the in-game menu takes no
+// sphere: the menu takes the pointer there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/board_scene.h"
+#include "game/game_screen.h"
+#include "game/game_screen_parts.h"
+#include "scene/mesh.h"
 #include "screens/main_menu.h"
 #include "tests/e2e/played_game.h"
 #include "tests/main_menu/menu_window.h"
@@ -23,23 +29,52 @@ struct WindowSize {
     int width, height;
 };
 
-// The ring round a hovered peg's foot (in board units), the box on its left edge whose colour
-// it changes, away from the pointer's arrow, and the least change that counts.
+// Where the menus put their items at one window size, learnt from the game's own layouts.
+struct MenuSpots {
+    Spot twoPlayers;  // the main menu
+    Spot quitGame;    // the in-game menu
+};
+
+constexpr int32_t kTwoPlayersItem = 1;
+constexpr int32_t kQuitGameItem = 5;
+
+// Every peg once, players alternating from player 1, who gets the pegs whose rows read
+// 1 1 2 2, 2 2 1 1, 1 1 2 2, 2 2 1 1: no line of four forms on the bottom level, so the
+// game lasts all sixteen drops.
+constexpr int32_t kClickOrder[16] = {0, 2, 1, 3, 6, 4, 7, 5, 8, 10, 9, 11, 14, 12, 15, 13};
+
+// The ring the board shows round a playable peg's foot under the pointer (in board units),
+// the box on its left edge whose colour it changes, away from the pointer's arrow, and the
+// least change that counts.
 constexpr float kRingRadius = 1.3f;
 constexpr int kRingBox = 3;
 constexpr int kRingChange = 30;
-constexpr int kLooks = 4;
+// How long a sphere may take to let the board take the next drop: the falls start three
+// seconds apart, and a busy machine's slow frames stretch that several times.
+constexpr double kReadySeconds = 30.0;
 
-Spot twoPlayersItem(const WindowSize& size) {
-    Spot spot;
-    if (!openMenuTestWindow(size.width, size.height)) return spot;
+Spot centreOf(const MenuItem* item) {
+    return item ? Spot{item->x + item->width / 2, item->y + item->height / 2} : Spot{};
+}
+
+MenuSpots menuSpots(const WindowSize& size) {
+    MenuSpots spots;
+    if (!openMenuTestWindow(size.width, size.height)) return spots;
     if (mainMenuEnter()) {
-        const MenuItem* item = menuItemAt(mainMenuPageMenu(MainMenuPage::main), 1);
-        if (item) spot = {item->x + item->width / 2, item->y + item->height / 2};
+        spots.twoPlayers =
+            centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), kTwoPlayersItem));
         mainMenuLeave();
     }
+    if (initMeshList()) {
+        setupGame(1, 0);
+        if (gameScreenEnter()) {
+            spots.quitGame = centreOf(menuItemAt(gameScreenState().inGame, kQuitGameItem));
+            gameScreenLeave();
+        }
+        releaseAllMeshes();
+    }
     closeMenuTestWindow();
-    return spot;
+    return spots;
 }
 
 Spot project(const Vec3& point, const WindowSize& size) {
@@ -68,15 +103,43 @@ int colourChange(const AverageColour& a, const AverageColour& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-class PegsInReach : public ::testing::TestWithParam<WindowSize> {};
+class PegsInReach : public ::testing::TestWithParam<WindowSize> {
+protected:
+    struct Box {
+        int x, y, width, height;
+    };
+    Box ringBox(int32_t peg) {
+        const Spot ring = ringSpot(peg, GetParam());
+        return {ring.x - kRingBox, ring.y - kRingBox, 2 * kRingBox, 2 * kRingBox};
+    }
 
-TEST_P(PegsInReach, ThePointerOnEveryPegsFootLightsItsRing) {
-    const WindowSize size = GetParam();
-    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
-    const Spot twoPlayers = twoPlayersItem(size);
-    ASSERT_GT(twoPlayers.x, 0) << "no main menu at " << name;
+    // Waits until the board takes a drop on the peg under the pointer: its ring shows, which
+    // it does only once the sphere before has touched down and only where the board, not the
+    // menu, has the pointer. Seen on two looks in a row, so that a sphere or its trail passing
+    // by is not taken for the ring. False when it never shows.
+    bool waitForRing(int32_t peg, const AverageColour& without) {
+        const Box box = ringBox(peg);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(kReadySeconds);
+        int looksLit = 0;
+        while (looksLit < 2 && std::chrono::steady_clock::now() < end && game.running()) {
+            const AverageColour now = game.shownColour(box.x, box.y, box.width, box.height);
+            looksLit = colourChange(without, now) >= kRingChange ? looksLit + 1 : 0;
+            if (looksLit < 2) pause(0.2);
+        }
+        return looksLit == 2;
+    }
 
     PlayedGame game;
+    std::string name = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+};
+
+TEST_P(PegsInReach, AClickOnEveryPegsFootDropsOnThatPeg) {
+    const WindowSize size = GetParam();
+    const MenuSpots spots = menuSpots(size);
+    ASSERT_GT(spots.twoPlayers.x, 0) << "no main menu at " << name;
+    ASSERT_GT(spots.quitGame.x, 0) << "no in-game menu at " << name;
+
     game.directory().writeData("settings.cfg",
                                settingsText({"windowWidth = " + std::to_string(size.width),
                                              "windowHeight = " + std::to_string(size.height)}));
@@ -87,32 +150,39 @@ TEST_P(PegsInReach, ThePointerOnEveryPegsFootLightsItsRing) {
     game.key("Escape");
     ASSERT_TRUE(game.waitUntilLit(0, 0, size.width, size.height / 4, 10)) << "no menu";
     pause(1.5);  // the fade-in
-    game.click(twoPlayers.x, twoPlayers.y);
-    pause(3.0);                            // into the game
+    game.click(spots.twoPlayers.x, spots.twoPlayers.y);
     game.movePointer(4, size.height - 4);  // off the board
-    pause(0.5);
+    pause(3.0);                            // out of the menu and into the game
     const std::string without = game.screenshot("e2e_peg_view_" + name);
     ASSERT_FALSE(without.empty());
-    for (int32_t peg = 0; peg < 16; peg++) {
+
+    std::string clicked;
+    for (int32_t peg : kClickOrder) {
         const Spot at = pegFootSpot(peg, size);
         game.movePointer(at.x, at.y);
-        const Spot ring = ringSpot(peg, size);
-        const int x = ring.x - kRingBox, y = ring.y - kRingBox;
-        const AverageColour before = averageColour(without, x, y, 2 * kRingBox, 2 * kRingBox);
-        // A busy display may show the pointer's move a few frames late: look again, a bounded
-        // number of times.
-        int change = 0;
-        for (int look = 0; look < kLooks && change < kRingChange; look++) {
-            pause(0.4);
-            const std::string with =
-                game.screenshot("e2e_peg_view_" + name + "_peg" + std::to_string(peg));
-            change = colourChange(before, averageColour(with, x, y, 2 * kRingBox, 2 * kRingBox));
+        const Box box = ringBox(peg);
+        if (!waitForRing(peg, averageColour(without, box.x, box.y, box.width, box.height))) {
+            // A click there would act on whatever hides the peg.
+            ADD_FAILURE() << "peg " << peg << " at " << at.x << ", " << at.y << " in " << name
+                          << " takes no drop";
+            continue;
         }
-        EXPECT_GE(change, kRingChange)
-            << "no ring round peg " << peg << " at " << at.x << ", " << at.y << " in " << name;
+        game.click(at.x, at.y);
+        clicked += char('a' + peg);
     }
+    game.screenshot("e2e_peg_view_" + name + "_full");
+    game.click(spots.quitGame.x, spots.quitGame.y);
+    // The pointer stays put: moved over no item, it would take the question's selection away.
+    game.key("Up");
+    game.key("Return");  // "yes", and the game goes into the records
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(10), 0);
+
+    const std::vector<std::string> record = lastRecord(game.directory().readData("records.txt"));
+    ASSERT_EQ(record.size(), 7u) << "no game recorded in " << name;
+    EXPECT_EQ(record[1], "2p");
+    EXPECT_EQ(record[4], "acbdgehfikjlompn") << "every peg once, in the order clicked, in " << name;
+    EXPECT_EQ(record[4], clicked) << "the pegs the board took, in " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, PegsInReach,
