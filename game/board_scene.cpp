@@ -58,11 +58,13 @@ constexpr float wonGlowPulsesPerSecond = 1.0f;
 constexpr float pulsesPerSecond = 2.5f;
 constexpr float pulseGrowth = 0.45f;  // the marker swells to this much beyond its size
 
-// The board seen whole: centred and 73 units away, tilted 15 to 90 degrees. Tilted steeply
-// and turned by 45 degrees, the plate's corners and the corner pegs' full stacks come nearest
-// to the window's top and bottom; at 73 units the whole plate, every peg and every full stack
-// stay inside a 4:3 window at every turn and tilt, and the board is as large as that allows.
-constexpr SceneView kView = {{0.0f, 0.0f, -73.0f}, 15.0f, 90.0f};
+// The board seen whole: 79.5 units away, tilted 15 to 90 degrees, and moved left of and a
+// little below the window's middle, clear of the in-game menu's panel at the top right. Tilted
+// steeply and turned by 45 degrees, the corner pegs' full stacks come nearest to the window's
+// edges and to the panel; from there every peg, its full stack and its threat ghost stay
+// inside a 4:3 window and outside the panel at every turn and tilt, in every language, and the
+// board is as large as that allows.
+constexpr SceneView kView = {{-8.0f, -1.5f, -79.5f}, 15.0f, 90.0f};
 
 struct Camera {
     float elevation = 36.8f;  // degrees of tilt about x

@@ -15,7 +15,8 @@
 #include "scene/scene_object.h"
 
 // The view every drawing and picking uses: the board origin in eye space and the camera's
-// limits. Chosen so that every peg and full stack stays inside a 4:3 window at every tilt.
+// limits. Chosen so that every peg and full stack stays inside a 4:3 window and clear of the
+// in-game menu at every turn and tilt.
 struct SceneView {
     Vec3 boardOffset;
     float minElevation, maxElevation;

@@ -16,6 +16,7 @@
 #include "game/opponent.h"
 #include "scene/mesh.h"
 #include "shell/settings.h"
+#include "tests/board_scene/board_fit.h"
 #include "tests/board_scene/scene_stand_ins.h"
 #include "tests/scene/fake_texture.h"
 #include "tests/support/scratch_dir.h"
@@ -125,38 +126,25 @@ TEST_F(BoardScene, EachPegOwnsTheSixBySixSquareRoundIt) {
 // corners of the board's plate, seen inside the window at every turn and tilt the player can
 // reach.
 TEST_F(BoardScene, TheWholeBoardStaysInsideFourByThreeWindowsAtEveryTurnAndTilt) {
-    const SceneView& view = sceneView();
-    const float radius = 0.875f, stackTop = restingHeight(3) + radius;
     const float plate = 12.3f, plateDepth = 0.75f;  // the shipped boards' plates
-    std::vector<Vec3> points;
+    std::vector<Vec3> points = pegAndStackPoints();
     for (float x : {-plate, plate})
         for (float z : {-plate, plate})
             for (float y : {0.0f, -plateDepth}) points.push_back({x, y, z});
-    for (int32_t peg = 0; peg < kPegCount; ++peg) {
-        const Vec3 foot = pegFoot(peg % 4, peg / 4);
-        for (float dx : {-radius, 0.0f, radius})
-            for (float dz : {-radius, 0.0f, radius})
-                for (float y : {0.0f, stackTop}) points.push_back({foot.x + dx, y, foot.z + dz});
-    }
     struct Window {
         int32_t width, height;
     } windows[] = {{640, 480}, {800, 600}, {1024, 768}};
     for (const Window& w : windows) {
-        for (float elevation = view.minElevation; elevation <= view.maxElevation;
-             elevation += 2.5f) {
-            for (float azimuth = 0; azimuth < 360; azimuth += 5) {
-                for (const Vec3& p : points) {
-                    Vec2 pixel;
-                    ASSERT_TRUE(
-                        projectBoardPoint(&p, w.width, w.height, elevation, azimuth, &pixel));
-                    ASSERT_TRUE(pixel.x >= 0 && pixel.x <= float(w.width) && pixel.y >= 0 &&
-                                pixel.y <= float(w.height))
-                        << w.width << "x" << w.height << " at " << elevation << ", " << azimuth
-                        << ": (" << p.x << ", " << p.y << ", " << p.z << ") at " << pixel.x << ", "
-                        << pixel.y;
-                }
+        forEveryReachableCamera([&](float elevation, float azimuth) {
+            for (const Vec3& p : points) {
+                Vec2 pixel;
+                ASSERT_TRUE(projectBoardPoint(&p, w.width, w.height, elevation, azimuth, &pixel));
+                ASSERT_TRUE(pixel.x >= 0 && pixel.x <= float(w.width) && pixel.y >= 0 &&
+                            pixel.y <= float(w.height))
+                    << w.width << "x" << w.height << " at " << elevation << ", " << azimuth << ": ("
+                    << p.x << ", " << p.y << ", " << p.z << ") at " << pixel.x << ", " << pixel.y;
             }
-        }
+        });
     }
 }
 

@@ -158,17 +158,29 @@ std::string pictureSize(const std::string& png) {
     return run("identify -format '%wx%h' '" + png + "' 2>/dev/null");
 }
 
+AverageColour PlayedGame::shownColour(int x, int y, int width, int height) {
+    const std::string id = window();
+    if (id.empty()) return {};
+    // Only the rectangle is read and written, uncompressed: a whole picture costs a busy
+    // machine's game many of its frames. Named for this process: games of other tests may be
+    // looked at beside it.
+    mkdir(ORBALON_ARTIFACT_DIR, 0755);
+    const std::string path =
+        std::string(ORBALON_ARTIFACT_DIR) + "/shown-" + std::to_string(getpid()) + ".ppm";
+    run("import -window " + id + " -crop " + std::to_string(width) + "x" + std::to_string(height) +
+        "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage '" + path + "' 2>/dev/null");
+    const AverageColour colour = averageColour(path);
+    std::remove(path.c_str());
+    return colour;
+}
+
 bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    // Named for this process: games of other tests may be waiting beside it.
-    const std::string name = "waiting-" + std::to_string(getpid());
     bool lit = false;
     while (!lit && std::chrono::steady_clock::now() < end && running()) {
-        const std::string shot = screenshot(name);
-        lit = !shot.empty() && !averageColour(shot, x, y, width, height).black();
+        lit = !shownColour(x, y, width, height).black();
         if (!lit) pause(0.1);
     }
-    std::remove((std::string(ORBALON_ARTIFACT_DIR) + "/" + name + ".png").c_str());
     return lit;
 }
 

@@ -44,6 +44,9 @@ public:
 
     // Saves the window as <artifacts>/<name>.png and returns its path ("" on failure).
     std::string screenshot(const std::string& name);
+    // The mean colour the window shows now in the rectangle, read without a whole picture's
+    // cost, for waits that look often; black when there is no window.
+    AverageColour shownColour(int x, int y, int width, int height);
 
 private:
     std::string window();  // the game window's id, found again after a full-screen switch

@@ -28,6 +28,7 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "tests/board_scene/board_fit.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/turns_test_support.h"
 #include "tests/gl/gl_window.h"
@@ -311,6 +312,44 @@ TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
             closeGameWindow();
         }
     }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// Every peg, its full stack and its threat ghost stay clear of the in-game menu's panel, as
+// the game screen lays it out for each window size and language, at every turn and tilt:
+// nothing the player plays on hides under the menu, and the pointer reaches every peg.
+TEST_F(GameScreenTest, NoPegHidesUnderTheInGameMenuAtAnyTurnOrTilt) {
+    const std::vector<Vec3> points = pegAndStackPoints();
+    const Window windows[] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const Window window : windows) {
+        openGameWindow(window);
+        for (const char* language : {"english", "francais", "deutsch"}) {
+            ASSERT_TRUE(textTableLoad(language));
+            setupGame(1, 0);
+            ASSERT_TRUE(gameScreenEnter());
+            const Menu* panel = screen().inGame;
+            SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height) +
+                         " in " + language);
+            forEveryReachableCamera([&](float elevation, float azimuth) {
+                for (const Vec3& p : points) {
+                    Vec2 pixel;
+                    ASSERT_TRUE(projectBoardPoint(&p, window.width, window.height, elevation,
+                                                  azimuth, &pixel));
+                    ASSERT_FALSE(pixel.x >= float(panel->left) &&
+                                 pixel.x <= float(panel->left + panel->width) &&
+                                 pixel.y >= float(panel->top) &&
+                                 pixel.y <= float(panel->top + panel->height))
+                        << "at " << elevation << ", " << azimuth << ": (" << p.x << ", " << p.y
+                        << ", " << p.z << ") at " << pixel.x << ", " << pixel.y << " under "
+                        << panel->left << ", " << panel->top << ", " << panel->width << " x "
+                        << panel->height;
+                }
+            });
+            gameScreenLeave();
+        }
+        closeGameWindow();
+    }
+    ASSERT_TRUE(textTableLoad("english"));
     openGameWindow({640, 480});  // for TearDown
 }
 
