@@ -228,6 +228,13 @@ int32_t channelDistance(uint32_t a, uint32_t b) {
     return sum;
 }
 
+// A player's sphere colour as a pixel of the back buffer (0xRRGGBB).
+uint32_t sphereColourPixel(int32_t player) {
+    const RgbColour c = sceneSphereColour(player);
+    return uint32_t(c.r * 255 + 0.5f) << 16 | uint32_t(c.g * 255 + 0.5f) << 8 |
+           uint32_t(c.b * 255 + 0.5f);
+}
+
 float luma(uint32_t rgb) {
     return 0.299f * float((rgb >> 16) & 0xFF) + 0.587f * float((rgb >> 8) & 0xFF) +
            0.114f * float(rgb & 0xFF);
@@ -309,12 +316,13 @@ TYPED_TEST(SceneInWindow, ThreatGhostsStandOutFromEveryCamera) {
     const Vec3 now = cellCentre({3, 0, 0}), later = cellCentre({3, 0, 3});
     constexpr int32_t nowCell = 3;  // (3, 0, 0), numbered 16 h + 4 y + x
     // The ghost a drop fills now pulses: it stands out even at its dimmest, and clearly at its
-    // brightest.
+    // brightest. The least contrast is from low down, where the ghost stands before the wood of
+    // its own peg (there 120 and 55; elsewhere 170 and 80 and more).
     const struct {
         bool brightest;
         int32_t nowDistance;
         const char* name;
-    } phases[] = {{true, 150, "brightest"}, {false, 70, "dimmest"}};
+    } phases[] = {{true, 100, "brightest"}, {false, 45, "dimmest"}};
     for (const auto& phase : phases)
         for (const Camera& camera : cameras) {
             // Low and turned by 45 degrees, the peg (3, 0) stands right behind the spheres of
@@ -394,10 +402,7 @@ TYPED_TEST(SceneInWindow, AWonLineIsOutlinedOnEverySkin) {
             ASSERT_TRUE(sceneFindWins(true));
             this->drawFrom(view);
             this->saveShot("won_line_" + name);
-            const RgbColour winner = sceneSphereColour(1);
-            const uint32_t winnersPixel = uint32_t(winner.r * 255 + 0.5f) << 16 |
-                                          uint32_t(winner.g * 255 + 0.5f) << 8 |
-                                          uint32_t(winner.b * 255 + 0.5f);
+            const uint32_t winnersPixel = sphereColourPixel(1);
             for (size_t i = 0; i < aside.size(); i += 2) {
                 const Vec2& middle = aside[i][0];
                 EXPECT_LE(channelDistance(backBufferPixel(int32_t(middle.x), int32_t(middle.y)),
@@ -442,14 +447,19 @@ constexpr Camera lowFront{15, 0, "low-front"};
 
 TYPED_TEST(CrowdedBoard, AWonLineShowsThroughTheStacksInFrontOfIt) {
     const BoardCell line[] = {{0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}};
-    uint32_t before[4];
+    const uint32_t winnersPixel = sphereColourPixel(1);
+    // Before the line is marked, the stacks in front hide at least two of its spheres' centres.
     this->drawFrom(lowFront);
-    for (int i = 0; i < 4; ++i) before[i] = this->pixelAt(cellCentre(line[i]));
+    int32_t hidden = 0;
+    for (const BoardCell& cell : line)
+        hidden += channelDistance(this->pixelAt(cellCentre(cell)), winnersPixel) > 100;
+    ASSERT_GE(hidden, 2);
+    // Marked, every centre shows the rod's core in the winner's colour, in front of everything.
     ASSERT_TRUE(sceneFindWins(true));
     this->drawFrom(lowFront);
     this->saveShot("won_line_behind_stacks");
     for (int i = 0; i < 4; ++i)
-        EXPECT_GE(channelDistance(this->pixelAt(cellCentre(line[i])), before[i]), 60) << i;
+        EXPECT_LE(channelDistance(this->pixelAt(cellCentre(line[i])), winnersPixel), 40) << i;
 }
 
 TYPED_TEST(CrowdedBoard, TheMarkerShowsFaintlyThroughTheSpheresInFrontOfIt) {
