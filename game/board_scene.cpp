@@ -7,7 +7,7 @@
 
 #include "audio/audio.h"
 #include "game/skins.h"
-#include "game/threats.h"
+#include "rules/threats.h"
 #include "render/texture.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "game/board.h"
+#include "rules/board.h"
 #include "game/board_scene.h"
 
 inline std::vector<Vec3> pegAndStackPoints() {

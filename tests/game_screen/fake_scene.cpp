@@ -1,6 +1,6 @@
 #include "tests/game_screen/fake_scene.h"
 
-#include "game/board.h"
+#include "rules/board.h"
 #include "game/board_scene.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/board_scene.h"
-#include "game/game_records.h"
+#include "rules/game_records.h"
 #include "game/game_screen_keys.h"
 #include "game/game_screen_turns.h"
 #include "tests/game/game_test_support.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "foundation/text_table.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
-#include "game/game_records.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
+#include "rules/game_records.h"
 #include "game/skins.h"
 #include "platform/data_home.h"
 #include "render/font.h"
