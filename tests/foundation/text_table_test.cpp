@@ -4,7 +4,7 @@
 #include "foundation/key_value.h"
 #include "foundation/text_table.h"
 #include "foundation_support.h"
-#include "platform/user_language.h"
+#include "foundation/user_language.h"
 
 #include <gtest/gtest.h>
 
