@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rules/board.h"
 #include "game/particles.h"
+#include "rules/board.h"
 #include "rules/threats.h"
 #include "scene/math.h"
 #include "scene/scene_object.h"
