@@ -2,9 +2,6 @@
 // keeps its own locks, so no state is shared with the audio thread.
 #include "audio/audio.h"
 
-#include "game/skins.h"
-#include "shell/settings.h"
-
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 #include <alsa/asoundlib.h>
@@ -42,10 +39,16 @@ struct AudioState {
 };
 AudioState audio;
 
+AudioSettings defaultSettings;
+AudioSettings* settings = &defaultSettings;
+const char* (*skinFile)(const char* entry) = nullptr;
+
+const char* fileOf(const char* entry) { return skinFile ? skinFile(entry) : nullptr; }
+
 int mixerVolume(float volume) { return int(volume * MIX_MAX_VOLUME); }
 
-float effectiveMusicVolume() { return appSettings.musicmute ? 0.0f : appSettings.musicvolume; }
-float effectiveSoundVolume() { return appSettings.noisemute ? 0.0f : appSettings.noisevolume; }
+float effectiveMusicVolume() { return settings->musicmute ? 0.0f : settings->musicvolume; }
+float effectiveSoundVolume() { return settings->noisemute ? 0.0f : settings->noisevolume; }
 
 uint32_t clampedBufferSize(uint32_t requested) {
     if (requested < kSmallestBuffer) return kSmallestBuffer;
@@ -55,7 +58,7 @@ uint32_t clampedBufferSize(uint32_t requested) {
 
 void loadSounds() {
     for (int i = 0; i < soundCount; ++i) {
-        const char* file = skinResource(kSoundEntries[i]);
+        const char* file = fileOf(kSoundEntries[i]);
         SDL_RWops* stream = file ? SDL_RWFromFile(file, "rb") : nullptr;
         audio.sounds[i] = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     }
@@ -70,7 +73,7 @@ void freeSounds() {
 
 void loadMusic() {
     for (int i = 0; i < musicCount; ++i) {
-        const char* file = skinResource(kMusicEntries[i]);
+        const char* file = fileOf(kMusicEntries[i]);
         audio.music[i] = file ? Mix_LoadMUS(file) : nullptr;
     }
 }
@@ -95,8 +98,8 @@ Mix_Music* loadedMusic(MusicId id) {
 
 // The background only borrows the mute preferences; this hands back the player's own.
 void putBackPlayersMutes() {
-    appSettings.musicmute = audio.rememberedMusicMute;
-    appSettings.noisemute = audio.rememberedNoiseMute;
+    settings->musicmute = audio.rememberedMusicMute;
+    settings->noisemute = audio.rememberedNoiseMute;
 }
 
 // ALSA, which SDL opens the device through, prints its complaints (no sound card, no
@@ -107,12 +110,17 @@ void ignoreSoundSystemMessage(const char*, int, const char*, int, const char*, .
 
 }  // namespace
 
+void audioUse(AudioSettings* given, const char* (*givenSkinFile)(const char* entry)) {
+    settings = given ? given : &defaultSettings;
+    skinFile = givenSkinFile;
+}
+
 bool audioOpen() {
     snd_lib_error_set_handler(ignoreSoundSystemMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return true;
     audio.subsystemStarted = true;
-    appSettings.mixBufferSize = clampedBufferSize(appSettings.mixBufferSize);
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16LSB, kChannels, int(appSettings.mixBufferSize)) < 0)
+    settings->mixBufferSize = clampedBufferSize(settings->mixBufferSize);
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16LSB, kChannels, int(settings->mixBufferSize)) < 0)
         return true;
     audio.mixerOpen = true;
     loadSounds();
@@ -192,13 +200,13 @@ void fadeOutMusic() {
 void silenceAudio(bool silence) {
     if (silence == audio.silenced) return;  // restoring what was never silenced keeps the mutes
     if (silence) {
-        audio.rememberedMusicMute = appSettings.musicmute;
-        audio.rememberedNoiseMute = appSettings.noisemute;
+        audio.rememberedMusicMute = settings->musicmute;
+        audio.rememberedNoiseMute = settings->noisemute;
         audio.silenced = true;
         setMusicVolume(0.0f);
         setSoundVolume(0.0f);
-        appSettings.musicmute = 1;
-        appSettings.noisemute = 1;
+        settings->musicmute = 1;
+        settings->noisemute = 1;
         return;
     }
     putBackPlayersMutes();

@@ -1,7 +1,8 @@
 // Sound effects and music through SDL_mixer. audioOpen loads the eight samples and three
 // music pieces that the current skin names; reloadSkinAudio swaps them for another skin's;
-// audioClose frees them. Volumes and mutes come from the preferences. Without an audio
-// device everything here is a silent no-op. Main thread only.
+// audioClose frees them. Volumes and mutes come from the preferences. Both the skin's files
+// and the preferences are handed over at start-up (audioUse). Without an audio device
+// everything here is a silent no-op. Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +19,22 @@ enum SoundId : int32_t {
 };
 
 enum MusicId : int32_t { musicLogo = 0, musicMenu, musicGame, musicCount };
+
+// The audio's part of the preferences (the game's settings hold it): the mixer's buffer size,
+// the mutes and the volumes. audioOpen writes the clamped buffer size back; silenceAudio
+// switches both mutes on while the game is in the background.
+struct AudioSettings {
+    uint32_t mixBufferSize = 2048;
+    int16_t musicmute = 0;
+    int16_t noisemute = 0;
+    float musicvolume = 0.6f;
+    float noisevolume = 1.0f;
+};
+
+// What the audio plays by: settings, and the file of each sound or music entry of the current
+// skin ("clickSound", "menuMusic", ...; null for none), asked at every load. Until given, the
+// defaults above and no files: silence.
+void audioUse(AudioSettings* settings, const char* (*skinFile)(const char* entry));
 
 // Opens the mixer (44100 Hz, 16-bit stereo) with "mixBufferSize" clamped to 32..8192 and
 // written back, and loads the current skin's audio. Always true: a missing device or file

@@ -4,7 +4,7 @@
 
 #include "foundation/key_value.h"
 #include "foundation/memory.h"
-#include "platform/user_language.h"
+#include "foundation/user_language.h"
 
 #include <cstring>
 

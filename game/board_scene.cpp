@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "game/skins.h"
-#include "game/threats.h"
 #include "render/texture.h"
+#include "rules/threats.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "shell/video.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game/board.h"
 #include "game/particles.h"
-#include "game/threats.h"
+#include "rules/board.h"
+#include "rules/threats.h"
 #include "scene/math.h"
 #include "scene/scene_object.h"
 

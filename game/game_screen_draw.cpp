@@ -7,8 +7,8 @@
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
 #include "render/draw2d.h"
-#include "screens/decorations.h"
 #include "shell/video.h"
+#include "ui/decorations.h"
 #include "ui/menu.h"
 #include "ui/status_banner.h"
 

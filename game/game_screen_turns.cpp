@@ -10,10 +10,10 @@
 #include "foundation/runtime_random.h"
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
-#include "game/game_records.h"
-#include "game/opponent.h"
 #include "platform/data_home.h"
-#include "screens/decorations.h"
+#include "rules/game_records.h"
+#include "rules/opponent.h"
+#include "ui/decorations.h"
 #include "ui/status_banner.h"
 
 namespace {

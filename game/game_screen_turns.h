@@ -53,7 +53,7 @@ constexpr ColourRGBA winFlowerDark = 0x0000005F;   // player 2 won
 // side. The first game of the visit is begun by firstPlayer.
 void turnsSetup(int32_t firstPlayer, int32_t computerPlayer);
 // Where this visit's games are recorded, with the computer's level for a game against it (see
-// game/game_records.h); until then, and after turnsSetup, nothing is recorded.
+// rules/game_records.h); until then, and after turnsSetup, nothing is recorded.
 void turnsKeepRecords(const char* path, int32_t level);
 // A new game: any search abandoned, a game with spheres and no end yet recorded as abandoned,
 // every sphere flies away, the other player begins.

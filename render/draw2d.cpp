@@ -6,7 +6,20 @@
 #include <cstdlib>
 
 #include "render/texture_table.h"
-#include "shell/video.h"
+
+namespace {
+
+int32_t windowHeight = 0;
+
+}  // namespace
+
+void set2DProjection(uint16_t width, uint16_t height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
 
 void drawTileQuad(const TileQuad& q) {
     glBegin(GL_QUADS);
@@ -48,7 +61,7 @@ TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t widt
     clearGLErrors();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, width);
-    glReadPixels(x, screenHeight() - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(x, windowHeight - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     if (glGetError() != GL_NO_ERROR) {
         std::free(pixels);
@@ -74,3 +87,5 @@ void drawBackgroundPicture(TextureHandle picture, float grey) {
     glColor4f(grey, grey, grey, 1.0f);
     drawTiledImage(picture);
 }
+
+void setGrabWindowHeight(int32_t height) { windowHeight = height; }

@@ -6,6 +6,10 @@
 #include "render/draw2d_layout.h"
 #include "render/texture.h"
 
+// Orthographic width x height with the origin at the top left and y growing downwards,
+// depth -100..100, identity model-view.
+void set2DProjection(uint16_t width, uint16_t height);
+
 // Draws the picture with its top-left corner at the model-view origin, one unit per pixel.
 // Changes no state but the bound texture: the caller enables texturing, chooses blending and
 // sets the colour that modulates the picture. Unknown handles draw nothing.
@@ -23,3 +27,6 @@ void drawTileQuad(const TileQuad& quad);
 // (GL_BACK) into a new unnamed tiled image, top row first. The caller releases it with
 // releaseTiledImage. 0 on failure, nothing left behind.
 TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width, int32_t height);
+// The window's height in pixels, which grabScreen counts its rows down from; the window
+// gives it whenever its size is set.
+void setGrabWindowHeight(int32_t height);

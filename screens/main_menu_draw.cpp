@@ -5,11 +5,11 @@
 #include "foundation/text_table.h"
 #include "render/draw2d.h"
 #include "render/font.h"
-#include "screens/decorations.h"
 #include "screens/main_menu.h"
 #include "screens/main_menu_draw.h"
 #include "shell/video.h"
 #include "ui/credits.h"
+#include "ui/decorations.h"
 #include "ui/menu.h"
 
 namespace {

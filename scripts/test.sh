@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game's tests, in two lengths.
 #
-#   scripts/test.sh          the everyday run (about 15 minutes on two cores): formatting; one
-#                            build with AddressSanitizer and UndefinedBehaviorSanitizer that runs
-#                            every test, the end-to-end games, the data-file faults, the
-#                            screenshots and the played session under LeakSanitizer included;
+#   scripts/test.sh          the everyday run (about 15 minutes on two cores): formatting; the
+#                            layers' includes; one build with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer that runs every test, the end-to-end
+#                            games, the data-file faults, the screenshots and the played
+#                            session under LeakSanitizer included;
 #                            the computer opponent's worker under ThreadSanitizer; every fuzz
 #                            target over its seeds and then briefly on new inputs.
 #   scripts/test.sh --full   the same, then the plain optimised build's whole run, the played
@@ -83,6 +84,10 @@ scripts/install-deps.sh
 stage "formatting"
 # Every C++ source keeps the look of .clang-format; a file that drifts fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+stage "layers"
+# Each folder includes only its own headers and those of the layers below it.
+scripts/check_layers.sh
 
 # Sanitizer builds: line tables are enough for the reports' stacks, and compile and link much
 # faster than full debugging information; gold links the many test programs faster than the

@@ -10,13 +10,12 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
+#include "shell/cursor.h"
 #include "shell/frame_loop_draw.h"
 #include "shell/frame_loop_timing.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
-#include "ui/cursor.h"
-#include "ui/request.h"
 
 namespace {
 
@@ -37,6 +36,7 @@ struct LoopState {
     FrameTimer timer = frameTimerInitial();
     Fade fade = {};
     bool timerStarted = false;
+    void (*showCriticalMessage)(const char* key) = nullptr;
 };
 
 LoopState loop;
@@ -81,7 +81,7 @@ void drawScreen(ScreenId id) {
 
 // The text is a language key whose English text is the key itself.
 [[noreturn]] void failCritically() {
-    messageShow(criticalFailureText);
+    if (loop.showCriticalMessage) loop.showCriticalMessage(criticalFailureText);
     loop.current = ScreenId::none;
     std::exit(exitFailure);
 }
@@ -124,6 +124,8 @@ void followRequestedScreen() {
 }
 
 }  // namespace
+
+void setCriticalMessage(void (*show)(const char* key)) { loop.showCriticalMessage = show; }
 
 void registerScreen(ScreenId id, const Screen& screen) {
     if (isScreen(id)) loop.screens[int32_t(id)] = screen;

@@ -46,6 +46,9 @@ void drawFrameWithoutPointer();
 // Leaves from and enters to. to == quit ends the process with status 0; an enter that fails
 // shows the critical-failure message and ends the process with status 10.
 void switchScreen(ScreenId from, ScreenId to);
+// How the critical-failure message is shown (a language key): the interface's modal message,
+// given at start-up. Until then the process ends without it.
+void setCriticalMessage(void (*show)(const char* key));
 
 // The frame timer. timerInit starts SDL's timer and zeroes frameTime (false: no timer).
 bool timerInit();

@@ -6,9 +6,13 @@
 #pragma once
 #include <cstdint>
 
+#include "audio/audio.h"  // AudioSettings
+
 using ColourRGBA = uint32_t;  // 0xRRGGBBAA
 
-struct AppSettings {
+// The audio's part (AudioSettings) is mixBufferSize from "settings.cfg" and the mutes and
+// volumes from "pimbo.prefs".
+struct AppSettings : AudioSettings {
     // "settings.cfg" (the window size and the kept keys may be overridden by the preferences)
     int32_t windowWidth = 640;
     int32_t windowHeight = 480;
@@ -25,7 +29,6 @@ struct AppSettings {
     ColourRGBA gameMenuBGColour = 0xFFFFFF00;
     ColourRGBA requestBGColourMenu = 0xAA6633FF;
     ColourRGBA requestBGColourGame = 0xBB7744CC;
-    uint32_t mixBufferSize = 2048;
     uint32_t delayms = 10;
     uint32_t masterbudgetms = 100;  // the master level's thinking time per move
     char* visitURL = nullptr;       // the web-site item's address; empty opens the shipped manual
@@ -34,10 +37,6 @@ struct AppSettings {
     // "pimbo.prefs"
     int32_t windowLeft = 0;
     int32_t windowTop = 16;
-    int16_t musicmute = 0;
-    int16_t noisemute = 0;
-    float musicvolume = 0.6f;
-    float noisevolume = 1.0f;
     int32_t autohelp = 0;
     char* forcelang = nullptr;
     int32_t skin = 0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/display_loss.h"
+#include "render/draw2d.h"
 #include "render/texture.h"
 #include "shell/settings.h"
 
@@ -84,6 +85,7 @@ bool openMode() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    setGrabWindowHeight(video.height);
     SDL_WM_SetCaption(windowCaption, iconCaption);
     SDL_ShowCursor(SDL_DISABLE);
     watchDisplayLoss();
@@ -96,6 +98,7 @@ bool openMode() {
 void videoConfigure(int32_t width, int32_t height, bool windowed) {
     video.width = width;
     video.height = height;
+    setGrabWindowHeight(height);
     video.windowed = windowed;
 }
 
@@ -139,14 +142,6 @@ void setPerspective(int32_t width, int32_t height) {
 }
 
 void applyPerspective() { loadPerspective(); }
-
-void set2DProjection(uint16_t width, uint16_t height) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 bool resetGLState() {
     glClearColor(0, 0, 0, 1);

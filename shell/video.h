@@ -1,9 +1,11 @@
 // The game's window and its OpenGL context: opened once at start-up, closed and re-opened by
 // the full-screen toggle (which destroys every OpenGL object; the texture cache restores its
-// own), closed at shutdown. Also the two projections all drawing uses and the default state
-// every screen starts from. Main thread only.
+// own), closed at shutdown. Also the board's perspective and the default state every screen
+// starts from; the 2D projection is 2D drawing's (render/draw2d.h). Main thread only.
 #pragma once
 #include <cstdint>
+
+#include "render/draw2d.h"  // set2DProjection, the 2D projection, lives with 2D drawing
 
 // Stores the size and mode for the next videoOpen; opens nothing.
 void videoConfigure(int32_t width, int32_t height, bool windowed);
@@ -23,9 +25,6 @@ void swapBuffers();
 void setPerspective(int32_t width, int32_t height);
 // The perspective again with the stored aspect; the viewport is left alone.
 void applyPerspective();
-// Orthographic width x height with the origin at the top left and y growing downwards,
-// depth -100..100, identity model-view.
-void set2DProjection(uint16_t width, uint16_t height);
 // Depth test, culling, perspective and the rest of the default state; always true.
 bool resetGLState();
 

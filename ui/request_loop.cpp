@@ -9,11 +9,11 @@
 #include "foundation/text_table.h"
 #include "platform/message_box.h"
 #include "render/draw2d.h"
+#include "shell/cursor.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/video.h"
-#include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/request.h"
 

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <vector>
 
-#include "game/board.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/board.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
 #include "game/game_screen.h"
-#include "game/skins.h"
 #include "render/draw2d.h"
 #include "render/texture.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "shell/video.h"
 #include "tools/datagen/common/image_file.h"
 

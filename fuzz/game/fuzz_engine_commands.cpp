@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/opponent.h"
+#include "rules/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Any bytes as the skins file, read through the skins loader: every skin is chosen in turn
 // and asked for every resource the game looks up, and the names handed out must be
 // readable text. Nothing may crash, hang or leak.
-#include "game/skins.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 
 #include <fcntl.h>
 

@@ -2,8 +2,8 @@
 // (16-bit stereo at 44100 Hz) that the tests read back.
 #include "audio/audio.h"
 
-#include "game/skins.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "tests/skins/scratch_directory.h"
 #include "tools/datagen/sounds/synth.h"
 
@@ -57,6 +57,7 @@ protected:
         setenv("SDL_DISKAUDIOFILE", (directory + "/out.raw").c_str(), 1);
         appSettings = AppSettings{};
         appSettings.musicvolume = 1.0f;
+        audioUse(&appSettings, skinResource);  // as the game hands them over
         ASSERT_TRUE(skinsLoad());
     }
     void TearDown() override {

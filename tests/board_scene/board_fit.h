@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "game/board.h"
 #include "game/board_scene.h"
+#include "rules/board.h"
 
 inline std::vector<Vec3> pegAndStackPoints() {
     const float radius = 0.875f, stackTop = restingHeight(3) + radius;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/board_scene.h"
-#include "game/skins.h"
 #include "scene/mesh.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"

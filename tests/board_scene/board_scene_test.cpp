@@ -13,7 +13,7 @@
 
 #include "foundation/memory.h"
 #include "game/board_scene.h"
-#include "game/opponent.h"
+#include "rules/opponent.h"
 #include "scene/mesh.h"
 #include "shell/settings.h"
 #include "tests/board_scene/board_fit.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/skins.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
+#include "shell/skins.h"
 #include "shell/video.h"
 
 StandIns& standIns() {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "game/skins.h"
 #include "render/draw2d.h"
 #include "render/texture.h"
-#include "screens/decorations.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "shell/video.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"
+#include "ui/decorations.h"
 
 namespace {
 

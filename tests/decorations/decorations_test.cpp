@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "foundation/memory.h"
-#include "game/skins.h"
 #include "render/texture.h"
-#include "screens/decorations.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "tests/skins/scratch_directory.h"
+#include "ui/decorations.h"
 
 namespace {
 float testFrameTime = 0.1f;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/skins.h"
 #include "render/texture.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // the system reports, from the locale variables.
 #include "foundation/key_value.h"
 #include "foundation/text_table.h"
+#include "foundation/user_language.h"
 #include "foundation_support.h"
-#include "platform/user_language.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "game/board.h"
+#include "rules/board.h"
 #include "tests/game/game_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "game/opponent.h"
+#include "rules/opponent.h"
 #include "tests/game/game_test_support.h"
 #include "tools/engine/engine_protocol.h"
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "game/board.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/board.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 #include "tests/game/game_test_support.h"
 #include "tools/engine/engine_protocol.h"
 

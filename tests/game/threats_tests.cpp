@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "game/board.h"
-#include "game/threats.h"
+#include "rules/board.h"
+#include "rules/threats.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The scripted computer: each search takes thinkFrames frames and drops the next planned peg;
 // each hint takes as many polls and finds hintPeg.
-#include "game/opponent.h"
+#include "rules/opponent.h"
 #include "tests/game_screen/fake_scene.h"
 
 namespace {

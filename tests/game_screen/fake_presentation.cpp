@@ -1,5 +1,5 @@
-#include "screens/decorations.h"
 #include "tests/game_screen/fake_scene.h"
+#include "ui/decorations.h"
 #include "ui/status_banner.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/game_screen/fake_scene.h"
 
-#include "game/board.h"
 #include "game/board_scene.h"
+#include "rules/board.h"
 
 namespace {
 

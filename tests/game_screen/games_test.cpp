@@ -12,8 +12,8 @@
 
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/board_scene.h"
-#include "game/game_records.h"
 #include "game/game_screen_keys.h"
 #include "game/game_screen_turns.h"
+#include "rules/game_records.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
-#include "game/game_records.h"
+#include "rules/board.h"
+#include "rules/game_records.h"
 
 // One frame with the pointer free and no menu activation; true when a sphere dropped.
 bool playFrame(bool menuTookInput = false, bool pointerFree = true);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
 #include "audio/audio.h"
 #include "screens/logo_intro.h"
 #include "screens/main_menu.h"
@@ -85,6 +86,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         MenuWindowTest::SetUpTestSuite();
+        wireLayers();  // as the game does: the audio plays the skin's files
         audioOpen();
         registerLogoIntroScreen();
         registerMainMenuScreen();

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "foundation/text_table.h"
-#include "game/skins.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "shell/video.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"

@@ -1,7 +1,7 @@
 #include "tests/main_menu/stand_ins.h"
 
 #include "game/game_screen.h"
-#include "screens/decorations.h"
+#include "ui/decorations.h"
 
 StandInCalls standIns;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/master_search.h"
+#include "rules/master_search.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {

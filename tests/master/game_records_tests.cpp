@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_records.h"
+#include "rules/game_records.h"
 #include "tests/game/game_test_support.h"
 #include "tests/support/scratch_dir.h"
 

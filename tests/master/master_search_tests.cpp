@@ -7,9 +7,9 @@
 #include <atomic>
 #include <thread>
 
-#include "game/board.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/board.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 #include "tests/master/master_test_support.h"
 
 namespace {

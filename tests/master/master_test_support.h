@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 inline int32_t sideToMove(const BoardState& board, int32_t beginner) {
     return board.moveCount % 2 == 0 ? beginner : 3 - beginner;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/wiring.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/video.h"
@@ -80,6 +81,7 @@ class FrameLoopTest : public GlWindowTest<640, 480> {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
+        wireLayers();  // as the game does: the critical message shows as the interface's
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         appSettings.delayms = 0;
         journal.clear();

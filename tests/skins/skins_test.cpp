@@ -1,5 +1,5 @@
 // Skin numbering, the common section, the "skin" preference, and the shipped skins file.
-#include "game/skins.h"
+#include "shell/skins.h"
 
 #include "foundation/text_table.h"
 #include "shell/settings.h"

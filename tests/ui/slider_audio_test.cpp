@@ -10,6 +10,7 @@
 
 #include "audio/audio.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "ui/slider.h"
 
 namespace {
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         appSettings = AppSettings{};
+        audioUse(&appSettings, skinResource);  // as the game hands them over
     }
     void TearDown() override { audioClose(); }
 

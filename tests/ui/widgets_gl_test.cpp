@@ -10,6 +10,7 @@
 
 #include "render/draw2d.h"
 #include "render/font.h"
+#include "shell/cursor.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
@@ -17,7 +18,6 @@
 #include "tests/ui/language_fixture.h"
 #include "tests/ui/ui_window.h"
 #include "ui/credits.h"
-#include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
 #include "ui/status_banner.h"

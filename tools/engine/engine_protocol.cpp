@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/game_records.h"
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/game_records.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 // Longest line accepted, in bytes, without its line end.
 inline constexpr size_t kEngineLineCapacity = 256;

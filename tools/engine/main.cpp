@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/master_search.h"
-#include "game/opponent.h"
+#include "rules/master_search.h"
+#include "rules/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 enum class LineKind : int32_t { row, column, peg, flatDiagonal, uprightDiagonal, spaceDiagonal };
 inline constexpr int32_t kLineKindCount = 6;

@@ -2,7 +2,7 @@
 // seen from above and in front, turned a little so that no two kinds of line look alike, and
 // the four cells of one line as shaded spheres joined by a stroke. Deterministic.
 #pragma once
-#include "game/board.h"
+#include "rules/board.h"
 #include "tools/datagen/common/image_file.h"
 
 // The size the manual shows them at.

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 inline constexpr const char* kRecordsFile = "records.txt";
 // Longest record line, without its line end; longer lines are skipped as damaged.

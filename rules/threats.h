@@ -4,7 +4,7 @@
 // BoardState for the board scene to show; the computer's search never uses them.
 #include <cstdint>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 // What filling each cell would do: bit (player - 1) of players is set when a sphere of that
 // player there completes a line. nextFree marks the cells a drop fills now (the lowest empty

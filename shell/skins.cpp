@@ -1,6 +1,6 @@
 // The skins file stays open for the whole run, so resource names can be handed out as
 // pointers into it.
-#include "game/skins.h"
+#include "shell/skins.h"
 
 #include "foundation/key_value.h"
 #include "foundation/text_table.h"

@@ -1,6 +1,6 @@
 // The language comes from the POSIX locale variables: the code before '_', '.' or '@'
 // names the language, which we spell as the language files name their sections.
-#include "platform/user_language.h"
+#include "foundation/user_language.h"
 
 #include <cstdio>
 #include <cstdlib>

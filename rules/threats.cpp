@@ -1,6 +1,6 @@
 // The 76 lines are made once, at compile time, from the 13 directions: a line starts at each
 // cell whose step back leaves the board and whose three steps forward stay on it.
-#include "game/threats.h"
+#include "rules/threats.h"
 
 namespace {
 

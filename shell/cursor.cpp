@@ -1,6 +1,6 @@
 // The pointer image and the background saved under it. The saved picture is a grab of the
 // back buffer taken just before the pointer was drawn, at the same corner.
-#include "ui/cursor.h"
+#include "shell/cursor.h"
 
 #include <GL/gl.h>
 

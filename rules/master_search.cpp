@@ -1,10 +1,10 @@
-#include "game/master_search.h"
+#include "rules/master_search.h"
 
 #include <algorithm>
 #include <bit>
 #include <chrono>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 namespace {
 

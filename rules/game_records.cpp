@@ -1,4 +1,4 @@
-#include "game/game_records.h"
+#include "rules/game_records.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "game/opponent.h"
+#include "rules/opponent.h"
 
 #include <atomic>
 #include <exception>
 #include <thread>
 
-#include "game/board.h"
-#include "game/master_search.h"
+#include "rules/board.h"
+#include "rules/master_search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/board.h"
+#include "rules/board.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "render/texture.h"
-#include "screens/decorations.h"
+#include "ui/decorations.h"
 
 // A decoration's picture and its half-texel insets, which keep the texture coordinates off
 // the picture's outer edge.

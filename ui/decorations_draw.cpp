@@ -1,6 +1,6 @@
 // Flowers and flakes played back as textured quads. Each routine sets the state it needs and
 // leaves it set, as every screen's draw sets up its own state.
-#include "screens/decorations_draw.h"
+#include "ui/decorations_draw.h"
 
 #include <GL/gl.h>
 

@@ -1,21 +1,22 @@
 // Start-up order matters: each subsystem may use the ones started before it, and shutdown
 // runs in the reverse order.
-#include "shell/app.h"
+#include "app/app.h"
 
+#include "app/wiring.h"
 #include "audio/audio.h"
 #include "foundation/key_value.h"
 #include "foundation/text_table.h"
 #include "game/game_screen.h"
-#include "game/skins.h"
 #include "platform/display_loss.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "render/texture_table.h"
 #include "scene/mesh.h"
+#include "shell/cursor.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
+#include "shell/skins.h"
 #include "shell/video.h"
-#include "ui/cursor.h"
 
 #include <SDL/SDL.h>
 
@@ -95,6 +96,7 @@ void exitHandler() {
 }
 
 void appMain() {
+    wireLayers();
     // Without the data directory the files are looked for where the game started.
     [[maybe_unused]] bool inDataDirectory = chdir("Data") == 0;
     if (!loadSettingsFile()) std::exit(exitFailure);

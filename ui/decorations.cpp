@@ -1,6 +1,6 @@
 // Flowers and snow as plain data: creation with the runtime generator's 15-bit draws, and
 // their motion by the frame time. The drawing plays this data back (decorations_draw.cpp).
-#include "screens/decorations.h"
+#include "ui/decorations.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include "foundation/dyn_array.h"
 #include "foundation/memory.h"
 #include "foundation/runtime_random.h"
-#include "game/skins.h"
-#include "screens/decorations_draw.h"
 #include "shell/frame_loop.h"
+#include "shell/skins.h"
+#include "ui/decorations_draw.h"
 
 namespace {
 
