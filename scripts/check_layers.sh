@@ -2,7 +2,7 @@
 # Fails on an include that reaches up the game's layers: a file in a layer's folder may include
 # headers of its own folder and of the layers below it only. The layers, lowest first, are the
 # list ORBALON_LAYERS in the root CMakeLists.txt. tests/, bench/, fuzz/ and tools/ are no layers
-# and may include anything.
+# and may include anything. Foundation and rules include no SDL, OpenGL or X header.
 #
 #   scripts/check_layers.sh [SOURCE_DIR]   prints each upward include as FILE:LINE: INCLUDE
 set -euo pipefail
@@ -33,8 +33,17 @@ for layer in $layers; do
     fi
   done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer" || true)
 done
+# What ORBALON_LOGIC_ONLY builds must compile where no window, sound or X library is installed.
+for layer in foundation rules; do
+  while IFS=: read -r file line text; do
+    echo "$file:$line: $layer/ includes ${text#*#include }, which the build without a window lacks"
+    found=1
+  done < <(grep -rnE --include='*.h' --include='*.cpp' \
+             '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|GL|X11)/' "$layer" || true)
+done
+
 if ((found)); then
-  echo "check_layers: upward includes found (layers, lowest first: $layers)" >&2
+  echo "check_layers: includes across the layers found (layers, lowest first: $layers)" >&2
   exit 1
 fi
 echo "check_layers: every include stays within its layer or goes below (layers: $layers)"
