@@ -210,11 +210,11 @@ void drawWonLines() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     for (int32_t i = 0; i < count; ++i) {
         const RodInEye rod = rodInEye(lines[i], camera);
         const RgbColour winner = sceneSphereColour(lines[i].owner);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawRodLayer(rod, rodGlow, glowColour(winner));
         drawRodLayer(rod, rodOutline, black);
         drawRodLayer(rod, rodCore, winner);

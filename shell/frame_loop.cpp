@@ -82,7 +82,6 @@ void drawScreen(ScreenId id) {
 // The text is a language key whose English text is the key itself.
 [[noreturn]] void failCritically() {
     if (loop.showCriticalMessage) loop.showCriticalMessage(criticalFailureText);
-    loop.current = ScreenId::none;
     std::exit(exitFailure);
 }
 
@@ -146,10 +145,7 @@ void switchScreen(ScreenId from, ScreenId to) {
     // Left, it has nothing left to draw with: not even the critical-failure message of a
     // failing enter may show it behind.
     loop.current = ScreenId::none;
-    if (to == ScreenId::quit) {
-        loop.current = ScreenId::none;
-        std::exit(exitQuit);
-    }
+    if (to == ScreenId::quit) std::exit(exitQuit);
     if (!enterScreen(to)) failCritically();
     loop.current = to;
     loop.next = to;
