@@ -8,23 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "master/master_test_support.h"
 #include "rules/board.h"
 #include "rules/exact_solver.h"
 #include "rules/master_search.h"
 
 namespace {
 
-int32_t playerToMove(const BoardState& board, int32_t beginner) {
-    return board.moveCount % 2 == 0 ? beginner : 3 - beginner;
-}
-
 bool drop(BoardState* board, int32_t player, int32_t peg) {
     return dropSphere(board, player, peg & 3, peg >> 2, nullptr);
-}
-
-bool dropsAWin(const BoardState& board, int32_t player, int32_t peg) {
-    BoardState copy = board;
-    return drop(&copy, player, peg) && findWins(&copy) != 0;
 }
 
 int32_t emptyCells(const BoardState& board) { return kCellCount - board.moveCount; }
@@ -43,7 +35,7 @@ bool playSeededGame(uint32_t seed, int32_t empty, TestPosition* out) {
     BoardState board{};
     clearBoard(&board);
     while (emptyCells(board) > empty) {
-        const int32_t player = playerToMove(board, beginner);
+        const int32_t player = sideToMove(board, beginner);
         std::vector<int32_t> quiet, blocks;
         for (int32_t peg = 0; peg < kPegCount; ++peg) {
             BoardState next = board;
@@ -58,7 +50,7 @@ bool playSeededGame(uint32_t seed, int32_t empty, TestPosition* out) {
         if (choices.empty()) return false;
         drop(&board, player, choices[random() % choices.size()]);
     }
-    *out = TestPosition{board, playerToMove(board, beginner)};
+    *out = TestPosition{board, sideToMove(board, beginner)};
     return true;
 }
 
@@ -176,15 +168,6 @@ TEST(ExactSolver, EveryMoveAndPositionMatchesAPlainMinimax) {
     EXPECT_GT(decided, static_cast<int32_t>(positions().size()) / 4);
 }
 
-BoardState coloursExchanged(const BoardState& board) {
-    BoardState image = board;
-    for (auto& plane : image.occupancy)
-        for (auto& peg : plane)
-            for (int32_t& owner : peg)
-                if (owner != 0) owner = 3 - owner;
-    return image;
-}
-
 TEST(ExactSolver, SymmetricImagesAndExchangedColoursHaveTheSameValue) {
     for (size_t i = 0; i < positions().size(); i += 7) {
         const TestPosition& p = positions()[i];
@@ -197,7 +180,7 @@ TEST(ExactSolver, SymmetricImagesAndExchangedColoursHaveTheSameValue) {
                        describe(p) + " symmetry " + std::to_string(s));
         }
         solverClearMemory();
-        expectSame(solved(coloursExchanged(p.board), 3 - p.player), want,
+        expectSame(solved(exchangeColours(p.board), 3 - p.player), want,
                    describe(p) + " colours exchanged");
     }
 }
