@@ -42,12 +42,12 @@ bool isSoundOrMusic(const std::string& name) {
 // other looks' files take the same roles through the same readers), the fonts of other window
 // sizes (the window is 640 pixels wide), the particle pictures, loaded only when a sphere
 // falls or a line is won, the marked spheres, loaded only when the player asks for the marks,
-// and the desktop's icons and the manual's folder, which the game itself never reads (the
-// desktop's viewer opens the manual).
+// the desktop's icons and the manual's folder, which the game itself never reads (the
+// desktop's viewer opens the manual), and the puzzles, read only by the puzzles' page.
 bool loadedOnTheWalk(const std::string& name) {
     if (name.find("winter") != std::string::npos || name.find("plain") != std::string::npos ||
         name == "petal_crystal.png" || name == "flake.png" || endsWith(name, "_marked.png") ||
-        name.rfind("icon_", 0) == 0 || name == "manual")
+        name.rfind("icon_", 0) == 0 || name == "manual" || name == "puzzles.txt")
         return false;
     if (name.rfind("font", 0) == 0) return name.rfind("font640", 0) == 0;
     return name.rfind("trail_", 0) != 0 && name != "smallstar.png";
