@@ -460,13 +460,25 @@ int32_t narrowScore(Search& s, int32_t side, int32_t ply, int32_t guess, int32_t
     return lower;
 }
 
-// The exact score of the position with side to move at ply: first whether it is won, drawn
-// or lost (a window around 0 is cheap to prove), then the distance within the known sign.
+// The exact score of the position with side to move at ply, known to lie between lower and
+// upper: first whether it is won, drawn or lost where the bounds leave that open (a window
+// around 0 is cheap to prove), then the distance within the known sign.
+int32_t solveScoreWithin(Search& s, int32_t side, int32_t ply, int32_t lower, int32_t upper) {
+    if (lower <= 0 && upper >= 0 && lower < upper) {
+        const int32_t below = lower < 0 ? -1 : 0, above = upper > 0 ? 1 : 0;
+        const int32_t sign = negamax(s, side, ply, below, above);
+        if (s.aborted) return 0;
+        if (sign > below && sign < above) return 0;
+        if (sign >= above) lower = std::max(lower, sign);
+        if (sign <= below) upper = std::min(upper, sign);
+        if (lower > upper) return 0;  // a draw proven at both ends
+    }
+    return narrowScore(s, side, ply, lower > 0 ? lower : upper, lower, upper);
+}
+
+// The exact score of the position with side to move at ply.
 int32_t solveScore(Search& s, int32_t side, int32_t ply) {
-    const int32_t sign = negamax(s, side, ply, -1, 1);
-    if (s.aborted || sign == 0) return sign;
-    if (sign > 0) return narrowScore(s, side, ply, sign, sign, kWin - (ply + 1));
-    return narrowScore(s, side, ply, sign, -(kWin - (ply + 2)), sign);
+    return solveScoreWithin(s, side, ply, -(kWin - (ply + 2)), kWin - (ply + 1));
 }
 
 // The board's spheres as two cell sets (player 1's, player 2's); false when a line is
@@ -548,6 +560,10 @@ int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimi
     Search s = startSearch(stones, limits, stop);
     const int32_t side = player - 1;
     const uint64_t filled = stones[0] | stones[1];
+    // The position's own value first: no move does better, which bounds every move's search
+    // (most only have to show that they keep the value or lose it), and the table it leaves
+    // answers much of theirs.
+    const int32_t best = solveScore(s, side, 0);
     int32_t count = 0;
     for (uint64_t m = playableCells(filled); m; m &= m - 1) {
         const int32_t cell = std::countr_zero(m);
@@ -559,10 +575,13 @@ int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimi
         }
         const Position root = s.position;
         playCell(s.position, side, cell);
-        const int32_t score = -solveScore(s, 1 - side, 1);
+        const int32_t score = s.aborted ? 0 : -solveScoreWithin(s, 1 - side, 1, -best, kWin - 2);
         s.position = root;
         if (s.aborted) {
-            if (stop && stop->load()) return -1;
+            if (stop && stop->load()) {
+                if (stats) *stats = SolverStats{s.positions, secondsSince(start)};
+                return -1;
+            }
             move.result = {SolvedValue::unknown, 0};
             continue;
         }
