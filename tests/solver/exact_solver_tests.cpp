@@ -176,20 +176,20 @@ bool pegsAllEven(const BoardState& board) {
     return true;
 }
 
+// Seeded games whose position at 10 empty cells has every peg even.
+constexpr uint32_t kEvenPegSeeds[] = {5026, 5115, 5158, 5169, 5171, 5256, 5263, 5279};
+
 TEST(ExactSolver, PositionsWithEveryPegEvenMatchAPlainMinimax) {
     Minimax minimax;
     int32_t decided = 0;
-    for (const PositionSet set : {PositionSet{10, 8}}) {
-        uint32_t seed = 5000;
-        for (int32_t found = 0; found < set.games; ++seed) {
-            TestPosition p{};
-            if (!playSeededGame(seed, set.empty, &p) || !pegsAllEven(p.board)) continue;
-            ++found;
-            const SolvedPosition want = minimax.solve(p.board, p.player);
-            solverClearMemory();
-            expectSame(solved(p.board, p.player), want, describe(p));
-            decided += want.value != SolvedValue::draw;
-        }
+    for (const uint32_t seed : kEvenPegSeeds) {
+        TestPosition p{};
+        ASSERT_TRUE(playSeededGame(seed, 10, &p)) << seed;
+        ASSERT_TRUE(pegsAllEven(p.board)) << describe(p);
+        const SolvedPosition want = minimax.solve(p.board, p.player);
+        solverClearMemory();
+        expectSame(solved(p.board, p.player), want, describe(p));
+        decided += want.value != SolvedValue::draw;
     }
     EXPECT_GT(decided, 0);
 }
