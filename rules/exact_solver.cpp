@@ -167,6 +167,58 @@ void playCell(Position& p, int32_t side, int32_t cell) {
 
 bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
 
+// Whether every empty cell of the peg, from cell up, lies only on lines that hold spheres of
+// both sides: a sphere there changes nothing but whose turn it is.
+bool isDeadPeg(const Position& p, int32_t cell) {
+    const Lines& l = lines();
+    const uint64_t low = p.live[0][0] | p.live[1][0], high = p.live[0][1] | p.live[1][1];
+    for (; cell < kCellCount; cell += kPegCount)
+        if ((l.cellLineSet[cell][0] & low) | (l.cellLineSet[cell][1] & high)) return false;
+    return true;
+}
+
+// The moves without all but one of those on dead pegs: dropping on one dead peg or another
+// leaves the same lines and the same number of spare turns, so the futures are the same.
+uint64_t withoutRepeatedPasses(const Position& p, uint64_t moves) {
+    bool passSeen = false;
+    for (uint64_t m = moves; m; m &= m - 1) {
+        const int32_t cell = std::countr_zero(m);
+        if (!isDeadPeg(p, cell)) continue;
+        if (passSeen) moves &= ~bit(cell);
+        passSeen = true;
+    }
+    return moves;
+}
+
+constexpr uint64_t kOddLayers = 0xFFFF0000FFFF0000ull;  // heights 1 and 3
+
+// Whether some line still open to side lies within its spheres and the given cells.
+bool hasLineWithin(const Position& p, int32_t side, uint64_t cells) {
+    const LineMasks& masks = lineMasks();
+    const uint64_t mine = p.stones[side] | cells;
+    for (int32_t word = 0; word < 2; ++word)
+        for (uint64_t live = p.live[side][word]; live; live &= live - 1) {
+            const uint64_t mask = masks.line[64 * word + std::countr_zero(live)];
+            if ((mask & ~mine) == 0) return true;
+        }
+    return false;
+}
+
+// When every peg has an even number of empty cells, the side not to move can answer each
+// sphere by one right above it on the same peg, and so take the second and fourth empty cell
+// of every peg and leave the side to move the first and third. Then the side to move wins
+// only with a line of its own within its share; when it has none it cannot win, and when the
+// other side also has one within its share, the side to move loses by the time the board is
+// full. The best score of the side to move, or kInfinity when the pegs are not all even.
+int32_t scoreUnderFollowUp(const Position& p, int32_t side, uint64_t playable, int32_t ply,
+                           int32_t empty) {
+    if (playable & kOddLayers) return kInfinity;
+    const uint64_t first = playable | (playable << 2 * kPegCount);
+    if (hasLineWithin(p, side, first)) return kInfinity;
+    const uint64_t second = (playable << kPegCount) | (playable << 3 * kPegCount);
+    return hasLineWithin(p, 1 - side, second) ? -(kWin - (ply + empty)) : 0;
+}
+
 struct Search {
     Position position;
     int32_t horizon;
@@ -324,16 +376,25 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     // No win next move; at best one two moves on. A side whose lines are all blocked cannot
     // win, and one facing only blocked lines cannot lose.
     const int32_t originalAlpha = alpha;
+    const int32_t empty = std::popcount(~filled);
     alpha = std::max(alpha, canLose ? -(kWin - (ply + 2)) : 0);
     beta = std::min(beta, canWin ? kWin - (ply + 3) : 0);
     if (alpha >= beta) return alpha;
+    const int32_t followedUp = scoreUnderFollowUp(p, side, playable, ply, empty);
+    if (followedUp < 0 && ply + empty > s.horizon)
+        beta = std::min(beta, 0);
+    else
+        beta = std::min(beta, followedUp);
+    if (alpha >= beta) return beta;
 
     // Only the block is worth trying when they threaten; a sphere right under one of their
     // winning cells loses at once.
-    const uint64_t moves = (theirWins ? theirWins : playable) & ~(p.threats[other] >> kPegCount);
+    const uint64_t moves =
+        theirWins ? theirWins & ~(p.threats[other] >> kPegCount)
+                  : withoutRepeatedPasses(p, playable & ~(p.threats[other] >> kPegCount));
     if (!moves) return -(kWin - (ply + 2));
 
-    const int32_t remaining = std::min(s.horizon - ply, std::popcount(~filled));
+    const int32_t remaining = std::min(s.horizon - ply, empty);
     const TableKey key =
         remaining >= kCanonicalReach ? tableKey(p) : TableKey{{p.stones[0], p.stones[1]}};
     TableEntry* slot = &gTable.entries[tableIndex(key.stones[0], key.stones[1], side)];
@@ -381,13 +442,43 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     return best;
 }
 
-// The exact score of the position with side to move at ply: first whether it is won, drawn
-// or lost (a window around 0 is cheap to prove), then the distance within the known sign.
+// The exact score between lower and upper (bounds already proven), by null-window tests that
+// start from guess and move to each test's answer: a win found by the first test is usually
+// the shortest or close to it, so most tests only confirm it.
+int32_t narrowScore(Search& s, int32_t side, int32_t ply, int32_t guess, int32_t lower,
+                    int32_t upper) {
+    while (lower < upper) {
+        const int32_t beta = guess == lower ? guess + 1 : guess;
+        const int32_t score = negamax(s, side, ply, beta - 1, beta);
+        if (s.aborted) return 0;
+        if (score < beta)
+            upper = std::min(upper, score);
+        else
+            lower = std::max(lower, score);
+        guess = std::clamp(score, lower, upper);
+    }
+    return lower;
+}
+
+// The exact score of the position with side to move at ply, known to lie between lower and
+// upper: first whether it is won, drawn or lost where the bounds leave that open (a window
+// around 0 is cheap to prove), then the distance within the known sign.
+int32_t solveScoreWithin(Search& s, int32_t side, int32_t ply, int32_t lower, int32_t upper) {
+    if (lower <= 0 && upper >= 0 && lower < upper) {
+        const int32_t below = lower < 0 ? -1 : 0, above = upper > 0 ? 1 : 0;
+        const int32_t sign = negamax(s, side, ply, below, above);
+        if (s.aborted) return 0;
+        if (sign > below && sign < above) return 0;
+        if (sign >= above) lower = std::max(lower, sign);
+        if (sign <= below) upper = std::min(upper, sign);
+        if (lower > upper) return 0;  // a draw proven at both ends
+    }
+    return narrowScore(s, side, ply, lower > 0 ? lower : upper, lower, upper);
+}
+
+// The exact score of the position with side to move at ply.
 int32_t solveScore(Search& s, int32_t side, int32_t ply) {
-    const int32_t sign = negamax(s, side, ply, -1, 1);
-    if (s.aborted || sign == 0) return sign;
-    if (sign > 0) return negamax(s, side, ply, 0, kInfinity);
-    return negamax(s, side, ply, -kInfinity, 0);
+    return solveScoreWithin(s, side, ply, -(kWin - (ply + 2)), kWin - (ply + 1));
 }
 
 // The board's spheres as two cell sets (player 1's, player 2's); false when a line is
@@ -469,6 +560,10 @@ int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimi
     Search s = startSearch(stones, limits, stop);
     const int32_t side = player - 1;
     const uint64_t filled = stones[0] | stones[1];
+    // The position's own value first: no move does better, which bounds every move's search
+    // (most only have to show that they keep the value or lose it), and the table it leaves
+    // answers much of theirs.
+    const int32_t best = solveScore(s, side, 0);
     int32_t count = 0;
     for (uint64_t m = playableCells(filled); m; m &= m - 1) {
         const int32_t cell = std::countr_zero(m);
@@ -480,10 +575,13 @@ int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimi
         }
         const Position root = s.position;
         playCell(s.position, side, cell);
-        const int32_t score = -solveScore(s, 1 - side, 1);
+        const int32_t score = s.aborted ? 0 : -solveScoreWithin(s, 1 - side, 1, -best, kWin - 2);
         s.position = root;
         if (s.aborted) {
-            if (stop && stop->load()) return -1;
+            if (stop && stop->load()) {
+                if (stats) *stats = SolverStats{s.positions, secondsSince(start)};
+                return -1;
+            }
             move.result = {SolvedValue::unknown, 0};
             continue;
         }

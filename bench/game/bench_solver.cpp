@@ -1,15 +1,22 @@
 // The exact solver on positions from a fixed set of games: for 24, 28 and 32 empty cells, each
 // position solved (value and distance) from a cold table, and the figures printed: how many
 // positions, how many are won, drawn and lost for the side to move, the median and the worst
-// time, and the positions visited. The games are played by the computer levels, the master
-// with a limit of positions rather than time, so they come out the same on any machine; half
-// of them are begun by player 2, so both players are the side to move.
-// Usage: bench_solver [GAMES]   (60 games unless given)
+// time, and the positions visited. Then every legal peg of the positions at 24 and 28 empty
+// cells solved in one call (the analysis' question), counted by the best peg's value. The
+// games are played by the computer levels, the master with a limit of positions rather than
+// time, so they come out the same on any machine; half of them are begun by player 2, so both
+// players are the side to move. Each position gets at most CAP_MS of processor time, after
+// which it counts as unknown (its time as the cap), so every row finishes.
+// Usage: bench_solver [GAMES [CAP_MS]]   (60 games and 2000 ms unless given)
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "rules/board.h"
@@ -20,6 +27,7 @@
 namespace {
 
 constexpr int32_t kDefaultGames = 60;
+constexpr int32_t kDefaultCapMs = 2000;
 constexpr int64_t kMasterPositionsPerMove = 3000;
 constexpr int32_t kEmptyCounts[] = {24, 28, 32};
 // Players of the games, cycled through: classic levels 2..4 and the master.
@@ -79,29 +87,78 @@ struct Row {
     std::vector<int64_t> positions;
 };
 
-// The thread's processor time: the figure that a machine busy with other work leaves alone.
-double threadSeconds() {
+double secondsOf(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-void solveInto(Row& row, const BoardState& board) {
-    solverClearMemory();
-    const double cpuStart = threadSeconds();
-    SolvedPosition result{};
-    SolverStats stats{};
-    if (!solvePosition(&board, playerToMove(board), SolverLimits{}, nullptr, &result, &stats))
-        return;
-    row.cpuSeconds.push_back(threadSeconds() - cpuStart);
-    row.seconds.push_back(stats.seconds);
-    row.positions.push_back(stats.positions);
-    switch (result.value) {
+// Runs solve on a thread of its own and raises its stop flag once the thread has used capMs of
+// processor time (the figure that a machine busy with other work leaves alone); returns that
+// time.
+template <typename Solve>
+double runCapped(int32_t capMs, Solve solve) {
+    std::atomic<bool> stop{false}, done{false};
+    std::thread worker([&] {
+        solve(&stop);
+        done = true;
+    });
+    clockid_t clock{};
+    pthread_getcpuclockid(worker.native_handle(), &clock);
+    double used = 0.0;
+    while (!done) {
+        used = std::max(used, secondsOf(clock));
+        if (used * 1e3 >= capMs) stop = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    worker.join();
+    return used;
+}
+
+void count(Row& row, SolvedValue value) {
+    switch (value) {
         case SolvedValue::win: ++row.wins; break;
         case SolvedValue::draw: ++row.draws; break;
         case SolvedValue::loss: ++row.losses; break;
         case SolvedValue::unknown: ++row.unknown; break;
     }
+}
+
+void solveInto(Row& row, const BoardState& board, int32_t capMs) {
+    solverClearMemory();
+    SolvedPosition result{};
+    SolverStats stats{};
+    bool answered = false;
+    const double cpu = runCapped(capMs, [&](const std::atomic<bool>* stop) {
+        answered =
+            solvePosition(&board, playerToMove(board), SolverLimits{}, stop, &result, &stats);
+    });
+    if (!answered) return;
+    row.cpuSeconds.push_back(cpu);
+    row.seconds.push_back(stats.seconds);
+    row.positions.push_back(stats.positions);
+    count(row, result.value);
+}
+
+void solveEveryMoveInto(Row& row, const BoardState& board, int32_t capMs) {
+    solverClearMemory();
+    SolvedMove moves[16];
+    SolverStats stats{};
+    int32_t answered = 0;
+    const double cpu = runCapped(capMs, [&](const std::atomic<bool>* stop) {
+        answered = solveEveryMove(&board, playerToMove(board), SolverLimits{}, stop, moves, &stats);
+    });
+    if (answered == 0) return;
+    row.cpuSeconds.push_back(cpu);
+    row.seconds.push_back(stats.seconds);
+    row.positions.push_back(stats.positions);
+    if (answered < 0) {
+        ++row.unknown;
+        return;
+    }
+    const int32_t best = bestSolvedMove(moves, answered);
+    for (int32_t i = 0; i < answered; ++i)
+        if (moves[i].peg == best) count(row, moves[i].result.value);
 }
 
 template <typename T>
@@ -115,27 +172,38 @@ T maxOf(const std::vector<T>& values) {
     return values.empty() ? T{} : *std::max_element(values.begin(), values.end());
 }
 
+void printRow(const char* kind, int32_t empty, const Row& row) {
+    std::printf("%-10s %5d %9zu %5d %5d %6d %7d %10.2f %10.2f %10.2f %10.2f %11lld %11lld\n", kind,
+                empty, row.seconds.size(), row.wins, row.draws, row.losses, row.unknown,
+                medianOf(row.seconds) * 1e3, maxOf(row.seconds) * 1e3,
+                medianOf(row.cpuSeconds) * 1e3, maxOf(row.cpuSeconds) * 1e3,
+                static_cast<long long>(medianOf(row.positions)),
+                static_cast<long long>(maxOf(row.positions)));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int32_t games = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultGames;
+    const int32_t capMs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultCapMs;
     setEngineMasterPositions(kMasterPositionsPerMove);
     std::vector<Sample> samples;
     for (int32_t game = 0; game < games; ++game) samples.push_back(playGame(game));
-    std::printf("%5s %9s %5s %5s %6s %7s %10s %10s %10s %10s %11s %11s\n", "empty", "positions",
-                "wins", "draws", "losses", "unknown", "median_ms", "max_ms", "cpu_med_ms",
-                "cpu_max_ms", "median_pos", "max_pos");
+    std::printf("%-10s %5s %9s %5s %5s %6s %7s %10s %10s %10s %10s %11s %11s\n", "solve", "empty",
+                "positions", "wins", "draws", "losses", "unknown", "median_ms", "max_ms",
+                "cpu_med_ms", "cpu_max_ms", "median_pos", "max_pos");
     for (int32_t r = 0; r < 3; ++r) {
         Row row;
         for (const Sample& sample : samples)
-            if (sample.found[r]) solveInto(row, sample.boards[r]);
-        std::printf("%5d %9zu %5d %5d %6d %7d %10.2f %10.2f %10.2f %10.2f %11lld %11lld\n",
-                    kEmptyCounts[r], row.seconds.size(), row.wins, row.draws, row.losses,
-                    row.unknown, medianOf(row.seconds) * 1e3, maxOf(row.seconds) * 1e3,
-                    medianOf(row.cpuSeconds) * 1e3, maxOf(row.cpuSeconds) * 1e3,
-                    static_cast<long long>(medianOf(row.positions)),
-                    static_cast<long long>(maxOf(row.positions)));
-        std::fflush(stdout);
+            if (sample.found[r]) solveInto(row, sample.boards[r], capMs);
+        printRow("position", kEmptyCounts[r], row);
+    }
+    for (int32_t r = 0; r < 2; ++r) {
+        Row row;
+        for (const Sample& sample : samples)
+            if (sample.found[r]) solveEveryMoveInto(row, sample.boards[r], capMs);
+        printRow("every_move", kEmptyCounts[r], row);
     }
     return 0;
 }

@@ -168,6 +168,32 @@ TEST(ExactSolver, EveryMoveAndPositionMatchesAPlainMinimax) {
     EXPECT_GT(decided, static_cast<int32_t>(positions().size()) / 4);
 }
 
+// Every peg holds an even number of empty cells: the side not to move can answer each sphere
+// right above it, which bounds the value of the side to move without a search.
+bool pegsAllEven(const BoardState& board) {
+    for (int32_t peg = 0; peg < kPegCount; ++peg)
+        if (topHeight(&board, peg & 3, peg >> 2) % 2 != 0) return false;
+    return true;
+}
+
+// Seeded games whose position at 10 empty cells has every peg even.
+constexpr uint32_t kEvenPegSeeds[] = {5026, 5115, 5158, 5169, 5171, 5256, 5263, 5279};
+
+TEST(ExactSolver, PositionsWithEveryPegEvenMatchAPlainMinimax) {
+    Minimax minimax;
+    int32_t decided = 0;
+    for (const uint32_t seed : kEvenPegSeeds) {
+        TestPosition p{};
+        ASSERT_TRUE(playSeededGame(seed, 10, &p)) << seed;
+        ASSERT_TRUE(pegsAllEven(p.board)) << describe(p);
+        const SolvedPosition want = minimax.solve(p.board, p.player);
+        solverClearMemory();
+        expectSame(solved(p.board, p.player), want, describe(p));
+        decided += want.value != SolvedValue::draw;
+    }
+    EXPECT_GT(decided, 0);
+}
+
 TEST(ExactSolver, SymmetricImagesAndExchangedColoursHaveTheSameValue) {
     for (size_t i = 0; i < positions().size(); i += 7) {
         const TestPosition& p = positions()[i];
