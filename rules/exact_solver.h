@@ -55,9 +55,9 @@ struct SolvedMove {
 int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimits& limits,
                        const std::atomic<bool>* stop, SolvedMove moves[16], SolverStats* stats);
 
-// The best of solved moves for the side that plays them: the fastest win, else a draw, else
-// the loss that lasts longest; an unknown move ranks above a known loss and below a draw.
-// -1 when count is 0. Ties go to the lowest peg.
+// The peg (not the index into moves) of the best of solved moves for the side that plays them:
+// the fastest win, else a draw, else the loss that lasts longest; an unknown move ranks above
+// a known loss and below a draw. -1 when count is 0. Ties go to the lowest peg.
 int32_t bestSolvedMove(const SolvedMove* moves, int32_t count);
 
 // Forgets every solved position (tests that want to measure or compare from a cold start).
