@@ -6,9 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
-#include <string>
 
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
@@ -89,20 +87,6 @@ void askQuestion(Menu* question) {
 }
 
 Menu* createLevelCaption();
-
-// The caption above a puzzle: its tier and its place there, "3 moves  2/40".
-void setPuzzleCaption(int32_t index) {
-    const Puzzle* puzzle = puzzleListAt(index);
-    if (!puzzle) return;
-    const int32_t tier = puzzleTier(*puzzle);
-    char key[16];
-    std::snprintf(key, sizeof key, "puzzletier%d", int(tier));
-    const std::string text = std::string(getText(key)) + "  " +
-                             std::to_string(puzzleListPlaceInTier(index) + 1) + "/" +
-                             std::to_string(puzzleListTierCount(tier));
-    setLevelCaption(text.c_str());
-}
-
 // Another puzzle in the same visit: its position, caption and counts replace the last one's.
 void startPuzzle(int32_t index) {
     const Puzzle* puzzle = puzzleListAt(index);
@@ -393,7 +377,8 @@ bool setupPuzzle(int32_t index) {
     setup.computerPlayer = 3 - puzzle->side;
     setup.puzzle = index;
     setup.puzzleMarked = false;
-    setPuzzleCaption(index);
+    // The banner names the task at the top; a caption there would cover it.
+    setLevelCaption(nullptr);
     return true;
 }
 

@@ -12,7 +12,7 @@
 // game of the visit is begun by player 1 (the person against the computer).
 void setupGame(int32_t firstPlayer, int32_t computerPlayer);
 // A puzzle of the puzzle list (game/puzzle_list.h) in place of a game: the person plays its
-// side against the longest defence, with its tier and place as the caption. False (nothing
+// side against the longest defence, under no caption. False (nothing
 // changes) outside the list.
 bool setupPuzzle(int32_t index);
 // The localized level name shown above the board in a game against the computer (copied);

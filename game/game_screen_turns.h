@@ -63,7 +63,7 @@ bool turnsPuzzle();
 bool turnsPuzzleSolved();    // the person completed the line
 int32_t turnsPuzzleTries();  // drops that let the win slip in this visit
 int32_t turnsPuzzleMovesLeft();
-// The banner's task, made of the language's pieces: "White to play and win in 3 moves".
+// The banner's task, made of the language's pieces: "Light to play and win in 3 moves".
 std::string puzzleTaskText(int32_t side, int32_t moves);
 
 // Where this visit's games are recorded, with the computer's level for a game against it (see
