@@ -15,26 +15,14 @@ constexpr int32_t kMostHints = 9999;
 constexpr int32_t kMaxFields = 8;  // seven fields, plus one to catch extras
 constexpr size_t kReadChunk = 4096;
 
-struct Field {
-    const char* text;
-    size_t length;
-};
+using Field = RecordField;
 
 bool fieldIs(const Field& field, const char* word) {
     return field.length == std::strlen(word) && std::memcmp(field.text, word, field.length) == 0;
 }
 
 int32_t splitFields(const char* line, size_t length, Field* fields) {
-    int32_t count = 0;
-    size_t i = 0;
-    while (i < length && count < kMaxFields) {
-        while (i < length && line[i] == ' ') ++i;
-        if (i == length) break;
-        const size_t start = i;
-        while (i < length && line[i] != ' ') ++i;
-        fields[count++] = Field{line + start, i - start};
-    }
-    return count;
+    return splitRecordFields(line, length, fields, kMaxFields);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -407,4 +395,17 @@ void tallyGameRecord(const GameRecord& record, RecordTally* tally) {
         case GameOutcome::draw: ++level.draws; break;
         case GameOutcome::abandoned: ++level.abandoned; break;
     }
+}
+
+int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity) {
+    int32_t count = 0;
+    size_t i = 0;
+    while (i < length && count < capacity) {
+        while (i < length && line[i] == ' ') ++i;
+        if (i == length) break;
+        const size_t start = i;
+        while (i < length && line[i] != ' ') ++i;
+        fields[count++] = RecordField{line + start, i - start};
+    }
+    return count;
 }

@@ -78,6 +78,13 @@ bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, v
 using RecordLineVisit = bool (*)(const char* line, size_t length, void* context);
 bool appendRecordLine(const char* path, const char* line, size_t length);
 bool readRecordLines(const char* path, RecordLineVisit visit, void* context, int32_t* skippedLines);
+// One field of such a line: the lines' fields are parted by spaces. Splits line into at most
+// capacity fields; their count (capacity when more follow, so that extras can be refused).
+struct RecordField {
+    const char* text;
+    size_t length;
+};
+int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity);
 
 // The person's results against each level (one-player games; the person is player 1).
 struct LevelTally {

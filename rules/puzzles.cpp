@@ -13,22 +13,10 @@ constexpr int32_t kMostCount = 9999;  // tries and hints kept on disk
 constexpr int32_t kMaxFields = 5;     // four fields, plus one to catch extras
 constexpr int32_t kEpochDay = 10957;  // 2000-01-01 in days since 1970-01-01
 
-struct Field {
-    const char* text;
-    size_t length;
-};
+using Field = RecordField;
 
 int32_t splitFields(const char* line, size_t length, Field* fields) {
-    int32_t count = 0;
-    size_t i = 0;
-    while (i < length && count < kMaxFields) {
-        while (i < length && line[i] == ' ') ++i;
-        if (i == length) break;
-        const size_t start = i;
-        while (i < length && line[i] != ' ') ++i;
-        fields[count++] = Field{line + start, i - start};
-    }
-    return count;
+    return splitRecordFields(line, length, fields, kMaxFields);
 }
 
 // Decimal digits only, at most four of them.
