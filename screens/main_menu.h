@@ -1,8 +1,9 @@
 // The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
-// version label and five menu pages on the right (main, credits, level, options, skin). From
-// here the player starts a game against the computer or for two, changes the look, the
-// volumes and full screen, opens the web site, reads the credits, chooses a puzzle or quits. Every page is
-// built by mainMenuEnter and released by mainMenuLeave; the logo's angle survives visits.
+// version label and seven menu pages on the right (main, credits, level, options, skin, the
+// puzzle tiers and a tier's puzzles). From here the player starts a game against the computer
+// or for two, plays a puzzle, changes the look, the volumes and full screen, opens the web
+// site, reads the credits or quits. Every page is built by mainMenuEnter and released by
+// mainMenuLeave; the logo's angle survives visits.
 #pragma once
 #include <cstdint>
 

@@ -589,8 +589,6 @@ TEST_F(TurnsTest, TheHintsOfAGameGoIntoItsRecordAndTheWinsBanner) {
     std::remove(path.c_str());
 }
 
-// Up leads away from the viewer and right to the right of the screen, however the board is
-// turned: from the inner peg 5 (x 1, y 1) at each quarter turn, and not off the board's edge.
 // A 2-move puzzle played through the turns: the position at once, a drop that lets the win slip
 // taken back and counted, the hint on the winning peg, the longest defence at once, the win on
 // the last allowed move, and undo starting the puzzle over. Nothing goes to the computer.
@@ -654,6 +652,8 @@ TEST_F(TurnsTest, APuzzleTakesBackASlipAndIsSolvedAgainstTheDefence) {
     EXPECT_EQ(turnsPuzzleTries(), 1);  // the visit's tries stay
 }
 
+// Up leads away from the viewer and right to the right of the screen, however the board is
+// turned: from the inner peg 5 (x 1, y 1) at each quarter turn, and not off the board's edge.
 TEST(KeyboardPegs, ArrowsFollowTheViewAtEveryQuarterTurn) {
     struct Case {
         float azimuth;
