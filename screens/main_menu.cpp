@@ -421,8 +421,12 @@ bool fillPuzzlesPage(Menu* menu) {
     const int32_t tier = screen.puzzleTier, page = screen.puzzlePage;
     char key[16];
     std::snprintf(key, sizeof key, "puzzletier%d", int(tier));
-    const std::string heading = std::string(getText(key)) + "   " + std::to_string(page + 1) + "/" +
-                                std::to_string(puzzlePageCount(tier));
+    // The page is named only where there are several, and in words: "2 moves - page 1/3";
+    // a bare "1/3" would read as the tier's solved count.
+    std::string heading = getText(key);
+    if (puzzlePageCount(tier) > 1)
+        heading += getText("puzzlepage") + std::to_string(page + 1) + "/" +
+                   std::to_string(puzzlePageCount(tier));
     add.headingText(heading.c_str());
     const int32_t first = page * kPuzzlesPerPage;
     for (int32_t n = first; n < first + kPuzzlesPerPage; n++) {
