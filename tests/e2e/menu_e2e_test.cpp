@@ -175,10 +175,6 @@ TEST_F(MenuEndToEnd, FullScreenFromTheOptionsIsKeptInThePreferences) {
     EXPECT_EQ(preference(game.directory().readData("pimbo.prefs"), "fullScreen"), "YES");
 }
 
-int colourDistance(const AverageColour& a, const AverageColour& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
 // A box of the screenshot round a spot.
 AverageColour around(const std::string& shot, const Spot& at) {
     return averageColour(shot, at.x - 12, at.y - 12, 24, 24);
