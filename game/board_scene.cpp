@@ -343,17 +343,21 @@ float floorHeight(int32_t cell, const SphereSlot& slot) {
     return position.y + sphereSize;
 }
 
+// The shadow under a sphere on the board itself, below position.
+void addShadow(int32_t peg, const Vec3& position) {
+    if (scene.shadows[peg]) return;
+    scene.shadows[peg] = createSceneObject(scene.shadowMesh);
+    if (!scene.shadows[peg]) return;
+    setSceneObjectColour(scene.shadows[peg], 0, 0, 0, 0.85f);
+    setSceneObjectPositionXYZ(scene.shadows[peg], position.x, shadowHeight, position.z);
+}
+
 void startMotion(int32_t cell, SphereSlot* slot, Vec3* position) {
     const BoardCell at = cellOf(cell);
     position->y = dropHeight;
     slot->fresh = false;
     attachTrail(slot, position);
-    const int32_t peg = cell % 16;
-    if (at.h != 0 || scene.shadows[peg]) return;
-    scene.shadows[peg] = createSceneObject(scene.shadowMesh);
-    if (!scene.shadows[peg]) return;
-    setSceneObjectColour(scene.shadows[peg], 0, 0, 0, 0.85f);
-    setSceneObjectPositionXYZ(scene.shadows[peg], position->x, shadowHeight, position->z);
+    if (at.h == 0) addShadow(cell % 16, *position);
 }
 
 void rise(int32_t cell, SphereSlot* slot, const Vec3& position) {
@@ -741,6 +745,39 @@ bool sceneTakeBack() {
 
 void sceneClearAll() {
     while (sceneTakeBack()) {}
+}
+
+bool scenePlaceAtRest(const BoardState* position) {
+    if (!position) return false;
+    for (SphereSlot& slot : scene.slots) stopEmitter(&slot);
+    releaseSlots();
+    resetSlots();
+    scene.board = *position;
+    scene.lastDroppedCell = -1;
+    scene.landed = true;
+    bool shown = true;
+    for (int32_t cell = 0; cell < kCellCount; ++cell) {
+        const BoardCell at = cellOf(cell);
+        const int32_t owner = scene.board.occupancy[at.x][at.y][at.h];
+        if (owner != 1 && owner != 2) continue;
+        SceneObject* sphere = createSceneObject(scene.sphereMeshes[owner - 1]);
+        if (!sphere || !addBlended(sphere)) {
+            destroySceneObject(sphere);
+            shown = false;
+            continue;
+        }
+        SphereSlot* slot = &scene.slots[cell];
+        slot->sphere = sphere;
+        slot->restHeight = restingHeight(at.h);
+        const Vec3 rest = cellCentre(at);
+        setSceneObjectPosition(sphere, &rest);
+        if (at.h == 0) addShadow(cell % 16, rest);
+    }
+    BoardCell newest{};
+    if (lastMove(&scene.board, &newest, nullptr))
+        scene.lastDroppedCell = cellIndex(newest.x, newest.y, newest.h);
+    refreshThreatView();
+    return shown;
 }
 
 void sceneShowLastMove() {

@@ -37,8 +37,11 @@ void sceneDraw();
 
 // True when the sphere was dropped (the peg was not full and its object could be made).
 bool sceneDrop(int32_t player, int32_t x, int32_t y);
-bool sceneTakeBack();      // false on an empty board
-void sceneClearAll();      // takes back every move, newest first, 0.1 s apart
+bool sceneTakeBack();  // false on an empty board
+void sceneClearAll();  // takes back every move, newest first, 0.1 s apart
+// Shows position at once in place of the board: every sphere at rest where it belongs, nothing
+// falling or flying away (a puzzle's start). False when a sphere could not be shown.
+bool scenePlaceAtRest(const BoardState* position);
 void sceneShowLastMove();  // the newest sphere hops, when it is at rest
 // True when the newest sphere completed a line; highlight marks that line's spheres.
 bool sceneFindWins(bool highlight);

@@ -14,6 +14,7 @@
 #include "game/game_screen_keys.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -39,7 +40,9 @@ enum InGameAction : int32_t {
     newGameAction,
     quitAction,
     threatViewAction,
-    hintAction
+    hintAction,
+    nextPuzzleAction,
+    backToPuzzlesAction
 };
 // The confirmations' "yes" and "no", by item index after the two headings.
 constexpr int32_t yesIndex = 2;
@@ -59,12 +62,15 @@ struct Setup {
     int32_t firstPlayer = 1;
     int32_t computerPlayer = 0;
     char* levelCaption = nullptr;  // owned
+    int32_t puzzle = -1;           // the puzzle list's index in a puzzle, else -1
+    bool puzzleMarked = false;     // its solve is kept
 };
 Setup setup;
 
 GameScreenState screen;
 
 bool againstComputer() { return setup.computerPlayer != 0; }
+bool playingPuzzle() { return setup.puzzle >= 0; }
 
 void tookInput() { screen.menuTookInput = true; }
 void showMenu(Menu* menu) { screen.current = menu; }
@@ -78,6 +84,18 @@ void askQuestion(Menu* question) {
     wasPressed(InputCode::activate);
     wasPressed(InputCode::leftButton);
     showMenu(question);
+}
+
+Menu* createLevelCaption();
+// Another puzzle in the same visit: its position, caption and counts replace the last one's.
+void startPuzzle(int32_t index) {
+    const Puzzle* puzzle = puzzleListAt(index);
+    if (!puzzle) return;
+    setupPuzzle(index);
+    turnsSetupPuzzle(*puzzle);
+    menuDestroy(screen.caption);
+    screen.caption = createLevelCaption();
+    turnsNewGame();
 }
 
 void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
@@ -94,6 +112,11 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
             } else {
                 turnsNewGame();
             }
+            break;
+        case nextPuzzleAction: startPuzzle(puzzleListNext(setup.puzzle)); break;
+        case backToPuzzlesAction:
+            puzzleListAskForPage(true);
+            screen.nextScreen = ScreenId::mainMenu;
             break;
         case quitAction:
             if (turnsGameInProgress()) {
@@ -163,6 +186,10 @@ Menu* createInGameMenu() {
     ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
+    if (playingPuzzle()) {
+        ok = ok && addText(menu, "nextpuzzle", nextPuzzleAction, onInGameItem);
+        ok = ok && addText(menu, "backtopuzzles", backToPuzzlesAction, onInGameItem);
+    }
     ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
     ok = ok && menuAddItem(menu, {itemText(getText("help")), itemHandler(onHelpItem)});
     ok = ok && addSlider(menu, musicSlider);
@@ -326,6 +353,13 @@ bool boardTakesPress() {
     return screen.boardHasKeys || !keysAlone;
 }
 
+// A solved puzzle is marked once, with the tries and hints it took.
+void keepPuzzleSolve() {
+    if (!playingPuzzle() || setup.puzzleMarked || !turnsPuzzleSolved()) return;
+    setup.puzzleMarked = true;
+    puzzleListMarkSolved(setup.puzzle, turnsPuzzleTries(), turnsHintsUsed());
+}
+
 }  // namespace
 
 GameScreenState& gameScreenState() { return screen; }
@@ -333,6 +367,19 @@ GameScreenState& gameScreenState() { return screen; }
 void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
     setup.firstPlayer = firstPlayer;
     setup.computerPlayer = computerPlayer;
+    setup.puzzle = -1;
+}
+
+bool setupPuzzle(int32_t index) {
+    const Puzzle* puzzle = puzzleListAt(index);
+    if (!puzzle) return false;
+    setup.firstPlayer = puzzle->side;
+    setup.computerPlayer = 3 - puzzle->side;
+    setup.puzzle = index;
+    setup.puzzleMarked = false;
+    // The banner names the task at the top; a caption there would cover it.
+    setLevelCaption(nullptr);
+    return true;
 }
 
 void setLevelCaption(const char* text) {
@@ -342,7 +389,11 @@ void setLevelCaption(const char* text) {
 
 bool gameScreenEnter() {
     screen = GameScreenState{};
-    turnsSetup(setup.firstPlayer, setup.computerPlayer);
+    if (playingPuzzle()) {
+        turnsSetupPuzzle(*puzzleListAt(setup.puzzle));
+    } else {
+        turnsSetup(setup.firstPlayer, setup.computerPlayer);
+    }
     bool ok = sliderLoadGraphics();
     ok = sceneEnter(!againstComputer()) && ok;
     ok = flowersCreate() && ok;
@@ -359,8 +410,9 @@ bool gameScreenEnter() {
         gameScreenLeave();
         return false;
     }
-    // Beside the preferences, where the player's own files live.
-    turnsKeepRecords(dataHomeFileForWriting(kRecordsFile).c_str(), computerLevel());
+    // Beside the preferences, where the player's own files live. Puzzles are no games.
+    if (!playingPuzzle())
+        turnsKeepRecords(dataHomeFileForWriting(kRecordsFile).c_str(), computerLevel());
     turnsNewGame();
     screen.nextScreen = ScreenId::game;
     screen.current = screen.inGame;
@@ -398,6 +450,7 @@ ScreenId gameScreenUpdate() {
     const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
     const bool pointerFree = !questionShown() && (!overMenu || sceneKeyboardPeg() >= 0);
     turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
+    keepPuzzleSolve();
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();

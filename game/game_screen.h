@@ -11,6 +11,10 @@
 // computerPlayer 0 sets up a game for two people, 2 a game against the computer; the first
 // game of the visit is begun by player 1 (the person against the computer).
 void setupGame(int32_t firstPlayer, int32_t computerPlayer);
+// A puzzle of the puzzle list (game/puzzle_list.h) in place of a game: the person plays its
+// side against the longest defence, under no caption. False (nothing
+// changes) outside the list.
+bool setupPuzzle(int32_t index);
 // The localized level name shown above the board in a game against the computer (copied);
 // null for none.
 void setLevelCaption(const char* text);

@@ -13,6 +13,7 @@
 #include "platform/data_home.h"
 #include "rules/game_records.h"
 #include "rules/opponent.h"
+#include "rules/puzzles.h"
 #include "ui/decorations.h"
 #include "ui/status_banner.h"
 
@@ -37,6 +38,13 @@ struct Turns {
     bool recorded = false;
     // One flower a game: a win taken back and won again plants no second one.
     bool flowerPlanted = false;
+    // A puzzle in place of a game: the person plays its side, the computer the longest
+    // defence, and a drop that lets the win slip is taken back once it lands.
+    bool puzzle = false;
+    Puzzle current{};
+    int32_t movesLeft = 0;  // the side's own moves still allowed
+    int32_t tries = 0;      // drops that let the win slip, over every restart of the visit
+    bool slipPending = false;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -50,6 +58,10 @@ int32_t personAgainstComputer() { return 3 - turns.computerPlayer; }
 
 void showStatus(const char* key) { statusBannerSetText(getText(key)); }
 
+void showPuzzleTask() {
+    statusBannerSetText(puzzleTaskText(turns.current.side, turns.movesLeft).c_str());
+}
+
 void showResult() {
     statusBannerSetWave(true);
     if (!sceneFindWins(false)) {
@@ -57,7 +69,10 @@ void showResult() {
         showStatus("draw");
         return;
     }
-    if (!againstComputer()) {
+    if (turns.puzzle) {
+        brightnessStart(&turns.brightness, brightnessWon);
+        showStatus("puzzlesolved");
+    } else if (!againstComputer()) {
         brightnessStart(&turns.brightness, brightnessWon);
         showStatus(turns.currentPlayer == 1 ? "player1won" : "player2won");
     } else if (computersTurn()) {
@@ -78,6 +93,8 @@ void updateStatus() {
     statusBannerSetWave(false);
     if (turns.gameOver) {
         showResult();
+    } else if (turns.puzzle) {
+        showPuzzleTask();
     } else if (computersTurn()) {
         showStatus("thinking");
     } else if (againstComputer()) {
@@ -99,9 +116,22 @@ void addWinFlower() {
                flowerPingPong(false)});
 }
 
+// The person's drop let the puzzle's win slip: it flies away once it has landed.
+void takeBackSlip() {
+    turns.slipPending = false;
+    turns.turnEndPending = false;
+    sceneTakeBack();
+    showStatus("puzzleslip");
+    playSound(soundLost);
+}
+
 // The turn's sphere has touched down (or the computer may start thinking): show the new state
 // and, when the game ended, celebrate it.
 void endTurn() {
+    if (turns.slipPending) {
+        takeBackSlip();
+        return;
+    }
     updateStatus();
     const bool won = sceneFindWins(true);  // marks the winning spheres
     if (won) {
@@ -112,6 +142,12 @@ void endTurn() {
         playSound(soundNewGame);
     }
     turns.turnEndPending = false;
+}
+
+// The puzzle's defence answers at once, on the main thread: no search of the computer runs.
+bool defenceDrops() {
+    const int32_t peg = puzzleDefence(&sceneBoard(), turns.current.side, turns.movesLeft + 1);
+    return peg >= 0 && sceneDrop(turns.currentPlayer, peg % kBoardSize, peg / kBoardSize);
 }
 
 bool computerDrops() {
@@ -157,9 +193,23 @@ void collectHint() {
     turns.positionHinted = true;
 }
 
+// The person's drop in a puzzle: kept, the defence moves next; let slip, it is taken back.
+bool judgePersonsDrop() {
+    const PuzzleDrop verdict = judgePuzzleDrop(&sceneBoard(), turns.current.side, turns.movesLeft);
+    if (verdict == PuzzleDrop::slipped) {
+        turns.tries++;
+        turns.slipPending = true;
+        turns.turnEndPending = true;
+        return false;
+    }
+    if (verdict == PuzzleDrop::kept) turns.movesLeft--;
+    return true;
+}
+
 void afterDrop() {
     abandonHint();
     helpDropped(&turns.help);
+    if (turns.puzzle && !computersTurn() && !judgePersonsDrop()) return;
     if (sceneFindWins(false) || sceneBoardFull()) {
         recordGame();
         turns.gameOver = true;
@@ -196,6 +246,16 @@ void takeBackThrough(int32_t player) {
         if (owner == player) break;
     }
     turns.currentPlayer = player;
+}
+
+// The fastest winning peg, found at once; counted once for a position, as any hint.
+bool showPuzzleHint() {
+    const int32_t peg = puzzleHintPeg(&sceneBoard(), turns.current.side, turns.movesLeft);
+    if (peg < 0) return false;
+    scenePulseMarker(peg, hintPulseSeconds);
+    if (!turns.positionHinted) turns.hintsUsed++;
+    turns.positionHinted = true;
+    return true;
 }
 
 }  // namespace
@@ -261,6 +321,15 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.hintPending = false;
     turns.positionHinted = false;
     turns.hintsUsed = 0;
+    turns.puzzle = false;
+    turns.tries = 0;
+    turns.slipPending = false;
+}
+
+void turnsSetupPuzzle(const Puzzle& puzzle) {
+    turnsSetup(puzzle.side, 3 - puzzle.side);
+    turns.puzzle = true;
+    turns.current = puzzle;
 }
 
 void turnsKeepRecords(const char* path, int32_t level) {
@@ -268,9 +337,32 @@ void turnsKeepRecords(const char* path, int32_t level) {
     turns.level = level;
 }
 
+namespace {
+
+// The puzzle's position at once, the side to play; the tries and hints of the visit stay.
+void restartPuzzle() {
+    BoardState position;
+    if (!puzzlePosition(turns.current, &position)) clearBoard(&position);
+    scenePlaceAtRest(&position);
+    turns.movesLeft = turns.current.moves;
+    turns.currentPlayer = turns.current.side;
+    turns.slipPending = false;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+    sceneLockInput(false);
+    updateStatus();
+    playSound(soundNewGame);
+}
+
+}  // namespace
+
 void turnsNewGame() {
     brightnessStart(&turns.brightness, brightnessPlaying);
     turnsStop();
+    if (turns.puzzle) {
+        restartPuzzle();
+        return;
+    }
     recordGame();
     turns.recorded = false;
     turns.flowerPlanted = false;
@@ -290,7 +382,7 @@ bool turnsFrame(bool menuTookInput, bool pointerFree) {
     bool dropped = false;
     if (computersTurn()) {
         sceneUpdate(0, pointerFree);
-        if (!turns.gameOver) dropped = computerDrops();
+        if (!turns.gameOver) dropped = turns.puzzle ? defenceDrops() : computerDrops();
     } else {
         const bool mayDrop = !menuTookInput && pointerFree && !turns.gameOver && sceneLanded();
         dropped = sceneUpdate(mayDrop ? turns.currentPlayer : 0, pointerFree);
@@ -304,6 +396,11 @@ bool turnsFrame(bool menuTookInput, bool pointerFree) {
 }
 
 bool turnsUndo() {
+    if (turns.puzzle) {
+        if (!sceneLanded()) return false;
+        turnsNewGame();
+        return true;
+    }
     if (sceneBoardEmpty() || !sceneLanded()) return false;
     if (againstComputer()) {
         const int32_t person = personAgainstComputer();
@@ -331,6 +428,7 @@ void turnsStop() {
 
 bool turnsAskHint() {
     if (turns.gameOver || computersTurn() || turns.hintPending) return false;
+    if (turns.puzzle) return showPuzzleHint();
     turns.hintPending = startHint(&sceneBoard(), turns.currentPlayer);
     return turns.hintPending;
 }
@@ -349,7 +447,17 @@ void turnsLeave() {
     turns.recordsPath.clear();
 }
 
-bool turnsGameInProgress() { return !turns.gameOver && !sceneBoardEmpty(); }
+// A puzzle is never a game in progress: it starts over at once and is not recorded.
+bool turnsGameInProgress() { return !turns.puzzle && !turns.gameOver && !sceneBoardEmpty(); }
+bool turnsPuzzle() { return turns.puzzle; }
+bool turnsPuzzleSolved() { return turns.puzzle && turns.gameOver; }
+int32_t turnsPuzzleTries() { return turns.tries; }
+int32_t turnsPuzzleMovesLeft() { return turns.movesLeft; }
+
+std::string puzzleTaskText(int32_t side, int32_t moves) {
+    return std::string(getText(side == 1 ? "puzzletowin1" : "puzzletowin2")) +
+           std::to_string(moves) + getText(moves == 1 ? "puzzleonemove" : "puzzlemanymoves");
+}
 bool turnsGameOver() { return turns.gameOver; }
 int32_t turnsCurrentPlayer() { return turns.currentPlayer; }
 int32_t turnsComputerPlayer() { return turns.computerPlayer; }

@@ -52,6 +52,20 @@ constexpr ColourRGBA winFlowerDark = 0x0000005F;   // player 2 won
 // The kind of game for the next visit: computerPlayer 0 for two people, else the computer's
 // side. The first game of the visit is begun by firstPlayer.
 void turnsSetup(int32_t firstPlayer, int32_t computerPlayer);
+// A puzzle for the next visit in place of a game (after turnsSetup, which ends puzzle play):
+// the person plays puzzle's side from its position, shown at once; the computer answers each
+// kept drop with the longest defence; a drop that lets the win slip is taken back when it
+// lands and counted as a try; the hint is the fastest winning peg; undo and a new game start
+// the puzzle over. Nothing is recorded.
+struct Puzzle;
+void turnsSetupPuzzle(const Puzzle& puzzle);
+bool turnsPuzzle();
+bool turnsPuzzleSolved();    // the person completed the line
+int32_t turnsPuzzleTries();  // drops that let the win slip in this visit
+int32_t turnsPuzzleMovesLeft();
+// The banner's task, made of the language's pieces: "Light to play and win in 3 moves".
+std::string puzzleTaskText(int32_t side, int32_t moves);
+
 // Where this visit's games are recorded, with the computer's level for a game against it (see
 // rules/game_records.h); until then, and after turnsSetup, nothing is recorded.
 void turnsKeepRecords(const char* path, int32_t level);

@@ -15,26 +15,14 @@ constexpr int32_t kMostHints = 9999;
 constexpr int32_t kMaxFields = 8;  // seven fields, plus one to catch extras
 constexpr size_t kReadChunk = 4096;
 
-struct Field {
-    const char* text;
-    size_t length;
-};
+using Field = RecordField;
 
 bool fieldIs(const Field& field, const char* word) {
     return field.length == std::strlen(word) && std::memcmp(field.text, word, field.length) == 0;
 }
 
 int32_t splitFields(const char* line, size_t length, Field* fields) {
-    int32_t count = 0;
-    size_t i = 0;
-    while (i < length && count < kMaxFields) {
-        while (i < length && line[i] == ' ') ++i;
-        if (i == length) break;
-        const size_t start = i;
-        while (i < length && line[i] != ' ') ++i;
-        fields[count++] = Field{line + start, i - start};
-    }
-    return count;
+    return splitRecordFields(line, length, fields, kMaxFields);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -186,18 +174,15 @@ struct LineReader {
     int32_t skipped = 0;
 };
 
-void finishLine(LineReader& reader, void (*visit)(const GameRecord&, void*), void* context) {
-    GameRecord record;
-    if (!reader.overlong && parseGameRecord(reader.line, reader.length, &record))
-        visit(record, context);
-    else if (reader.overlong || reader.length > 0)
-        ++reader.skipped;
+void finishLine(LineReader& reader, RecordLineVisit visit, void* context) {
+    const bool good = !reader.overlong && visit(reader.line, reader.length, context);
+    if (!good && (reader.overlong || reader.length > 0)) ++reader.skipped;
     reader.length = 0;
     reader.overlong = false;
 }
 
-void feedBytes(LineReader& reader, const char* bytes, size_t count,
-               void (*visit)(const GameRecord&, void*), void* context) {
+void feedBytes(LineReader& reader, const char* bytes, size_t count, RecordLineVisit visit,
+               void* context) {
     for (size_t i = 0; i < count; ++i) {
         if (bytes[i] == '\n') {
             finishLine(reader, visit, context);
@@ -207,6 +192,19 @@ void feedBytes(LineReader& reader, const char* bytes, size_t count,
             reader.overlong = true;
         }
     }
+}
+
+struct GameVisit {
+    void (*visit)(const GameRecord&, void*);
+    void* context;
+};
+
+bool visitGameLine(const char* line, size_t length, void* context) {
+    GameRecord record;
+    if (!parseGameRecord(line, length, &record)) return false;
+    const GameVisit* games = static_cast<const GameVisit*>(context);
+    games->visit(record, games->context);
+    return true;
 }
 
 void tallyVisit(const GameRecord& record, void* context) {
@@ -294,10 +292,18 @@ bool replayGameRecord(const GameRecord& record, BoardState* board) {
 }
 
 bool appendGameRecord(const char* path, const GameRecord& record) {
+    char line[kRecordLineCapacity + 2];
+    const size_t length = formatGameRecord(record, line, sizeof line);
+    return length > 0 && appendRecordLine(path, line, length);
+}
+
+bool appendRecordLine(const char* path, const char* line, size_t length) {
     // One spare byte in front for a line end after a damaged last line.
     char buffer[kRecordLineCapacity + 3];
-    const size_t length = formatGameRecord(record, buffer + 1, sizeof buffer - 1);
-    if (!path || length == 0) return false;
+    if (!path || !line || length == 0 || length > kRecordLineCapacity + 1 ||
+        line[length - 1] != '\n')
+        return false;
+    std::memcpy(buffer + 1, line, length);
     const int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     char* start = buffer + 1;
@@ -312,6 +318,14 @@ bool appendGameRecord(const char* path, const GameRecord& record) {
 
 bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, void* context),
                      void* context, int32_t* skippedLines) {
+    if (skippedLines) *skippedLines = 0;
+    if (!visit) return false;
+    GameVisit games{visit, context};
+    return readRecordLines(path, visitGameLine, &games, skippedLines);
+}
+
+bool readRecordLines(const char* path, RecordLineVisit visit, void* context,
+                     int32_t* skippedLines) {
     if (skippedLines) *skippedLines = 0;
     if (!path || !visit) return false;
     // Without blocking: a FIFO in the file's place must not hold up the menu.
@@ -381,4 +395,17 @@ void tallyGameRecord(const GameRecord& record, RecordTally* tally) {
         case GameOutcome::draw: ++level.draws; break;
         case GameOutcome::abandoned: ++level.abandoned; break;
     }
+}
+
+int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity) {
+    int32_t count = 0;
+    size_t i = 0;
+    while (i < length && count < capacity) {
+        while (i < length && line[i] == ' ') ++i;
+        if (i == length) break;
+        const size_t start = i;
+        while (i < length && line[i] != ' ') ++i;
+        fields[count++] = RecordField{line + start, i - start};
+    }
+    return count;
 }

@@ -70,6 +70,22 @@ bool appendGameRecord(const char* path, const GameRecord& record);
 bool readGameRecords(const char* path, void (*visit)(const GameRecord& record, void* context),
                      void* context, int32_t* skippedLines);
 
+// The line files beside the records share their safety: a line is appended whole in one write
+// (on a line of its own after a partly written last line), and reading hands each line to
+// visit, which says whether it was good; damaged, overlong and cut lines are counted as
+// skipped. line ends in '\n' and is at most kRecordLineCapacity + 1 bytes; the limits and
+// failures are those of appendGameRecord and readGameRecords.
+using RecordLineVisit = bool (*)(const char* line, size_t length, void* context);
+bool appendRecordLine(const char* path, const char* line, size_t length);
+bool readRecordLines(const char* path, RecordLineVisit visit, void* context, int32_t* skippedLines);
+// One field of such a line: the lines' fields are parted by spaces. Splits line into at most
+// capacity fields; their count (capacity when more follow, so that extras can be refused).
+struct RecordField {
+    const char* text;
+    size_t length;
+};
+int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity);
+
 // The person's results against each level (one-player games; the person is player 1).
 struct LevelTally {
     int32_t wins;

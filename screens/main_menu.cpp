@@ -6,8 +6,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
 #include "game/game_screen.h"
+#include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "platform/process.h"
 #include "render/font.h"
@@ -50,6 +53,14 @@ enum MainAction : int32_t {
     mainQuit = 4,
     mainCredits = 6,
     mainOptions = 7,
+    mainPuzzles = 8,
+};
+// The puzzle pages' actions: a tier (0..2) or a puzzle's list index, else one of these.
+enum PuzzleAction : int32_t {
+    puzzleBack = -1,
+    puzzleNextPage = -2,
+    puzzlePreviousPage = -3,
+    puzzleOfTheDayAction = -4,
 };
 enum OptionsAction : int32_t {
     optionsBack = 0,
@@ -67,9 +78,12 @@ struct MenuScreen {
     ScreenId wanted = ScreenId::mainMenu;
     MainMenuPictures pictures{};
     int32_t decoration = noDecoration;
+    int32_t puzzleTier = 0;  // the tier and page the puzzles page shows
+    int32_t puzzlePage = 0;
 };
 MenuScreen screen;
-float logoAngle = 0.0f;  // kept across visits
+int32_t lastPuzzle = -1;  // the puzzle played last, kept across visits
+float logoAngle = 0.0f;   // kept across visits
 
 Menu* pageMenu(MainMenuPage page) { return screen.pages[int32_t(page)]; }
 void showPage(MainMenuPage page) { screen.page = page; }
@@ -163,6 +177,7 @@ void mainPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
         case mainQuit: screen.wanted = ScreenId::quit; break;
         case mainCredits: showPage(MainMenuPage::credits); break;
         case mainOptions: showPage(MainMenuPage::options); break;
+        case mainPuzzles: showPage(MainMenuPage::puzzleTiers); break;
         default: break;
     }
 }
@@ -185,6 +200,56 @@ void levelPageHandler(Menu*, int32_t index, int32_t, MenuEvent event) {
     setupGame(1, 2);
     setLevelCaption(getText(key));
     screen.wanted = ScreenId::game;
+}
+
+// ---- puzzles ----
+
+bool fillPuzzlesPage(Menu* menu);
+Menu* createPage(MenuAlign vAlign);
+
+int32_t puzzlePageCount(int32_t tier) {
+    const int32_t count = puzzleListTierCount(tier);
+    return count == 0 ? 1 : (count + kPuzzlesPerPage - 1) / kPuzzlesPerPage;
+}
+
+// The puzzles page is built again for each tier and page it shows.
+void showPuzzles(int32_t tier, int32_t page) {
+    screen.puzzleTier = tier;
+    screen.puzzlePage = std::clamp(page, 0, puzzlePageCount(tier) - 1);
+    Menu*& menu = screen.pages[int32_t(MainMenuPage::puzzles)];
+    Menu* rebuilt = createPage(menuAlignCentre);
+    if (!rebuilt) return;
+    fillPuzzlesPage(rebuilt);  // an item that could not be added is left out
+    menuDestroy(menu);
+    menu = rebuilt;
+    showPage(MainMenuPage::puzzles);
+}
+
+void playPuzzle(int32_t index) {
+    if (!setupPuzzle(index)) return;
+    lastPuzzle = index;
+    screen.wanted = ScreenId::game;
+}
+
+void puzzleTiersHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    if (action == puzzleBack) {
+        showPage(MainMenuPage::main);
+    } else if (action == puzzleOfTheDayAction) {
+        playPuzzle(puzzleOfTheDayAt(puzzleListCount(), std::time(nullptr)));
+    } else if (action >= 0 && action < kPuzzleTierCount) {
+        showPuzzles(action, 0);
+    }
+}
+
+void puzzlesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    switch (action) {
+        case puzzleBack: showPage(MainMenuPage::puzzleTiers); break;
+        case puzzleNextPage: showPuzzles(screen.puzzleTier, screen.puzzlePage + 1); break;
+        case puzzlePreviousPage: showPuzzles(screen.puzzleTier, screen.puzzlePage - 1); break;
+        default: playPuzzle(action); break;
+    }
 }
 
 // The sphere marks switch names its state; the game's spheres follow from its next game on.
@@ -241,8 +306,9 @@ Menu* createPage(MenuAlign vAlign) {
 class ItemAdder {
 public:
     explicit ItemAdder(Menu* menu, MenuHandler handler) : menu_(menu), handler_(handler) {}
-    void heading(const char* key) {
-        add({itemText(getText(key)), itemEnabled(false), itemHandler(handler_)});
+    void heading(const char* key) { headingText(getText(key)); }
+    void headingText(const char* text) {
+        add({itemText(text), itemEnabled(false), itemHandler(handler_)});
     }
     void action(const char* key, int32_t userData, ColourRGBA colour) {
         add({itemText(key ? getText(key) : nullptr), itemUserData(userData), itemColour(colour),
@@ -275,6 +341,7 @@ bool fillMainPage(Menu* menu) {
     add.action("options", mainOptions, normal);
     add.action("website", mainWebsite, normal);
     add.action("credits", mainCredits, normal);
+    add.action("puzzles", mainPuzzles, normal);
     add.action("quit", mainQuit, appSettings.menuColourCancel);
     return add.ok();
 }
@@ -317,6 +384,62 @@ bool fillLevelPage(Menu* menu) {
     return add.ok();
 }
 
+// A tier's name with its puzzles solved out of all, "3 moves   12/40".
+std::string tierItemText(int32_t tier) {
+    char key[16];
+    std::snprintf(key, sizeof key, "puzzletier%d", int(tier));
+    return std::string(getText(key)) + "   " + std::to_string(puzzleListTierSolved(tier)) + "/" +
+           std::to_string(puzzleListTierCount(tier));
+}
+
+// Read again each visit, so the marks include the puzzles just solved. Without a puzzle list
+// the page says so.
+bool fillPuzzleTiersPage(Menu* menu) {
+    ItemAdder add(menu, puzzleTiersHandler);
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    add.heading("puzzles");
+    if (puzzleListLoad() == PuzzleFileStatus::read) {
+        add.action("puzzleoftheday", puzzleOfTheDayAction, normal);
+        for (int32_t tier = 0; tier < kPuzzleTierCount; tier++)
+            add.named(tierItemText(tier).c_str(), tier, normal);
+    } else {
+        add.heading("puzzlesmissing");
+    }
+    add.action("backtomenu", puzzleBack, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+std::string puzzleItemText(int32_t place, int32_t index) {
+    std::string text = getText("puzzlenumber") + std::to_string(place + 1);
+    if (puzzleListSolved(index)) text += std::string("   ") + getText("puzzlesolvedmark");
+    return text;
+}
+
+bool fillPuzzlesPage(Menu* menu) {
+    ItemAdder add(menu, puzzlesHandler);
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    const int32_t tier = screen.puzzleTier, page = screen.puzzlePage;
+    char key[16];
+    std::snprintf(key, sizeof key, "puzzletier%d", int(tier));
+    // The page is named only where there are several, and in words: "2 moves - page 1/3";
+    // a bare "1/3" would read as the tier's solved count.
+    std::string heading = getText(key);
+    if (puzzlePageCount(tier) > 1)
+        heading += getText("puzzlepage") + std::to_string(page + 1) + "/" +
+                   std::to_string(puzzlePageCount(tier));
+    add.headingText(heading.c_str());
+    const int32_t first = page * kPuzzlesPerPage;
+    for (int32_t n = first; n < first + kPuzzlesPerPage; n++) {
+        const int32_t index = puzzleListOfTier(tier, n);
+        if (index < 0) break;
+        add.named(puzzleItemText(n, index).c_str(), index, normal);
+    }
+    if (page > 0) add.action("puzzlepreviouspage", puzzlePreviousPage, normal);
+    if (page + 1 < puzzlePageCount(tier)) add.action("puzzlenextpage", puzzleNextPage, normal);
+    add.action("backtopuzzles", puzzleBack, appSettings.menuColourCancel);
+    return add.ok();
+}
+
 bool fillOptionsPage(Menu* menu) {
     const ColourRGBA normal = appSettings.menuColourNormal;
     ItemAdder add(menu, optionsPageHandler);
@@ -353,6 +476,8 @@ bool createPages() {
     ok = fillLevelPage(pageMenu(MainMenuPage::level)) && ok;
     ok = fillOptionsPage(pageMenu(MainMenuPage::options)) && ok;
     ok = fillSkinPage(pageMenu(MainMenuPage::skin)) && ok;
+    ok = fillPuzzleTiersPage(pageMenu(MainMenuPage::puzzleTiers)) && ok;
+    ok = fillPuzzlesPage(pageMenu(MainMenuPage::puzzles)) && ok;
     return ok;
 }
 
@@ -366,6 +491,17 @@ bool buildScreen() {
     if (!p.versionFont) return false;
     if (!createPages()) return false;
     showPage(MainMenuPage::main);
+    // Back from a puzzle that asked for it: the page that lists it.
+    if (puzzleListPageWanted()) {
+        puzzleListAskForPage(false);
+        const Puzzle* puzzle = puzzleListAt(lastPuzzle);
+        if (puzzle) {
+            const int32_t place = std::max(puzzleListPlaceInTier(lastPuzzle), 0);
+            showPuzzles(puzzleTier(*puzzle), place / kPuzzlesPerPage);
+        } else {
+            showPage(MainMenuPage::puzzleTiers);
+        }
+    }
     return true;
 }
 
@@ -394,8 +530,10 @@ ScreenId mainMenuUpdate() {
             case MainMenuPage::main: screen.wanted = ScreenId::quit; break;
             case MainMenuPage::credits:
             case MainMenuPage::options:
-            case MainMenuPage::level: showPage(MainMenuPage::main); break;
+            case MainMenuPage::level:
+            case MainMenuPage::puzzleTiers: showPage(MainMenuPage::main); break;
             case MainMenuPage::skin: showPage(MainMenuPage::options); break;
+            case MainMenuPage::puzzles: showPage(MainMenuPage::puzzleTiers); break;
         }
     }
     if (screen.page == MainMenuPage::credits) creditsUpdate();

@@ -1,8 +1,9 @@
 // The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
-// version label and five menu pages on the right (main, credits, level, options, skin). From
-// here the player starts a game against the computer or for two, changes the look, the
-// volumes and full screen, opens the web site, reads the credits or quits. Every page is
-// built by mainMenuEnter and released by mainMenuLeave; the logo's angle survives visits.
+// version label and seven menu pages on the right (main, credits, level, options, skin, the
+// puzzle tiers and a tier's puzzles). From here the player starts a game against the computer
+// or for two, plays a puzzle, changes the look, the volumes and full screen, opens the web
+// site, reads the credits or quits. Every page is built by mainMenuEnter and released by
+// mainMenuLeave; the logo's angle survives visits.
 #pragma once
 #include <cstdint>
 
@@ -10,8 +11,12 @@
 
 struct Menu;
 
-enum class MainMenuPage : int32_t { main = 0, credits, level, options, skin };
-constexpr int32_t mainMenuPageCount = 5;
+// puzzleTiers lists the tiers and the puzzle of the day; puzzles one tier's puzzles, a page at
+// a time.
+enum class MainMenuPage : int32_t { main = 0, credits, level, options, skin, puzzleTiers, puzzles };
+constexpr int32_t mainMenuPageCount = 7;
+// Puzzles listed on one page of a tier.
+constexpr int32_t kPuzzlesPerPage = 8;
 
 bool mainMenuEnter();
 ScreenId mainMenuUpdate();

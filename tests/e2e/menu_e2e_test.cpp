@@ -58,7 +58,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(openMenuTestWindow(640, 480));
         ASSERT_TRUE(mainMenuEnter());
-        spots.quit = centreOf(MainMenuPage::main, 5);
+        spots.quit = centreOf(MainMenuPage::main, 6);
         spots.musicSlider = cornerOf(MainMenuPage::options, 4);
         spots.soundSlider = cornerOf(MainMenuPage::options, 6);
         mainMenuLeave();
@@ -173,10 +173,6 @@ TEST_F(MenuEndToEnd, FullScreenFromTheOptionsIsKeptInThePreferences) {
     game.key("Escape");
     ASSERT_EQ(game.waitForExit(15), 0);
     EXPECT_EQ(preference(game.directory().readData("pimbo.prefs"), "fullScreen"), "YES");
-}
-
-int colourDistance(const AverageColour& a, const AverageColour& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
 // A box of the screenshot round a spot.

@@ -5,7 +5,6 @@
 // sphere: the menu takes the pointer there.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "game/game_screen_parts.h"
 #include "scene/mesh.h"
 #include "screens/main_menu.h"
+#include "tests/e2e/peg_spots.h"
 #include "tests/e2e/played_game.h"
 #include "tests/main_menu/menu_window.h"
 #include "ui/menu.h"
@@ -43,12 +43,6 @@ constexpr int32_t kQuitGameItem = 5;
 // game lasts all sixteen drops.
 constexpr int32_t kClickOrder[16] = {0, 2, 1, 3, 6, 4, 7, 5, 8, 10, 9, 11, 14, 12, 15, 13};
 
-// The ring the board shows round a playable peg's foot under the pointer (in board units),
-// the box on its left edge whose colour it changes, away from the pointer's arrow, and the
-// least change that counts.
-constexpr float kRingRadius = 1.3f;
-constexpr int kRingBox = 3;
-constexpr int kRingChange = 30;
 // How long a sphere may take to let the board take the next drop: the falls start three
 // seconds apart, and a busy machine's slow frames stretch that several times.
 constexpr double kReadySeconds = 30.0;
@@ -77,57 +71,23 @@ MenuSpots menuSpots(const WindowSize& size) {
     return spots;
 }
 
-Spot project(const Vec3& point, const WindowSize& size) {
-    Vec2 pixel{};
-    projectBoardPoint(&point, size.width, size.height, sceneElevation(), sceneAzimuth(), &pixel);
-    return {int(pixel.x), int(pixel.y)};
-}
-
 Spot pegFootSpot(int32_t peg, const WindowSize& size) {
-    return project(pegFoot(peg % 4, peg / 4), size);
-}
-
-// The leftmost of four points of the peg's ring, where the pointer's arrow never lies.
-Spot ringSpot(int32_t peg, const WindowSize& size) {
-    const Vec3 foot = pegFoot(peg % 4, peg / 4);
-    Spot left = project(foot, size);
-    for (Vec3 side : {Vec3{kRingRadius, 0, 0}, Vec3{-kRingRadius, 0, 0}, Vec3{0, 0, kRingRadius},
-                      Vec3{0, 0, -kRingRadius}}) {
-        const Spot on = project({foot.x + side.x, 0, foot.z + side.z}, size);
-        if (on.x < left.x) left = on;
-    }
-    return left;
-}
-
-int colourChange(const AverageColour& a, const AverageColour& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    const PixelBox at = boardPointBox(pegFoot(peg % 4, peg / 4), size.width, size.height, 0);
+    return {at.x, at.y};
 }
 
 class PegsInReach : public ::testing::TestWithParam<WindowSize> {
 protected:
-    struct Box {
-        int x, y, width, height;
-    };
-    Box ringBox(int32_t peg) {
-        const Spot ring = ringSpot(peg, GetParam());
-        return {ring.x - kRingBox, ring.y - kRingBox, 2 * kRingBox, 2 * kRingBox};
-    }
-
-    // Waits until the board takes a drop on the peg under the pointer: its ring shows, which
-    // it does only once the sphere before has touched down and only where the board, not the
-    // menu, has the pointer. Seen on two looks in a row, so that a sphere or its trail passing
-    // by is not taken for the ring. False when it never shows.
+    // Waits until the board takes a drop on the peg under the pointer: its ring shows. False
+    // when it never shows.
     bool waitForRing(int32_t peg, const AverageColour& without) {
-        const Box box = ringBox(peg);
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(kReadySeconds);
-        int looksLit = 0;
-        while (looksLit < 2 && std::chrono::steady_clock::now() < end && game.running()) {
-            const AverageColour now = game.shownColour(box.x, box.y, box.width, box.height);
-            looksLit = colourChange(without, now) >= kRingChange ? looksLit + 1 : 0;
-            if (looksLit < 2) pause(0.2);
-        }
-        return looksLit == 2;
+        const PixelBox box = pegRingBox(peg, GetParam().width, GetParam().height);
+        return game.waitUntilShows(
+            box.x, box.y, box.width, box.height,
+            [&](const AverageColour& now) {
+                return colourDistance(without, now) >= kPegRingChange;
+            },
+            kReadySeconds);
     }
 
     PlayedGame game;
@@ -160,7 +120,7 @@ TEST_P(PegsInReach, AClickOnEveryPegsFootDropsOnThatPeg) {
     for (int32_t peg : kClickOrder) {
         const Spot at = pegFootSpot(peg, size);
         game.movePointer(at.x, at.y);
-        const Box box = ringBox(peg);
+        const PixelBox box = pegRingBox(peg, size.width, size.height);
         if (!waitForRing(peg, averageColour(without, box.x, box.y, box.width, box.height))) {
             // A click there would act on whatever hides the peg.
             ADD_FAILURE() << "peg " << peg << " at " << at.x << ", " << at.y << " in " << name

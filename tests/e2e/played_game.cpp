@@ -184,6 +184,22 @@ bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double second
     return lit;
 }
 
+bool PlayedGame::waitUntilShows(int x, int y, int width, int height,
+                                const std::function<bool(const AverageColour&)>& seen,
+                                double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int looksSeen = 0;
+    while (looksSeen < 2 && std::chrono::steady_clock::now() < end && running()) {
+        looksSeen = seen(shownColour(x, y, width, height)) ? looksSeen + 1 : 0;
+        if (looksSeen < 2) pause(0.2);
+    }
+    return looksSeen == 2;
+}
+
+int colourDistance(const AverageColour& a, const AverageColour& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
 std::vector<std::string> lastRecord(const std::string& records) {
     std::istringstream lines(records);
     std::string line, last;

@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // Waits until the rectangle of the window is no longer black (the intro's band or the
     // menu after its fade-in); false when it stayed black.
     bool waitUntilLit(int x, int y, int width, int height, double seconds);
+    // Waits until the rectangle shows what `seen` looks for on two looks in a row, so that a
+    // sphere or its trail passing by is not taken for it; false when it did not within seconds.
+    bool waitUntilShows(int x, int y, int width, int height,
+                        const std::function<bool(const AverageColour&)>& seen, double seconds);
 
     // Saves the window as <artifacts>/<name>.png and returns its path ("" on failure).
     std::string screenshot(const std::string& name);
@@ -60,6 +65,8 @@ private:
 // The mean colour of a screenshot, or of the rectangle (x, y, width, height) of it.
 AverageColour averageColour(const std::string& png, int x = 0, int y = 0, int width = 0,
                             int height = 0);
+// How far apart two colours are: the sum of their channels' differences.
+int colourDistance(const AverageColour& a, const AverageColour& b);
 void pause(double seconds);
 // The last line of a records file's text split into its fields, or nothing.
 std::vector<std::string> lastRecord(const std::string& records);

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(openMenuTestWindow(kWidth, kHeight));
         ASSERT_TRUE(mainMenuEnter());
         spots.twoPlayers = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 1));
-        spots.quit = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 5));
+        spots.quit = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 6));
         mainMenuLeave();
         ASSERT_TRUE(initMeshList());
         setupGame(1, 0);

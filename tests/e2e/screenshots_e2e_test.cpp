@@ -61,10 +61,6 @@ void turnBoard(int dx, int dy) {
     pause(1.5);  // the board drifts on briefly
 }
 
-int colourDistance(const AverageColour& a, const AverageColour& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
 // A press held long enough for a loaded machine's slowest frames, which can last longer than
 // a person's quick click.
 void firmClick(PlayedGame& game, const Spot& at) {

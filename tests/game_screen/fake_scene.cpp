@@ -53,6 +53,12 @@ void sceneClearAll() {
     framesToLand = 0;
 }
 
+bool scenePlaceAtRest(const BoardState* position) {
+    board = *position;
+    framesToLand = 0;
+    return true;
+}
+
 void sceneShowLastMove() { scene.shownMoves++; }
 
 bool sceneFindWins(bool highlight) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/game_screen_keys.h"
 #include "game/game_screen_turns.h"
 #include "rules/game_records.h"
+#include "rules/puzzles.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
@@ -585,6 +587,69 @@ TEST_F(TurnsTest, TheHintsOfAGameGoIntoItsRecordAndTheWinsBanner) {
     EXPECT_EQ(games[0].outcome, GameOutcome::player1Wins);
     EXPECT_EQ(games[0].hints, 2);
     std::remove(path.c_str());
+}
+
+// A 2-move puzzle played through the turns: the position at once, a drop that lets the win slip
+// taken back and counted, the hint on the winning peg, the longest defence at once, the win on
+// the last allowed move, and undo starting the puzzle over. Nothing goes to the computer.
+TEST_F(TurnsTest, APuzzleTakesBackASlipAndIsSolvedAgainstTheDefence) {
+    Puzzle puzzle{};
+    const std::string line = "obkldajh 1 2";
+    ASSERT_TRUE(parsePuzzleLine(line.data(), line.size(), &puzzle));
+    BoardState position;
+    ASSERT_TRUE(puzzlePosition(puzzle, &position));
+    fakeSceneReset();
+    fakePresentationReset();
+    fakeComputerReset();
+    turnsSetupPuzzle(puzzle);
+    turnsNewGame();
+    const auto samePosition = [&] {
+        return std::memcmp(&sceneBoard(), &position, sizeof position) == 0;
+    };
+    EXPECT_TRUE(samePosition());
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+    EXPECT_EQ(fakePresentation().banner, "puzzletowin12puzzlemanymoves");
+    EXPECT_FALSE(turnsGameInProgress());  // starting over asks nothing
+
+    int32_t slip = -1;
+    for (int32_t peg = 0; peg < kPegCount && slip < 0; ++peg) {
+        BoardState tried = position;
+        if (dropSphere(&tried, 1, peg % 4, peg / 4, nullptr) &&
+            judgePuzzleDrop(&tried, 1, 2) == PuzzleDrop::slipped)
+            slip = peg;
+    }
+    ASSERT_GE(slip, 0);
+    ASSERT_TRUE(click(slip));
+    settle();
+    EXPECT_TRUE(samePosition());
+    EXPECT_EQ(fakeScene().takeBacks, 1);
+    EXPECT_EQ(turnsPuzzleTries(), 1);
+    EXPECT_EQ(fakePresentation().banner, "puzzleslip");
+    EXPECT_EQ(turnsCurrentPlayer(), 1);
+
+    for (int32_t left = 2; left >= 1; --left) {
+        ASSERT_TRUE(turnsAskHint());
+        const int32_t hint = fakeScene().pulsePeg;
+        EXPECT_EQ(hint, puzzleHintPeg(&sceneBoard(), 1, left));
+        BoardState expected = sceneBoard();
+        ASSERT_TRUE(click(hint));
+        settle();
+        if (left == 1) break;
+        dropSphere(&expected, 1, hint % 4, hint / 4, nullptr);
+        const int32_t defence = puzzleDefence(&expected, 1, left);
+        dropSphere(&expected, 2, defence % 4, defence / 4, nullptr);
+        EXPECT_EQ(std::memcmp(&sceneBoard(), &expected, sizeof expected), 0);
+        EXPECT_EQ(fakePresentation().banner, "puzzletowin11puzzleonemove");
+    }
+    EXPECT_TRUE(turnsPuzzleSolved());
+    EXPECT_EQ(turnsHintsUsed(), 2);
+    EXPECT_EQ(fakePresentation().banner, "puzzlesolved");
+    EXPECT_EQ(fakeComputer().hintsStarted, 0);
+
+    ASSERT_TRUE(turnsUndo());
+    EXPECT_TRUE(samePosition());
+    EXPECT_FALSE(turnsPuzzleSolved());
+    EXPECT_EQ(turnsPuzzleTries(), 1);  // the visit's tries stay
 }
 
 // Up leads away from the viewer and right to the right of the screen, however the board is

@@ -20,12 +20,14 @@
 #include "rules/game_records.h"
 #include "rules/master_search.h"
 #include "rules/opponent.h"
+#include "rules/puzzles.h"
 #include "screens/main_menu.h"
 #include "shell/settings.h"
 #include "shell/skins.h"
 #include "shell/video.h"
 #include "tests/main_menu/menu_window.h"
 #include "tests/main_menu/stand_ins.h"
+#include "tests/puzzles/sample_puzzles.h"
 #include "tests/support/scratch_dir.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
@@ -79,6 +81,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"options", true, 7, normal},
           {"website", true, 3, normal},
           {"credits", true, 6, normal},
+          {"puzzles", true, 8, normal},
           {"quit", true, 4, cancel}}},
         {MainMenuPage::credits, {{"backtomenu", true, 0, cancel}}},
         {MainMenuPage::level,
@@ -154,7 +157,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"one player", MainMenuPage::main, 0, MainMenuPage::level, ScreenId::mainMenu},
         {"options", MainMenuPage::main, 2, MainMenuPage::options, ScreenId::mainMenu},
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
-        {"quit", MainMenuPage::main, 5, MainMenuPage::main, ScreenId::quit},
+        {"quit", MainMenuPage::main, 6, MainMenuPage::main, ScreenId::quit},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"options back", MainMenuPage::options, 8, MainMenuPage::main, ScreenId::mainMenu},
@@ -457,6 +460,97 @@ TEST_F(MainMenuLayout640, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
 }
 TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<1024, 768>("1024x768");
+}
+
+// ---- the puzzle pages in every language ----
+
+// The tiers page and both pages of the first tier, in each language: each item's text as the
+// page promises it, inside the window and clear of the items beside it. The puzzle file holds
+// the sample twice, so its first tier fills two pages, and its first puzzle is solved.
+template <int32_t Width, int32_t Height>
+void checkPuzzlePages(const char* size) {
+    ScratchDir dir("orbalon-puzzle-pages");
+    ASSERT_TRUE(linkDataExcept(dir, kPuzzlesFile));
+    writeBytes(dir.path(kPuzzlesFile), std::string(kSamplePuzzles) + kSamplePuzzles);
+    WorkingDirectory inside(dir.root());
+    std::vector<Puzzle> puzzles;
+    ASSERT_EQ(readPuzzleFile(kPuzzlesFile, &puzzles, nullptr), PuzzleFileStatus::read);
+    const std::string solvedPath = dataHomeFileForWriting(kPuzzlesSolvedFile);
+    std::remove(solvedPath.c_str());
+    ASSERT_TRUE(appendPuzzleSolved(solvedPath.c_str(), puzzles[0], 1, 0));
+
+    // English last: the tests after these read its texts.
+    for (const char* language : {"francais", "deutsch", "english"}) {
+        skinsFree();
+        textTableFree();
+        ASSERT_TRUE(textTableLoad(language));
+        ASSERT_TRUE(skinsLoad());
+        const std::string where = std::string(size) + "_" + language;
+        const std::string number = getText("puzzlenumber");
+        const std::string solvedMark = getText("puzzlesolvedmark");
+        const std::string pageWord = getText("puzzlepage");
+        struct Page {
+            const char* name;
+            std::vector<std::string> texts;
+        };
+        // The sample's first puzzle is twice in the file: the solved line marks the first.
+        const Page pages[] = {
+            {"tiers",
+             {getText("puzzles"), getText("puzzleoftheday"),
+              std::string(getText("puzzletier0")) + "   1/16",
+              std::string(getText("puzzletier1")) + "   0/12",
+              std::string(getText("puzzletier2")) + "   0/14", getText("backtomenu")}},
+            {"tier_page1",
+             {getText("puzzletier0") + pageWord + "1/2", number + "1   " + solvedMark, number + "2",
+              number + "3", number + "4", number + "5", number + "6", number + "7", number + "8",
+              getText("puzzlenextpage"), getText("backtopuzzles")}},
+            {"tier_page2",
+             {getText("puzzletier0") + pageWord + "2/2", number + "9", number + "10", number + "11",
+              number + "12", number + "13", number + "14", number + "15", number + "16",
+              getText("puzzlepreviouspage"), getText("backtopuzzles")}},
+        };
+        standIns = StandInCalls{};
+        ASSERT_TRUE(mainMenuEnter());
+        send(MainMenuPage::main, 5, MenuEvent::activate);  // "Puzzles"
+        for (const Page& page : pages) {
+            if (std::string(page.name) == "tier_page1")
+                send(MainMenuPage::puzzleTiers, 2, MenuEvent::activate);  // "2 moves"
+            if (std::string(page.name) == "tier_page2")
+                send(MainMenuPage::puzzles, 9, MenuEvent::activate);  // "Next page"
+            const MainMenuPage shown = mainMenuCurrentPage();
+            const Menu* menu = mainMenuPageMenu(shown);
+            ASSERT_NE(menu, nullptr) << where << " " << page.name;
+            ASSERT_EQ(menuItemCount(menu), int32_t(page.texts.size())) << where << page.name;
+            for (int32_t i = 0; i < menuItemCount(menu); i++) {
+                const MenuItem* item = menuItemAt(menu, i);
+                const std::string at = where + " " + page.name + " item " + std::to_string(i);
+                ASSERT_NE(item->text, nullptr) << at;
+                EXPECT_EQ(item->text, page.texts[size_t(i)]) << at;
+                EXPECT_GE(item->x, 0) << at;
+                EXPECT_GE(item->y, 0) << at;
+                EXPECT_LE(item->x + item->width, Width) << at;
+                EXPECT_LE(item->y + item->height, Height) << at;
+                if (i > 0) {
+                    const MenuItem* above = menuItemAt(menu, i - 1);
+                    EXPECT_LE(above->y + above->height, item->y) << at << " meets the one above";
+                }
+            }
+            mainMenuDraw();
+            saveScreenshot(std::string("menu_puzzles_") + page.name + "_" + where);
+        }
+        // The first puzzle of the second page is the tier's ninth.
+        send(MainMenuPage::puzzles, 1, MenuEvent::activate);
+        EXPECT_EQ(standIns.puzzle, puzzlesOfTier(puzzles, 0)[8]) << where;
+        mainMenuLeave();
+    }
+    std::remove(solvedPath.c_str());
+}
+
+TEST_F(MainMenuLayout640, ThePuzzlePagesListTiersAndPagesInEveryLanguage) {
+    checkPuzzlePages<640, 480>("640x480");
+}
+TEST_F(MainMenuLayout1024, ThePuzzlePagesListTiersAndPagesInEveryLanguage) {
+    checkPuzzlePages<1024, 768>("1024x768");
 }
 
 }  // namespace

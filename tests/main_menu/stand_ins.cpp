@@ -1,6 +1,7 @@
 #include "tests/main_menu/stand_ins.h"
 
 #include "game/game_screen.h"
+#include "game/puzzle_list.h"
 #include "ui/decorations.h"
 
 StandInCalls standIns;
@@ -9,6 +10,13 @@ void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
     standIns.setups++;
     standIns.firstPlayer = firstPlayer;
     standIns.computerPlayer = computerPlayer;
+}
+
+bool setupPuzzle(int32_t index) {
+    if (!puzzleListAt(index)) return false;
+    standIns.setups++;
+    standIns.puzzle = index;
+    return true;
 }
 
 void setLevelCaption(const char* text) {
