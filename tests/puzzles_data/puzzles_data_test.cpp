@@ -199,7 +199,7 @@ TEST(PuzzleJudge, AVerdictIsTheSameWhateverTheSolverSearchedBefore) {
         const BoardState board = boardOf(positions[i], 1);
         SolvedPosition whole{};
         SolverLimits limits;
-        limits.budgetMs = 2000;
+        limits.maxPositions = 200000;
         solvePosition(&board, 1, limits, nullptr, &whole, nullptr);
         const PuzzleVerdict warm = judgePuzzle(&board, 1, kPuzzleMostMoves);
         EXPECT_EQ(warm.ownMoves, cold[size_t(i)].ownMoves);
