@@ -6,6 +6,8 @@
 // hand-made positions: the judging of a puzzle, the canonical form, the choice and the lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tools/datagen/puzzles/puzzle_check.h"
 #include "tools/datagen/puzzles/puzzle_set.h"
+#include "tools/engine/engine_protocol.h"
 
 namespace {
 
@@ -31,6 +34,9 @@ constexpr const char* kMustBlockFirst = "bpcoenih";
 constexpr const char* kWinAtOnce = "apbkcn";
 // Eight scattered spheres, no forced win for anyone.
 constexpr const char* kQuiet = "afkpdgjm";
+// Met in the plan's games: player 1 wins in exactly 3 of its moves, player 1 in exactly 5.
+constexpr const char* kWinInThree = "iencklpfkkfmfghgdggpillhdddnmemmiifcca";
+constexpr const char* kWinInFive = "daofnmpheffnnopohedambbdbn";
 
 // A puzzle record from a line's moves, side and n, without the generator's reader.
 Puzzle puzzleFrom(const std::string& moves, int32_t side, int32_t ownMoves = 0,
@@ -150,27 +156,55 @@ TEST(ShippedPuzzles, NoPositionComesTwiceTurnedMirroredOrInTheOtherColours) {
 struct JudgeCase {
     const char* moves;
     int32_t side;
-    int32_t fastest;  // own moves to the fastest forced win, 0 for none within five, -1 unasked
+    int32_t mostOwnMoves;  // the deepest win looked for
+    int32_t fastest;       // own moves to the fastest forced win, 0 for none that close, -1 unasked
     bool mustBlock;
     int32_t puzzleMoves;  // the verdict: 0 for no puzzle
 };
 
-TEST(PuzzleJudge, OnlyAChosenWinOfTwoToFiveMovesIsAPuzzle) {
+TEST(PuzzleJudge, OnlyAChosenWinOfTwoToFiveMovesWithinTheMovesAskedIsAPuzzle) {
     const JudgeCase cases[] = {
-        {kWinInTwo, 1, 2, false, 2},  {kMustBlockFirst, 1, 0, true, 0},
-        {kWinAtOnce, 1, 1, false, 0}, {kQuiet, 1, 0, false, 0},
-        {"", 1, 0, false, 0},
+        {kWinInTwo, 1, 5, 2, false, 2},   {kMustBlockFirst, 1, 5, 0, true, 0},
+        {kWinAtOnce, 1, 5, 1, false, 0},  {kQuiet, 1, 5, 0, false, 0},
+        {"", 1, 5, 0, false, 0},          {kWinInTwo, 1, 1, 0, false, 0},
+        {kWinInThree, 1, 5, 3, false, 3}, {kWinInThree, 1, 2, 0, false, 0},
+        {kWinInFive, 1, 5, 5, false, 5},  {kWinInFive, 1, 4, 0, false, 0},
     };
     for (const JudgeCase& c : cases) {
-        SCOPED_TRACE(c.moves);
+        SCOPED_TRACE(std::string(c.moves) + " within " + std::to_string(c.mostOwnMoves));
         const BoardState board = boardOf(c.moves, c.side);
         if (c.fastest >= 0) {
-            EXPECT_EQ(fastestForcedWin(&board, c.side, 0), c.fastest);
+            EXPECT_EQ(fastestForcedWin(&board, c.side, c.mostOwnMoves), c.fastest);
         }
         EXPECT_EQ(mustBlock(&board, c.side), c.mustBlock);
-        const PuzzleVerdict verdict = judgePuzzle(&board, c.side, 0);
+        const PuzzleVerdict verdict = judgePuzzle(&board, c.side, c.mostOwnMoves);
         EXPECT_EQ(verdict.ownMoves, c.puzzleMoves);
         EXPECT_EQ(verdict.winningFirstMoves > 0, c.puzzleMoves > 0);
+        EXPECT_EQ(verdict.forcedWin, c.fastest > 0);
+    }
+}
+
+TEST(PuzzleJudge, AVerdictIsTheSameWhateverTheSolverSearchedBefore) {
+    const char* const positions[] = {kWinInTwo, kWinInThree, kWinInFive, kQuiet};
+    std::vector<PuzzleVerdict> cold;
+    for (const char* moves : positions) {
+        const BoardState board = boardOf(moves, 1);
+        solverClearMemory();
+        cold.push_back(judgePuzzle(&board, 1, kPuzzleMostMoves));
+    }
+    // Warm the table with the full solution of each position and of the next, then judge
+    // again in the other order.
+    for (int32_t i = int32_t(std::size(positions)) - 1; i >= 0; --i) {
+        SCOPED_TRACE(positions[i]);
+        const BoardState board = boardOf(positions[i], 1);
+        SolvedPosition whole{};
+        SolverLimits limits;
+        limits.maxPositions = 200000;
+        solvePosition(&board, 1, limits, nullptr, &whole, nullptr);
+        const PuzzleVerdict warm = judgePuzzle(&board, 1, kPuzzleMostMoves);
+        EXPECT_EQ(warm.ownMoves, cold[size_t(i)].ownMoves);
+        EXPECT_EQ(warm.winningFirstMoves, cold[size_t(i)].winningFirstMoves);
+        EXPECT_EQ(warm.forcedWin, cold[size_t(i)].forcedWin);
     }
 }
 
@@ -272,15 +306,63 @@ TEST(PuzzleLines, TheFileIsItsHeaderThenOneLineAPuzzle) {
     for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind(";", 0), 0u) << line;
 }
 
-TEST(PuzzleGames, AGameOfThePlanFindsTheSamePuzzlesEachTime) {
-    std::vector<Puzzle> first, second;
-    ASSERT_TRUE(findPuzzlesInGame(plannedPuzzleGame(3), &first));
-    ASSERT_TRUE(findPuzzlesInGame(plannedPuzzleGame(3), &second));
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(puzzleLine(first[i]), puzzleLine(second[i]));
-        EXPECT_EQ(first[i].winningFirstMoves, second[i].winningFirstMoves);
+std::vector<std::string> puzzleLinesOf(const std::vector<Puzzle>& puzzles) {
+    std::vector<std::string> lines;
+    for (const Puzzle& puzzle : puzzles)
+        lines.push_back(puzzleLine(puzzle) + " " + std::to_string(puzzle.winningFirstMoves));
+    return lines;
+}
+
+TEST(PuzzleGames, AGameOfThePlanFindsTheSamePuzzlesEachTimeWhateverTheMastersSettings) {
+    // The master plays no part: however it is set, a game finds the same puzzles.
+    const int64_t masterPositions[] = {0, 1, 50000};
+    std::vector<std::string> first;
+    for (const int64_t positions : masterPositions) {
+        setEngineMasterPositions(positions);
+        std::vector<Puzzle> found;
+        ASSERT_TRUE(findPuzzlesInGame(plannedPuzzleGame(0), kPuzzleMostMoves, &found));
+        ASSERT_FALSE(found.empty());
+        if (first.empty()) first = puzzleLinesOf(found);
+        EXPECT_EQ(puzzleLinesOf(found), first) << "master positions " << positions;
     }
+    setEngineMasterPositions(0);
+}
+
+TEST(PuzzleGames, ThePlanPlaysOnlyTheClassicLevelsAndAShallowerSearchFindsTheShallowPuzzles) {
+    for (int32_t number = 0; number < 64; ++number) {
+        const PuzzleGame game = plannedPuzzleGame(number);
+        for (const int32_t level : game.levels) {
+            EXPECT_GE(level, 0) << "game " << number;
+            EXPECT_LT(level, kMasterLevel) << "game " << number;
+        }
+    }
+    std::vector<Puzzle> deep, shallow;
+    ASSERT_TRUE(findPuzzlesInGame(plannedPuzzleGame(0), kPuzzleMostMoves, &deep));
+    ASSERT_TRUE(findPuzzlesInGame(plannedPuzzleGame(0), 3, &shallow));
+    std::vector<Puzzle> deepOnlyShallow;
+    for (const Puzzle& puzzle : deep)
+        if (puzzle.ownMoves <= 3) deepOnlyShallow.push_back(puzzle);
+    EXPECT_EQ(puzzleLinesOf(shallow), puzzleLinesOf(deepOnlyShallow));
+}
+
+TEST(PuzzleGames, TheShippedSetFillsEveryTierAndEachShortTierIsStillWanted) {
+    std::vector<Puzzle> shipped;
+    for (const ShippedLine& line : shippedPuzzles())
+        shipped.push_back(puzzleFrom(line.moves, line.side, line.ownMoves, 1, line.number));
+    EXPECT_EQ(mostMovesStillWanted(shipped), 0);
+    // Without one puzzle of a tier, the plan looks for that tier's deepest wins again.
+    const int32_t dropped[] = {2, 3, 4, 5};
+    const int32_t wanted[] = {2, 3, kPuzzleMostMoves, kPuzzleMostMoves};
+    for (size_t i = 0; i < std::size(dropped); ++i) {
+        std::vector<Puzzle> short_ = shipped;
+        const auto gone = std::find_if(short_.begin(), short_.end(), [&](const Puzzle& puzzle) {
+            return puzzle.ownMoves == dropped[i];
+        });
+        ASSERT_NE(gone, short_.end()) << "no shipped puzzle of " << dropped[i] << " moves";
+        short_.erase(gone);
+        EXPECT_EQ(mostMovesStillWanted(short_), wanted[i]) << "without a " << dropped[i];
+    }
+    EXPECT_EQ(mostMovesStillWanted({}), kPuzzleMostMoves);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Writes <data directory>/puzzles.txt, the game's puzzles: it plays the plan's seeded games in
 // order, judges every position the computer's levels meet with the exact solver, and stops
 // once every tier can be filled with puzzles that have a single winning first move (or at the
-// plan's last game), every chosen puzzle judged once more from a cold solver table. Deterministic: nothing depends on the time or the machine.
+// plan's last game); once a tier is full, its wins are no longer looked for. Deterministic: nothing depends on the time, the machine or how fast the
+// solver searches.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,19 +31,15 @@ int main(int argc, char** argv) {
     }
     std::vector<Puzzle> candidates;
     int32_t games = 0;
-    while (games < kMostGames) {
-        // A correction may leave a tier short again: then the games go on.
-        if (tiersFilled(candidates)) {
-            if (confirmChosenPuzzles(&candidates)) break;
-            continue;
-        }
-        if (!findPuzzlesInGame(plannedPuzzleGame(games), &candidates)) {
+    for (; games < kMostGames; ++games) {
+        // Once the deeper tiers are full, ruling out their far costlier wins is wasted work.
+        const int32_t mostOwnMoves = mostMovesStillWanted(candidates);
+        if (mostOwnMoves == 0) break;
+        if (!findPuzzlesInGame(plannedPuzzleGame(games), mostOwnMoves, &candidates)) {
             std::fprintf(stderr, "make_puzzles: game %d could not be played\n", games);
             return 1;
         }
-        ++games;
     }
-    while (!confirmChosenPuzzles(&candidates)) {}
     const std::vector<Puzzle> puzzles = choosePuzzles(candidates);
     const std::filesystem::path path = std::filesystem::path(argv[1]) / kPuzzleFileName;
     if (!writeFile(path, puzzleFileText(puzzles))) {

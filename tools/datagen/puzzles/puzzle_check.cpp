@@ -1,5 +1,6 @@
 #include "tools/datagen/puzzles/puzzle_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rules/exact_solver.h"
@@ -9,11 +10,9 @@ namespace {
 
 bool validPlayer(int32_t player) { return player == 1 || player == 2; }
 
-SolvedPosition solveWithin(const BoardState* board, int32_t player, int32_t plies,
-                           int64_t maxPositions) {
+SolvedPosition solveWithin(const BoardState* board, int32_t player, int32_t plies) {
     SolverLimits limits;
     limits.horizonPlies = plies;
-    limits.maxPositions = maxPositions;
     SolvedPosition result{SolvedValue::unknown, 0};
     if (!solvePosition(board, player, limits, nullptr, &result, nullptr))
         return {SolvedValue::unknown, 0};
@@ -22,7 +21,7 @@ SolvedPosition solveWithin(const BoardState* board, int32_t player, int32_t plie
 
 bool winsWithin(const BoardState* board, int32_t player, int32_t plies) {
     if (plies <= 0) return false;
-    const SolvedPosition result = solveWithin(board, player, plies, 0);
+    const SolvedPosition result = solveWithin(board, player, plies);
     return result.value == SolvedValue::win && result.plies <= plies;
 }
 
@@ -35,11 +34,11 @@ char cellLetter(int32_t owner, int32_t player) {
 
 int32_t pliesOfOwnMoves(int32_t ownMoves) { return 2 * ownMoves - 1; }
 
-int32_t fastestForcedWin(const BoardState* board, int32_t player, int64_t maxPositions) {
-    if (!board || !validPlayer(player)) return 0;
-    const SolvedPosition result =
-        solveWithin(board, player, pliesOfOwnMoves(kPuzzleMostMoves), maxPositions);
-    if (result.value != SolvedValue::win) return 0;
+int32_t fastestForcedWin(const BoardState* board, int32_t player, int32_t mostOwnMoves) {
+    if (!board || !validPlayer(player) || mostOwnMoves < 1) return 0;
+    const int32_t plies = pliesOfOwnMoves(mostOwnMoves);
+    const SolvedPosition result = solveWithin(board, player, plies);
+    if (result.value != SolvedValue::win || result.plies > plies) return 0;
     return (result.plies + 1) / 2;
 }
 
@@ -75,13 +74,16 @@ bool mustBlock(const BoardState* board, int32_t player) {
     return false;
 }
 
-PuzzleVerdict judgePuzzle(const BoardState* board, int32_t player, int64_t maxPositions) {
-    const PuzzleVerdict none{0, 0};
+PuzzleVerdict judgePuzzle(const BoardState* board, int32_t player, int32_t mostOwnMoves) {
+    const PuzzleVerdict none{0, 0, false};
     if (!board || !validPlayer(player) || findWins(board) != 0 || isBoardFull(board)) return none;
-    // The cheap refusal first: most positions of a game hold no forced win at all.
-    const int32_t ownMoves = fastestForcedWin(board, player, maxPositions);
-    if (ownMoves < kPuzzleFewestMoves || mustBlock(board, player)) return none;
-    return {ownMoves, winningFirstMoves(board, player, ownMoves)};
+    // The cheap refusal first: a threat to block spares the search.
+    if (mustBlock(board, player)) return none;
+    solverClearMemory();
+    const int32_t ownMoves =
+        fastestForcedWin(board, player, std::min(mostOwnMoves, kPuzzleMostMoves));
+    if (ownMoves < kPuzzleFewestMoves) return {0, 0, ownMoves > 0};
+    return {ownMoves, winningFirstMoves(board, player, ownMoves), true};
 }
 
 void puzzleCanonicalForm(const BoardState* board, int32_t player, char form[kPuzzleFormCapacity]) {

@@ -15,12 +15,11 @@ inline constexpr int32_t kPuzzleMostMoves = 5;
 // Spheres dropped from the puzzle to the win when the side wins with its n-th own move.
 int32_t pliesOfOwnMoves(int32_t ownMoves);
 
-// The side's own moves to its fastest forced win, looked for up to kPuzzleMostMoves: 1 for a
-// sphere that wins at once, 0 when there is no forced win that close, when the search gave up
-// after maxPositions positions (0 for no limit), or for a decided or full board or a player
-// who is not 1 or 2. A forced win is proven in few positions and its absence in many, so a
-// limit drops few puzzles and saves most of the time.
-int32_t fastestForcedWin(const BoardState* board, int32_t player, int64_t maxPositions);
+// The side's own moves to its fastest forced win, looked for up to mostOwnMoves: 1 for a
+// sphere that wins at once, 0 when there is no forced win that close, or for a decided or full
+// board or a player who is not 1 or 2. The searches stop only at their horizon, never at a
+// count of positions, so the answer is the position's own, however fast the solver is.
+int32_t fastestForcedWin(const BoardState* board, int32_t player, int32_t mostOwnMoves);
 // True when player, to move, wins in exactly ownMoves of its own moves against any defence:
 // a win within pliesOfOwnMoves(ownMoves) and none within pliesOfOwnMoves(ownMoves - 1).
 bool forcesWinInExactly(const BoardState* board, int32_t player, int32_t ownMoves);
@@ -33,10 +32,12 @@ bool mustBlock(const BoardState* board, int32_t player);
 struct PuzzleVerdict {
     int32_t ownMoves;           // kPuzzleFewestMoves..kPuzzleMostMoves; 0: not a puzzle
     int32_t winningFirstMoves;  // first moves that win that fast, 1 for the best puzzles
+    bool forcedWin;  // a forced win within the moves asked, puzzle or not (unsearched when blocked)
 };
-// Whether the position, player to move, is a puzzle, and how good; maxPositions bounds the
-// search for the fastest win as in fastestForcedWin.
-PuzzleVerdict judgePuzzle(const BoardState* board, int32_t player, int64_t maxPositions);
+// Whether the position, player to move, is a puzzle of at most mostOwnMoves moves, and how
+// good. It starts from a cold solver table, so the verdict never leans on what earlier
+// searches left there. A deep win costs far more to rule out than a shallow one.
+PuzzleVerdict judgePuzzle(const BoardState* board, int32_t player, int32_t mostOwnMoves);
 
 // Room for a canonical form: one letter a cell and the closing NUL.
 inline constexpr int32_t kPuzzleFormCapacity = kCellCount + 1;

@@ -4,24 +4,19 @@
 #include <set>
 #include <utility>
 
-#include "rules/exact_solver.h"
 #include "rules/master_search.h"
 #include "tools/datagen/puzzles/puzzle_check.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
 
-// The pairings the plan cycles through, each both ways round: the master against the levels
-// and the levels against each other, where the weaker side's slips leave forced wins several
-// moves deep on the board. (The lowest level loses to the master too fast to leave any.)
-constexpr int32_t kPairings[][2] = {{5, 1}, {1, 5}, {5, 2}, {2, 5}, {5, 3}, {3, 5}, {5, 4}, {4, 5},
-                                    {4, 3}, {3, 4}, {4, 2}, {2, 4}, {3, 1}, {1, 3}, {4, 4}, {3, 3}};
+// The pairings the plan cycles through: the classic levels against each other, where the
+// weaker side's slips leave the stronger one forced wins several moves deep. Only the classic
+// levels play: their moves never change, so neither does the set. The strongest level searches
+// longest, so it plays only now and then.
+constexpr int32_t kPairings[][2] = {{2, 2}, {2, 3}, {3, 2}, {2, 1}, {1, 2},
+                                    {3, 1}, {1, 3}, {3, 3}, {4, 3}};
 constexpr int32_t kPairingCount = int32_t(sizeof kPairings / sizeof kPairings[0]);
-// The master's positions a move: it plays the same on a busy machine and a quiet one.
-constexpr int64_t kMasterPositions = 20000;
-// The solver's positions for the fastest win of one position of a game: enough for nearly
-// every forced win within five moves, far too few to prove that most positions hold none.
-constexpr int64_t kJudgedPositions = 10000;
 // Forced wins within five moves do not arise on a board this empty.
 constexpr int32_t kFewestJudgedSpheres = 8;
 constexpr int32_t kFewestRandomSpheres = 2;
@@ -91,27 +86,36 @@ PuzzleGame plannedPuzzleGame(int32_t number) {
     return {number, {levels[0], levels[1]}, kFewestRandomSpheres + int32_t(draw % spread)};
 }
 
-bool findPuzzlesInGame(const PuzzleGame& game, std::vector<Puzzle>* found) {
-    // Each game on its own: the master forgets the previous game and the classic levels draw
-    // from a generator set by the game's number.
-    setEngineMasterPositions(kMasterPositions);
-    masterClearMemory();
-    solverClearMemory();
+bool findPuzzlesInGame(const PuzzleGame& game, int32_t mostOwnMoves, std::vector<Puzzle>* found) {
+    // Each game on its own: the classic levels draw from a generator set by the game's number.
     setGameRandomState(mixedNumber(uint32_t(game.number) + 1u));
     BoardState board;
     clearBoard(&board);
     while (board.moveCount < game.randomOpening && !gameOver(board))
         dropOnPeg(&board, randomPeg(board, game.number));
     while (!gameOver(board)) {
-        const int32_t player = playerToMove(board);
-        if (board.moveCount >= kFewestJudgedSpheres) {
-            const PuzzleVerdict verdict = judgePuzzle(&board, player, kJudgedPositions);
-            if (verdict.ownMoves > 0) found->push_back(puzzleOf(board, game.number, verdict));
-        }
         int32_t peg = -1;
-        if (!chooseComputerPeg(&board, game.levels[player - 1], &peg) || !dropOnPeg(&board, peg))
+        if (!chooseComputerPeg(&board, game.levels[playerToMove(board) - 1], &peg) ||
+            !dropOnPeg(&board, peg))
             return false;
     }
+    if (findWins(&board) == 0) return true;  // a full board: nobody had a win to find
+    // Back from the winning sphere over the winner's turns, while the winner held a forced win
+    // within reach: proving a win is cheap, ruling one out is not, and the winner's last
+    // positions are where the deep wins lie.
+    const int32_t winner = 3 - playerToMove(board);
+    std::vector<Puzzle> chain;
+    takeBackMove(&board, nullptr);
+    while (board.moveCount >= kFewestJudgedSpheres) {
+        // A block first is no puzzle, but the winner's forced win may go back further still.
+        if (!mustBlock(&board, winner)) {
+            const PuzzleVerdict verdict = judgePuzzle(&board, winner, mostOwnMoves);
+            if (!verdict.forcedWin) break;
+            if (verdict.ownMoves > 0) chain.push_back(puzzleOf(board, game.number, verdict));
+        }
+        if (!takeBackMove(&board, nullptr) || !takeBackMove(&board, nullptr)) break;
+    }
+    found->insert(found->end(), chain.rbegin(), chain.rend());
     return true;
 }
 
@@ -147,36 +151,15 @@ std::vector<Puzzle> choosePuzzles(const std::vector<Puzzle>& candidates) {
     return chosen;
 }
 
-bool confirmChosenPuzzles(std::vector<Puzzle>* candidates) {
-    std::set<std::string> chosen;
-    for (const Puzzle& puzzle : choosePuzzles(*candidates)) chosen.insert(puzzleLine(puzzle));
-    bool allHeld = true;
-    std::vector<Puzzle> kept;
-    for (Puzzle puzzle : *candidates) {
-        BoardState board;
-        if (!puzzle.confirmed && chosen.count(puzzleLine(puzzle)) && puzzleBoard(puzzle, &board)) {
-            solverClearMemory();
-            const PuzzleVerdict verdict = judgePuzzle(&board, puzzle.side, 0);
-            if (verdict.ownMoves != puzzle.ownMoves ||
-                verdict.winningFirstMoves != puzzle.winningFirstMoves)
-                allHeld = false;
-            puzzle.ownMoves = verdict.ownMoves;
-            puzzle.winningFirstMoves = verdict.winningFirstMoves;
-            puzzle.confirmed = true;
-        }
-        if (puzzle.ownMoves > 0) kept.push_back(puzzle);
-    }
-    *candidates = kept;
-    return allHeld;
-}
-
-bool tiersFilled(const std::vector<Puzzle>& candidates) {
+int32_t mostMovesStillWanted(const std::vector<Puzzle>& candidates) {
     int32_t singles[kPuzzleTierCount] = {};
     for (const Puzzle& puzzle : choosePuzzles(candidates))
         if (singleWinner(puzzle)) ++singles[puzzleTier(puzzle.ownMoves)];
-    for (int32_t tier = 0; tier < kPuzzleTierCount; ++tier)
-        if (singles[tier] < kPuzzlesPerTier[tier]) return false;
-    return true;
+    for (int32_t moves = kPuzzleMostMoves; moves >= kPuzzleFewestMoves; --moves) {
+        const int32_t tier = puzzleTier(moves);
+        if (singles[tier] < kPuzzlesPerTier[tier]) return moves;
+    }
+    return 0;
 }
 
 bool puzzleBoard(const Puzzle& puzzle, BoardState* board) {

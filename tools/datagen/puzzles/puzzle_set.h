@@ -1,6 +1,6 @@
 #pragma once
-// The game's puzzle set: positions met in seeded games between the computer's levels and the
-// master, judged by puzzle_check, chosen tier by tier and written as Data/puzzles.txt. A line
+// The game's puzzle set: positions met in seeded games between the computer's classic levels,
+// judged by puzzle_check, chosen tier by tier and written as Data/puzzles.txt. A line
 // of that file reads "<moves> <side> <n>": the pegs played from the empty board (a = peg 0 ..
 // p = peg 15), the side to play, which forces a win, and its own moves to that win.
 // Everything follows from the game's number, so the same sources give the same file.
@@ -26,11 +26,10 @@ struct Puzzle {
     int32_t ownMoves;           // the side's own moves to its forced win
     int32_t winningFirstMoves;  // first moves that win that fast
     int32_t game;               // the number of the game it was met in
-    bool confirmed;             // judged again from a cold solver table
 };
 
-// One seeded game of the plan: the levels of players 1 and 2 (0..4, or the master), and the
-// spheres dropped at random before they take over.
+// One seeded game of the plan: the classic levels (0..4) of players 1 and 2, and the spheres
+// dropped at random before they take over.
 struct PuzzleGame {
     int32_t number;
     int32_t levels[2];
@@ -38,22 +37,19 @@ struct PuzzleGame {
 };
 PuzzleGame plannedPuzzleGame(int32_t number);
 
-// Plays the game to its end and appends every position where the side to move has a puzzle.
-// False when the computer could not choose a move.
-bool findPuzzlesInGame(const PuzzleGame& game, std::vector<Puzzle>* found);
+// Plays the game to its end and appends every position where the side to move has a puzzle of
+// at most mostOwnMoves moves. False when the computer could not choose a move.
+bool findPuzzlesInGame(const PuzzleGame& game, int32_t mostOwnMoves, std::vector<Puzzle>* found);
 
 // The shipped set from the candidates, in the file's order: in each tier up to its quota,
 // those with a single winning first move before the others, earlier games first, no position
 // twice up to symmetry and colours, and one puzzle per game and number of moves; within a tier
 // ordered by the number of moves.
 std::vector<Puzzle> choosePuzzles(const std::vector<Puzzle>& candidates);
-// Judges every chosen candidate not yet confirmed again, without a limit and from a cold
-// solver table, whose answers cannot lean on what earlier searches left in it; corrects
-// (or drops) the candidates that judging in the games got wrong. True when none needed it.
-bool confirmChosenPuzzles(std::vector<Puzzle>* candidates);
-// True when the candidates already fill every tier with single-winner puzzles from distinct
-// positions and games: more games would change nothing that ships.
-bool tiersFilled(const std::vector<Puzzle>& candidates);
+// The most own moves of a tier the candidates do not yet fill with single-winner puzzles from
+// distinct positions and games; 0 when every tier is filled and more games would change
+// nothing that ships. Puzzles deeper than that need not be looked for any more.
+int32_t mostMovesStillWanted(const std::vector<Puzzle>& candidates);
 
 // The position of the puzzle (the first sphere the side's when pegCount is even); false when
 // the moves do not replay.
