@@ -751,10 +751,11 @@ struct ProofOutcome {
     int32_t peg;           // kNoMove when the search chooses
     SolvedPosition value;  // the position's proven value, unknown when not proven
     uint32_t allowedPegs;
+    uint32_t drawnPegs;  // pegs proven to keep a draw
 };
 
 ProofOutcome readProof(const SolvedMove* moves, int32_t count) {
-    ProofOutcome outcome{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg};
+    ProofOutcome outcome{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg, 0};
     const int32_t bestPeg = bestSolvedMove(moves, count);
     if (bestPeg < 0) return outcome;
     SolvedPosition best{};
@@ -772,6 +773,7 @@ ProofOutcome readProof(const SolvedMove* moves, int32_t count) {
         outcome.value = best;
         return outcome;
     }
+    outcome.drawnPegs = drawn;
     if (allKnown) {
         outcome.value = best;  // a draw
         outcome.allowedPegs = drawn;
@@ -839,6 +841,15 @@ int32_t deepen(RootMoves& moves, int32_t side, const MasterLimits& limits, int64
     return chosen;
 }
 
+// A peg proven to keep a draw, when the search's choice is not one and the search expects the
+// game to go the other side's way: the first of them in the search's order, else chosen.
+int32_t drawRatherThanWorse(const RootMoves& moves, uint32_t drawnPegs, int32_t chosen) {
+    if (drawnPegs == 0 || (drawnPegs >> chosen & 1)) return chosen;
+    for (int32_t i = 0; i < moves.count; ++i)
+        if (drawnPegs >> moves.pegs[i] & 1) return moves.pegs[i];
+    return std::countr_zero(drawnPegs);
+}
+
 // Reads the board into the search position, the side that began folded into the keys.
 void loadPosition(const BoardState& board, int32_t side) {
     gSearch.position = positionFromBoard(board);
@@ -873,7 +884,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
         return true;
     }
 
-    ProofOutcome proof{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg};
+    ProofOutcome proof{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg, 0};
     if (mayProve(p, limits)) {
         SolvedMove solved[kPegCount];
         SolverStats solverStats{};
@@ -898,7 +909,8 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     startSearch(limits, start, positionLimit, stop);
     RootMoves moves = rootMoves(p, side, proof.allowedPegs);
     MasterStats searched = out;
-    const int32_t chosen = deepen(moves, side, limits, positionLimit, &searched);
+    int32_t chosen = deepen(moves, side, limits, positionLimit, &searched);
+    if (searched.score < 0) chosen = drawRatherThanWorse(moves, proof.drawnPegs, chosen);
     // A proven draw keeps its value and depth; the search only chose among its pegs.
     if (!out.proven) {
         out.depth = searched.depth;
