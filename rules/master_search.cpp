@@ -48,6 +48,10 @@ constexpr int64_t kClockPollMask = 1023;  // look at the clock and the stop flag
 // this share of the budget (its time, or its positions); the search gets what is left.
 constexpr int32_t kMostEmptyCellsToProve = 34;
 constexpr double kSolverShare = 0.5;
+// A solver's position costs about this many of the search's, measured on the same machine: a
+// position limit is shared in what the positions cost, so that a limited move takes about as
+// long with the solver as without it.
+constexpr int64_t kSolverPositionCost = 4;
 
 // Move ordering: a threat made counts for more than any history of cut-offs.
 constexpr int32_t kMostHistory = 1 << 20;
@@ -800,8 +804,8 @@ SolverLimits solverShare(const MasterLimits& limits) {
     if (limits.budgetMs > 0)
         share.budgetMs = std::max(1, static_cast<int32_t>(kSolverShare * limits.budgetMs));
     if (limits.maxPositions > 0)
-        share.maxPositions =
-            std::max<int64_t>(1, static_cast<int64_t>(kSolverShare * limits.maxPositions));
+        share.maxPositions = std::max<int64_t>(
+            1, static_cast<int64_t>(kSolverShare * limits.maxPositions) / kSolverPositionCost);
     return share;
 }
 
@@ -904,8 +908,9 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     }
 
     const int64_t positionLimit =
-        limits.maxPositions > 0 ? std::max<int64_t>(1, limits.maxPositions - out.solverPositions)
-                                : 0;
+        limits.maxPositions > 0
+            ? std::max<int64_t>(1, limits.maxPositions - kSolverPositionCost * out.solverPositions)
+            : 0;
     startSearch(limits, start, positionLimit, stop);
     RootMoves moves = rootMoves(p, side, proof.allowedPegs);
     MasterStats searched = out;

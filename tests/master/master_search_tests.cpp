@@ -360,8 +360,9 @@ TEST(MasterLevel, PlaysWhatTheSolverProves) {
             masterClearMemory();
             int32_t peg = -1;
             MasterStats stats{};
-            // The solver's share is half the limit.
-            const MasterLimits limits = limitedTo(2 * p.solvePositions + 2);
+            // The solver gets a share of the limit, its positions counted at what they cost;
+            // ten times what it needs leaves it enough.
+            const MasterLimits limits = limitedTo(10 * p.solvePositions + 10);
             ASSERT_TRUE(masterChoosePeg(&p.board, p.player, limits, nullptr, &peg, &stats));
             const SolvedMove* played = nullptr;
             for (int32_t m = 0; m < p.count; ++m)
