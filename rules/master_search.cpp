@@ -52,6 +52,9 @@ constexpr double kSolverShare = 0.5;
 // position limit is shared in what the positions cost, so that a limited move takes about as
 // long with the solver as without it.
 constexpr int64_t kSolverPositionCost = 4;
+// The solver looks for short ends first: a pass that sees every peg to a horizon finds the
+// fastest win within it, and proves short losses, long before the full board is searched.
+constexpr int32_t kProofHorizons[] = {8, 16, kCellCount};
 
 // Move ordering: a threat made counts for more than any history of cut-offs.
 constexpr int32_t kMostHistory = 1 << 20;
@@ -809,6 +812,55 @@ SolverLimits solverShare(const MasterLimits& limits) {
     return share;
 }
 
+// A pass's known values replace unknown ones: a win or a loss is the same seen from any
+// horizon, and a draw is only ever proven by the full one.
+void keepKnownValues(const SolvedMove* pass, int32_t count, SolvedMove* known) {
+    for (int32_t i = 0; i < count; ++i)
+        if (pass[i].result.value != SolvedValue::unknown) known[i] = pass[i];
+}
+
+bool hasWin(const SolvedMove* moves, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (moves[i].result.value == SolvedValue::win) return true;
+    return false;
+}
+
+// The solver's passes, horizon by horizon, within its share of the limits; stops at the first
+// pass that proves a win. Returns the number of pegs as solveEveryMove does, -1 when stopped.
+int32_t proveEveryPeg(const BoardState* board, int32_t player, const MasterLimits& limits,
+                      const std::atomic<bool>* stop, SolvedMove* moves, SolverStats* stats) {
+    const Clock::time_point start = Clock::now();
+    const SolverLimits share = solverShare(limits);
+    *stats = SolverStats{};
+    int32_t count = 0;
+    for (const int32_t horizon : kProofHorizons) {
+        SolverLimits pass = share;
+        pass.horizonPlies = horizon;
+        if (share.budgetMs > 0) {
+            pass.budgetMs = share.budgetMs - static_cast<int32_t>(secondsSince(start) * 1000.0);
+            if (pass.budgetMs <= 0) break;
+        }
+        if (share.maxPositions > 0) {
+            pass.maxPositions = share.maxPositions - stats->positions;
+            if (pass.maxPositions <= 0) break;
+        }
+        SolvedMove found[kPegCount];
+        SolverStats passStats{};
+        const int32_t passCount = solveEveryMove(board, player, pass, stop, found, &passStats);
+        if (passCount < 0) return -1;
+        stats->positions += passStats.positions;
+        if (count == 0) {
+            count = passCount;
+            for (int32_t i = 0; i < count; ++i) moves[i] = found[i];
+        } else {
+            keepKnownValues(found, passCount, moves);
+        }
+        if (hasWin(moves, count)) break;
+    }
+    stats->seconds = secondsSince(start);
+    return count;
+}
+
 // Sets up the per-search state: the clock from start, the positions left after the solver.
 void startSearch(const MasterLimits& limits, Clock::time_point start, int64_t positionLimit,
                  const std::atomic<bool>* stop) {
@@ -892,8 +944,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     if (mayProve(p, limits)) {
         SolvedMove solved[kPegCount];
         SolverStats solverStats{};
-        const int32_t count =
-            solveEveryMove(board, player, solverShare(limits), stop, solved, &solverStats);
+        const int32_t count = proveEveryPeg(board, player, limits, stop, solved, &solverStats);
         if (count < 0) return false;  // stopped
         out.solverPositions = solverStats.positions;
         proof = readProof(solved, count);

@@ -5,11 +5,13 @@
 // (as it played before it asked the solver). Prints, per set and way of playing, how many moves
 // kept the win, how many took a fastest win, and the median and worst move time.
 //
-// usage: bench_master_endgame [PER_SET [POSITIONS [SET...]]]
-//   PER_SET    won positions per set (default 10); the reference solve at 31-32 empty cells
-//              takes the longest (minutes a position with the first solver).
-//   POSITIONS  the position limit of the limited runs (default 200000).
-//   SET        24, 28 or 31-32; all three by default.
+// usage: bench_master_endgame [PER_SET [POSITIONS [REFERENCE_S [SET...]]]]
+//   PER_SET      won positions per set (default 10).
+//   POSITIONS    the position limit of the limited runs (default 200000).
+//   REFERENCE_S  seconds the reference solve may take a position (default 60, 0 for no
+//                limit); a position it cannot label in time is left out and counted, so a
+//                slow solver measures the easier positions only.
+//   SET          24, 28 or 31-32; all three by default.
 // Each reference solve's time goes to the error stream as it is made.
 #include <algorithm>
 #include <chrono>
@@ -78,14 +80,25 @@ bool seededPosition(uint32_t seed, int32_t emptyCells, BoardState* board) {
 }
 
 // A won position of the set from the seed, labelled peg by peg; false when the seed gives none.
-bool labelledPosition(uint32_t seed, const EndgameSet& set, LabelledPosition* out) {
+bool labelledPosition(uint32_t seed, const EndgameSet& set, int32_t referenceSeconds,
+                      LabelledPosition* out, int32_t* unlabelled) {
     LabelledPosition l{};
     if (!seededPosition(seed, set.emptyCells[seed % 2], &l.board)) return false;
     l.player = playerToMove(l.board);
     if (isAnsweredAtOnce(l.board, l.player)) return false;
     const Clock::time_point start = Clock::now();
-    l.count = solveEveryMove(&l.board, l.player, SolverLimits{}, nullptr, l.moves, nullptr);
+    SolverLimits reference;
+    reference.budgetMs = referenceSeconds * 1000;
+    solverClearMemory();
+    l.count = solveEveryMove(&l.board, l.player, reference, nullptr, l.moves, nullptr);
     l.solveSeconds = secondsSince(start);
+    for (int32_t i = 0; i < l.count; ++i)
+        if (l.moves[i].result.value == SolvedValue::unknown) {
+            std::fprintf(stderr, "%s empty cells, seed %u: not solved in %d s\n", set.name, seed,
+                         referenceSeconds);
+            ++*unlabelled;
+            return false;
+        }
     const int32_t best = bestSolvedMove(l.moves, l.count);
     for (int32_t i = 0; i < l.count; ++i)
         if (l.moves[i].peg == best && l.moves[i].result.value == SolvedValue::win) {
@@ -143,11 +156,13 @@ double worst(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-void measureSet(const EndgameSet& set, int32_t perSet, int64_t positionLimit) {
+void measureSet(const EndgameSet& set, int32_t perSet, int64_t positionLimit,
+                int32_t referenceSeconds) {
     std::vector<LabelledPosition> positions;
+    int32_t unlabelled = 0;
     for (uint32_t seed = 1; seed <= kMostSeeds && int32_t(positions.size()) < perSet; ++seed) {
         LabelledPosition l{};
-        if (!labelledPosition(seed, set, &l)) continue;
+        if (!labelledPosition(seed, set, referenceSeconds, &l, &unlabelled)) continue;
         positions.push_back(l);
         std::fprintf(stderr, "%s empty cells, seed %u: win in %d, solved in %.0f ms\n", set.name,
                      seed, l.fastestWin, l.solveSeconds * 1e3);
@@ -155,8 +170,10 @@ void measureSet(const EndgameSet& set, int32_t perSet, int64_t positionLimit) {
     std::vector<double> solveSeconds;
     for (const LabelledPosition& l : positions) solveSeconds.push_back(l.solveSeconds);
     std::printf(
-        "%s empty cells: %zu won positions; reference solve median %.0f ms, worst %.0f ms\n",
-        set.name, positions.size(), median(solveSeconds) * 1e3, worst(solveSeconds) * 1e3);
+        "%s empty cells: %zu won positions (%d left out, not solved in %d s); reference solve "
+        "median %.0f ms, worst %.0f ms\n",
+        set.name, positions.size(), unlabelled, referenceSeconds, median(solveSeconds) * 1e3,
+        worst(solveSeconds) * 1e3);
     for (const WayOfPlaying& way : kWays) {
         MasterLimits limits;
         limits.proveEndgames = way.proveEndgames;
@@ -178,16 +195,18 @@ void measureSet(const EndgameSet& set, int32_t perSet, int64_t positionLimit) {
 int main(int argc, char** argv) {
     const int32_t perSet = argc > 1 ? std::atoi(argv[1]) : 10;
     const int64_t positionLimit = argc > 2 ? std::atoll(argv[2]) : 200000;
-    if (perSet < 1 || positionLimit < 1) {
-        std::fputs("usage: bench_master_endgame [PER_SET [POSITIONS [SET...]]]\n", stderr);
+    const int32_t referenceSeconds = argc > 3 ? std::atoi(argv[3]) : 60;
+    if (perSet < 1 || positionLimit < 1 || referenceSeconds < 0) {
+        std::fputs("usage: bench_master_endgame [PER_SET [POSITIONS [REFERENCE_S [SET...]]]]\n",
+                   stderr);
         return 2;
     }
     std::printf("position limit %lld, budget %d ms\n", static_cast<long long>(positionLimit),
                 kMasterDefaultBudgetMs);
     for (const EndgameSet& set : kSets) {
-        bool chosen = argc <= 3;
-        for (int i = 3; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], set.name) == 0;
-        if (chosen) measureSet(set, perSet, positionLimit);
+        bool chosen = argc <= 4;
+        for (int i = 4; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], set.name) == 0;
+        if (chosen) measureSet(set, perSet, positionLimit, referenceSeconds);
     }
     return 0;
 }

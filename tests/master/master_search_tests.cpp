@@ -361,8 +361,8 @@ TEST(MasterLevel, PlaysWhatTheSolverProves) {
             int32_t peg = -1;
             MasterStats stats{};
             // The solver gets a share of the limit, its positions counted at what they cost;
-            // ten times what it needs leaves it enough.
-            const MasterLimits limits = limitedTo(10 * p.solvePositions + 10);
+            // forty times what one pass needs leaves it enough.
+            const MasterLimits limits = limitedTo(40 * p.solvePositions + 40);
             ASSERT_TRUE(masterChoosePeg(&p.board, p.player, limits, nullptr, &peg, &stats));
             const SolvedMove* played = nullptr;
             for (int32_t m = 0; m < p.count; ++m)
