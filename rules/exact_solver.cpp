@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
 
 #include "rules/board.h"
+#include "rules/line_masks.h"
 
 namespace {
 
@@ -17,11 +19,23 @@ constexpr int32_t kWin = 1000;
 constexpr int32_t kInfinity = kWin + 1;
 constexpr int64_t kPollMask = 1023;  // look at the clock and the stop flag every 1024 positions
 
-constexpr int32_t kTableBits = 20;
+// 2^23 entries of 24 bytes: about 200 MB, taken from the system on first use and only as the
+// search touches it, so a cold start costs no clearing.
+constexpr int32_t kTableBits = 23;
 constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
+constexpr uint64_t kFirstLayer = 0xFFFFull;
+
+// Positions with at least this many cells to go are filed under their canonical spheres (see
+// tableKey); nearer the end, where the search is cheap, the plain spheres save the work.
+constexpr int32_t kCanonicalReach = 8;
+
+// Cut-off history stays below the weight of one threat made.
+constexpr int32_t kMostHistory = 1 << 19;
 
 enum : uint8_t { kExact = 0, kLowerBound = 1, kUpperBound = 2 };
 
+// Two entries share a slot: the first keeps the position that cost the most to search, the
+// second the newest one.
 struct TableEntry {
     uint64_t stones[2];
     int16_t score;  // from the entry's position: its own distances
@@ -29,25 +43,29 @@ struct TableEntry {
     uint8_t bound;
     int8_t side;
     int8_t peg;
+    uint8_t work;  // bits in the number of positions its search visited
+    uint8_t generation;
 };
+static_assert(sizeof(TableEntry) == 24);
 
+// The lines through each cell as masks, and the lines each cell lies on as a 76-bit set.
 struct Lines {
-    uint64_t mask[kLineCount];
     uint64_t through[kCellCount][kMaxLinesPerCell];
     int32_t count[kCellCount];
+    uint64_t cellLineSet[kCellCount][2];
 };
 
 Lines buildLines() {
-    buildLineTable();
+    const LineMasks& masks = lineMasks();
     Lines l{};
-    const SearchBoard* board = searchBoard();
-    for (int32_t line = 0; line < kLineCount; ++line) {
-        const WinLine& w = board->lines[line];
-        for (int32_t k = 0; k < 4; ++k) l.mask[line] |= uint64_t{1} << (w.first + k * w.step);
+    for (int32_t cell = 0; cell < kCellCount; ++cell) {
+        l.count[cell] = masks.cellLineCount[cell];
+        for (int32_t i = 0; i < l.count[cell]; ++i) {
+            const int32_t line = masks.cellLines[cell][i];
+            l.through[cell][i] = masks.line[line];
+            l.cellLineSet[cell][line >> 6] |= uint64_t{1} << (line & 63);
+        }
     }
-    for (int32_t cell = 0; cell < kCellCount; ++cell)
-        for (int32_t i = 0; i < board->cellLineCount[cell]; ++i)
-            l.through[cell][l.count[cell]++] = l.mask[board->cellLines[cell][i]];
     return l;
 }
 
@@ -56,9 +74,45 @@ const Lines& lines() {
     return table;
 }
 
-std::vector<TableEntry> gTable;
+// Solved positions. Forgetting them all moves on to a new generation instead of clearing
+// hundreds of megabytes; entries of another generation count as empty.
+struct Table {
+    TableEntry* entries = nullptr;
+    uint8_t generation = 1;
+    ~Table() { std::free(entries); }
+};
+Table gTable;
+
+// The history of pegs that cut the search off, by side and cell; kept with the table.
+int32_t gHistory[2][kCellCount];
 
 uint64_t bit(int32_t cell) { return uint64_t{1} << cell; }
+
+bool hasTwoOrMore(uint64_t cells) { return (cells & (cells - 1)) != 0; }
+
+// The empty cells where a sphere of stones would complete a line.
+uint64_t winningCells(uint64_t stones, uint64_t empty) {
+    uint64_t cells = 0;
+    for (const uint64_t mask : lineMasks().line) {
+        const uint64_t open = mask & ~stones;
+        if (!hasTwoOrMore(open) && (open & empty)) cells |= open;
+    }
+    return cells;
+}
+
+// The cells a sphere of mine in cell newly threatens: the open fourth cell of each line through
+// it that now holds three of mine and none of theirs.
+uint64_t threatsThrough(uint64_t mine, uint64_t theirs, int32_t cell) {
+    const Lines& l = lines();
+    uint64_t cells = 0;
+    for (int32_t i = 0; i < l.count[cell]; ++i) {
+        const uint64_t mask = l.through[cell][i];
+        if (mask & theirs) continue;
+        const uint64_t open = mask & ~mine;
+        if (open && !hasTwoOrMore(open)) cells |= open;
+    }
+    return cells;
+}
 
 bool completesLine(uint64_t stones, int32_t cell) {
     const Lines& l = lines();
@@ -68,26 +122,53 @@ bool completesLine(uint64_t stones, int32_t cell) {
     return false;
 }
 
-// The empty cells where a sphere of stones would complete a line.
-uint64_t winningCells(uint64_t stones, uint64_t empty) {
-    uint64_t cells = 0;
-    const Lines& l = lines();
-    for (const uint64_t mask : l.mask) {
-        const uint64_t open = mask & ~stones;
-        if ((open & (open - 1)) == 0 && (open & empty)) cells |= open;
-    }
-    return cells;
-}
-
 uint64_t tableIndex(uint64_t a, uint64_t b, int32_t side) {
     uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
     h ^= uint64_t(side) * 0x165667B19E3779F9ull;
     h ^= h >> 29;
-    return h & (kTableSize - 1);
+    return h & (kTableSize - 2);
 }
 
-struct Search {
+// The position during the search, changed move by move: each side's spheres, the empty cells
+// where a sphere would complete a line for it (playable or not), and the lines still free of
+// the other side's spheres, which it could yet complete (76 bits in two words).
+struct Position {
     uint64_t stones[2];
+    uint64_t threats[2];
+    uint64_t live[2][2];
+};
+
+Position positionFromStones(const uint64_t stones[2]) {
+    Position p{};
+    p.stones[0] = stones[0];
+    p.stones[1] = stones[1];
+    const uint64_t empty = ~(stones[0] | stones[1]);
+    const LineMasks& masks = lineMasks();
+    for (int32_t side = 0; side < 2; ++side) {
+        p.threats[side] = winningCells(stones[side], empty);
+        for (int32_t line = 0; line < kLineCount; ++line)
+            if ((masks.line[line] & stones[1 - side]) == 0)
+                p.live[side][line >> 6] |= uint64_t{1} << (line & 63);
+    }
+    return p;
+}
+
+// Drops side's sphere into cell, which completes no line.
+void playCell(Position& p, int32_t side, int32_t cell) {
+    const Lines& l = lines();
+    const int32_t other = 1 - side;
+    p.stones[side] |= bit(cell);
+    p.threats[other] &= ~bit(cell);
+    p.threats[side] = (p.threats[side] | threatsThrough(p.stones[side], p.stones[other], cell)) &
+                      ~(p.stones[0] | p.stones[1]);
+    p.live[other][0] &= ~l.cellLineSet[cell][0];
+    p.live[other][1] &= ~l.cellLineSet[cell][1];
+}
+
+bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
+
+struct Search {
+    Position position;
     int32_t horizon;
     int64_t maxPositions;
     Clock::time_point deadline;
@@ -109,7 +190,7 @@ bool shouldAbort(Search& s) {
 
 uint64_t playableCells(uint64_t filled) {
     // The lowest empty cell of each peg: an empty cell whose cell below is filled, or height 0.
-    const uint64_t supported = (filled << kPegCount) | 0xFFFFull;
+    const uint64_t supported = (filled << kPegCount) | kFirstLayer;
     return supported & ~filled;
 }
 
@@ -135,83 +216,178 @@ bool entryServes(const TableEntry& e, int32_t remaining, int32_t score) {
     return false;
 }
 
+// The spheres as the table files them. A sphere whose colour decides no line (each line through
+// it holds both colours without it) is filed as player 1's: positions that differ only in such
+// colours have the same future.
+struct TableKey {
+    uint64_t stones[2];
+};
+
+TableKey tableKey(const Position& p) {
+    uint64_t decisive = 0;
+    for (const uint64_t mask : lineMasks().line) {
+        const uint64_t a = mask & p.stones[0], b = mask & p.stones[1];
+        if (!a || !b) {
+            decisive |= mask;
+            continue;
+        }
+        if (!hasTwoOrMore(a)) decisive |= a;
+        if (!hasTwoOrMore(b)) decisive |= b;
+    }
+    const uint64_t indifferent = (p.stones[0] | p.stones[1]) & ~decisive;
+    return TableKey{{p.stones[0] | indifferent, p.stones[1] & ~indifferent}};
+}
+
+bool isLive(const TableEntry& e) { return e.generation == gTable.generation; }
+
+TableEntry* findEntry(TableEntry* slot, const TableKey& key, int32_t side) {
+    for (int32_t i = 0; i < 2; ++i) {
+        TableEntry& e = slot[i];
+        if (isLive(e) && e.side == side && e.stones[0] == key.stones[0] &&
+            e.stones[1] == key.stones[1])
+            return &e;
+    }
+    return nullptr;
+}
+
+void storeEntry(TableEntry* slot, const TableKey& key, int32_t side, int32_t score, int32_t ply,
+                int32_t remaining, uint8_t bound, int32_t peg, int64_t visited) {
+    const uint8_t work = uint8_t(std::bit_width(uint64_t(visited)));
+    TableEntry* e = findEntry(slot, key, side);
+    if (!e) e = !isLive(slot[0]) || work >= slot[0].work ? &slot[0] : &slot[1];
+    e->stones[0] = key.stones[0];
+    e->stones[1] = key.stones[1];
+    e->generation = gTable.generation;
+    e->side = int8_t(side);
+    e->score = int16_t(storeScore(score, ply));
+    e->reach = int8_t(remaining);
+    e->peg = int8_t(peg);
+    e->bound = bound;
+    e->work = work;
+}
+
+// Pegs to try first: the table's, then those that make threats (a threat right above a
+// playable cell forces the reply), then the history of cut-offs. A sphere right under one of
+// my own threats lets the other side block it, so it goes last.
+int32_t orderMoves(const Position& p, int32_t side, uint64_t moves, uint64_t filled,
+                   int32_t tablePeg, int32_t* order) {
+    int32_t keys[kPegCount];
+    int32_t count = 0;
+    const int32_t other = 1 - side;
+    for (uint64_t m = moves; m; m &= m - 1) {
+        const int32_t cell = std::countr_zero(m);
+        const uint64_t made = threatsThrough(p.stones[side] | bit(cell), p.stones[other], cell) &
+                              ~filled & ~p.threats[side];
+        const uint64_t nextPlayable = playableCells(filled | bit(cell));
+        int32_t key = gHistory[side][cell];
+        key += (1 << 20) * std::popcount(made);
+        if (made & nextPlayable) key += 1 << 24;
+        if (cell + kPegCount < kCellCount && (p.threats[side] & bit(cell + kPegCount)))
+            key -= 1 << 26;
+        if ((cell & 15) == tablePeg) key = INT32_MAX;
+        int32_t i = count++;
+        for (; i > 0 && keys[i - 1] < key; --i) {
+            keys[i] = keys[i - 1];
+            order[i] = order[i - 1];
+        }
+        keys[i] = key;
+        order[i] = cell;
+    }
+    return count;
+}
+
+int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t beta);
+
+int32_t tryCell(Search& s, int32_t side, int32_t cell, int32_t ply, int32_t alpha, int32_t beta) {
+    const Position saved = s.position;
+    playCell(s.position, side, cell);
+    const int32_t score = -negamax(s, 1 - side, ply + 1, -beta, -alpha);
+    s.position = saved;
+    return score;
+}
+
 int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t beta) {
     ++s.positions;
     if (shouldAbort(s)) return 0;
-    const uint64_t mine = s.stones[side], theirs = s.stones[1 - side];
-    const uint64_t filled = mine | theirs;
+    const Position& p = s.position;
+    const int32_t other = 1 - side;
+    const uint64_t filled = p.stones[0] | p.stones[1];
     const uint64_t playable = playableCells(filled);
     if (playable == 0) return 0;  // a full board: a draw
     if (ply >= s.horizon) return 0;
-    if (winningCells(mine, playable)) return kWin - (ply + 1);
-    const uint64_t threats = winningCells(theirs, playable);
-    if (threats & (threats - 1)) return -(kWin - (ply + 2));
+    if (p.threats[side] & playable) return kWin - (ply + 1);
+    const uint64_t theirWins = p.threats[other] & playable;
+    if (hasTwoOrMore(theirWins)) return -(kWin - (ply + 2));
+    const bool canWin = canStillWin(p, side), canLose = canStillWin(p, other);
+    if (!canWin && !canLose) return 0;  // no line can be completed: the board fills up
 
-    // No win next move; at best one two moves on.
+    // No win next move; at best one two moves on. A side whose lines are all blocked cannot
+    // win, and one facing only blocked lines cannot lose.
     const int32_t originalAlpha = alpha;
-    alpha = std::max(alpha, -(kWin - (ply + 2)));
-    beta = std::min(beta, kWin - (ply + 3));
+    alpha = std::max(alpha, canLose ? -(kWin - (ply + 2)) : 0);
+    beta = std::min(beta, canWin ? kWin - (ply + 3) : 0);
     if (alpha >= beta) return alpha;
 
+    // Only the block is worth trying when they threaten; a sphere right under one of their
+    // winning cells loses at once.
+    const uint64_t moves = (theirWins ? theirWins : playable) & ~(p.threats[other] >> kPegCount);
+    if (!moves) return -(kWin - (ply + 2));
+
     const int32_t remaining = std::min(s.horizon - ply, std::popcount(~filled));
-    TableEntry& entry = gTable[tableIndex(mine, theirs, side)];
-    const bool known =
-        entry.stones[0] == s.stones[0] && entry.stones[1] == s.stones[1] && entry.side == side;
-    int32_t tableMove = -1;
-    if (known) {
-        const int32_t score = loadScore(entry.score, ply);
-        if (entryServes(entry, remaining, score)) {
-            if (entry.bound == kExact) return score;
-            if (entry.bound == kLowerBound && score >= beta) return score;
-            if (entry.bound == kUpperBound && score <= alpha) return score;
+    const TableKey key =
+        remaining >= kCanonicalReach ? tableKey(p) : TableKey{{p.stones[0], p.stones[1]}};
+    TableEntry* slot = &gTable.entries[tableIndex(key.stones[0], key.stones[1], side)];
+    int32_t tablePeg = -1;
+    if (const TableEntry* entry = findEntry(slot, key, side)) {
+        const int32_t score = loadScore(entry->score, ply);
+        if (entryServes(*entry, remaining, score)) {
+            if (entry->bound == kExact) return score;
+            if (entry->bound == kLowerBound && score >= beta) return score;
+            if (entry->bound == kUpperBound && score <= alpha) return score;
         }
-        tableMove = entry.peg;
+        tablePeg = entry->peg;
     }
 
-    const uint64_t moves = threats ? threats : playable;
-    const uint64_t theirWins = winningCells(theirs, ~filled);
     int32_t order[kPegCount];
-    int32_t keys[kPegCount];
-    int32_t count = 0;
-    for (uint64_t m = moves; m; m &= m - 1) {
-        const int32_t cell = std::countr_zero(m);
-        int32_t key = 0;
-        if ((cell & 15) == tableMove) key += 1000;
-        if (cell + kPegCount < kCellCount && (theirWins & bit(cell + kPegCount))) key -= 500;
-        key += std::popcount(winningCells(mine | bit(cell), ~(filled | bit(cell))));
-        order[count] = cell;
-        keys[count++] = key;
-    }
-    for (int32_t i = 1; i < count; ++i)
-        for (int32_t j = i; j > 0 && keys[j] > keys[j - 1]; --j) {
-            std::swap(keys[j], keys[j - 1]);
-            std::swap(order[j], order[j - 1]);
-        }
-
+    const int32_t count = orderMoves(p, side, moves, filled, tablePeg, order);
+    const int64_t positionsBefore = s.positions;
     int32_t best = -kInfinity;
-    int32_t bestPeg = -1;
+    int32_t bestCell = order[0];
     for (int32_t i = 0; i < count; ++i) {
         const int32_t cell = order[i];
-        s.stones[side] |= bit(cell);
-        const int32_t score = -negamax(s, 1 - side, ply + 1, -beta, -alpha);
-        s.stones[side] &= ~bit(cell);
+        int32_t score = 0;
+        if (i == 0) {
+            score = tryCell(s, side, cell, ply, alpha, beta);
+        } else {
+            score = tryCell(s, side, cell, ply, alpha, alpha + 1);
+            if (score > alpha && score < beta && !s.aborted)
+                score = tryCell(s, side, cell, ply, alpha, beta);
+        }
         if (s.aborted) return 0;
         if (score > best) {
             best = score;
-            bestPeg = cell & 15;
+            bestCell = cell;
         }
         alpha = std::max(alpha, score);
-        if (alpha >= beta) break;
+        if (alpha >= beta) {
+            gHistory[side][cell] =
+                std::min(gHistory[side][cell] + remaining * remaining, kMostHistory);
+            break;
+        }
     }
-
-    entry.stones[0] = s.stones[0];
-    entry.stones[1] = s.stones[1];
-    entry.side = int8_t(side);
-    entry.score = int16_t(storeScore(best, ply));
-    entry.reach = int8_t(remaining);
-    entry.peg = int8_t(bestPeg);
-    entry.bound = best <= originalAlpha ? kUpperBound : best >= beta ? kLowerBound : kExact;
+    const uint8_t bound = best <= originalAlpha ? kUpperBound : best >= beta ? kLowerBound : kExact;
+    storeEntry(slot, key, side, best, ply, remaining, bound, bestCell & 15,
+               s.positions - positionsBefore);
     return best;
+}
+
+// The exact score of the position with side to move at ply: first whether it is won, drawn
+// or lost (a window around 0 is cheap to prove), then the distance within the known sign.
+int32_t solveScore(Search& s, int32_t side, int32_t ply) {
+    const int32_t sign = negamax(s, side, ply, -1, 1);
+    if (s.aborted || sign == 0) return sign;
+    if (sign > 0) return negamax(s, side, ply, 0, kInfinity);
+    return negamax(s, side, ply, -kInfinity, 0);
 }
 
 // The board's spheres as two cell sets (player 1's, player 2's); false when a line is
@@ -224,18 +400,21 @@ bool readBoard(const BoardState& board, uint64_t stones[2]) {
                 const int32_t owner = board.occupancy[x][y][h];
                 if (owner == 1 || owner == 2) stones[owner - 1] |= bit(16 * h + 4 * y + x);
             }
-    const Lines& l = lines();
-    for (const uint64_t mask : l.mask)
+    for (const uint64_t mask : lineMasks().line)
         if ((stones[0] & mask) == mask || (stones[1] & mask) == mask) return false;
     return true;
 }
 
+bool ensureTable() {
+    if (!gTable.entries)
+        gTable.entries = static_cast<TableEntry*>(std::calloc(kTableSize, sizeof(TableEntry)));
+    return gTable.entries != nullptr;
+}
+
 Search startSearch(const uint64_t stones[2], const SolverLimits& limits,
                    const std::atomic<bool>* stop) {
-    if (gTable.empty()) gTable.assign(kTableSize, TableEntry{{~0ull, ~0ull}, 0, 0, 0, 0, 0});
     Search s{};
-    s.stones[0] = stones[0];
-    s.stones[1] = stones[1];
+    s.position = positionFromStones(stones);
     s.horizon = std::clamp(limits.horizonPlies, 0, kCellCount);
     s.maxPositions = limits.maxPositions;
     s.timed = limits.budgetMs > 0;
@@ -244,11 +423,15 @@ Search startSearch(const uint64_t stones[2], const SolverLimits& limits,
     return s;
 }
 
-// The value of a score found with the search's horizon from a position with empty cells.
+// The value of a score found with the search's horizon from a position with empty cells. The
+// rules that see a double threat look two spheres past the last searched one: an end
+// they find beyond the horizon is left unknown, as promised.
 SolvedPosition solvedFromScore(int32_t score, bool aborted, int32_t horizon, int32_t empty) {
     if (aborted) return {SolvedValue::unknown, 0};
-    if (score > 0) return {SolvedValue::win, kWin - score};
-    if (score < 0) return {SolvedValue::loss, kWin + score};
+    const int32_t plies = kWin - (score > 0 ? score : -score);
+    if (score != 0 && plies > horizon) return {SolvedValue::unknown, 0};
+    if (score > 0) return {SolvedValue::win, plies};
+    if (score < 0) return {SolvedValue::loss, plies};
     if (horizon >= empty) return {SolvedValue::draw, empty};
     return {SolvedValue::unknown, 0};
 }
@@ -256,7 +439,7 @@ SolvedPosition solvedFromScore(int32_t score, bool aborted, int32_t horizon, int
 bool validArguments(const BoardState* board, int32_t player, uint64_t stones[2]) {
     if (!board || (player != 1 && player != 2)) return false;
     if (!readBoard(*board, stones)) return false;
-    return playableCells(stones[0] | stones[1]) != 0;
+    return playableCells(stones[0] | stones[1]) != 0 && ensureTable();
 }
 
 double secondsSince(Clock::time_point start) {
@@ -271,7 +454,7 @@ bool solvePosition(const BoardState* board, int32_t player, const SolverLimits& 
     uint64_t stones[2];
     if (!result || !validArguments(board, player, stones)) return false;
     Search s = startSearch(stones, limits, stop);
-    const int32_t score = negamax(s, player - 1, 0, -kInfinity, kInfinity);
+    const int32_t score = solveScore(s, player - 1, 0);
     const int32_t empty = std::popcount(~(stones[0] | stones[1]));
     *result = solvedFromScore(score, s.aborted, s.horizon, empty);
     if (stats) *stats = SolverStats{s.positions, secondsSince(start)};
@@ -295,9 +478,10 @@ int32_t solveEveryMove(const BoardState* board, int32_t player, const SolverLimi
             move.result = {SolvedValue::win, 1};
             continue;
         }
-        s.stones[side] |= bit(cell);
-        const int32_t score = -negamax(s, 1 - side, 1, -kInfinity, kInfinity);
-        s.stones[side] &= ~bit(cell);
+        const Position root = s.position;
+        playCell(s.position, side, cell);
+        const int32_t score = -solveScore(s, 1 - side, 1);
+        s.position = root;
         if (s.aborted) {
             if (stop && stop->load()) return -1;
             move.result = {SolvedValue::unknown, 0};
@@ -336,4 +520,12 @@ int32_t bestSolvedMove(const SolvedMove* moves, int32_t count) {
     return best < 0 ? -1 : moves[best].peg;
 }
 
-void solverClearMemory() { gTable.clear(); }
+void solverClearMemory() {
+    if (++gTable.generation == 0) {
+        // Entries of the generation that comes round again would count as live.
+        if (gTable.entries) std::memset(gTable.entries, 0, kTableSize * sizeof(TableEntry));
+        gTable.generation = 1;
+    }
+    for (auto& side : gHistory)
+        for (int32_t& value : side) value = 0;
+}

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <iterator>
 
 #include "rules/board.h"
 #include "rules/exact_solver.h"
+#include "rules/line_masks.h"
 
 namespace {
 
@@ -91,28 +93,6 @@ struct Geometry {
     int32_t centrality[kCellCount];  // lines through the cell: 4 or 7
 };
 
-bool isOnBoard(int32_t x, int32_t y, int32_t h) {
-    return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize && h >= 0 && h < kBoardSize;
-}
-
-int32_t cellAt(int32_t x, int32_t y, int32_t h) { return 16 * h + 4 * y + x; }
-
-// A line starts at a cell when the step back leaves the board and three steps on stay on it.
-int32_t collectLines(uint64_t* masks) {
-    int32_t count = 0;
-    for (const BoardDirection& d : kBoardDirections)
-        for (int32_t cell = 0; cell < kCellCount; ++cell) {
-            const int32_t x = cell & 3, y = (cell >> 2) & 3, h = cell >> 4;
-            if (isOnBoard(x - d.dx, y - d.dy, h - d.dh)) continue;
-            if (!isOnBoard(x + 3 * d.dx, y + 3 * d.dy, h + 3 * d.dh)) continue;
-            uint64_t mask = 0;
-            for (int32_t k = 0; k < 4; ++k)
-                mask |= uint64_t{1} << cellAt(x + k * d.dx, y + k * d.dy, h + k * d.dh);
-            masks[count++] = mask;
-        }
-    return count;
-}
-
 // Symmetry s: mirror x first when s >= 4, then turn the square s % 4 quarter turns.
 int32_t imageOfPeg(int32_t peg, int32_t s) {
     int32_t x = peg & 3, y = peg >> 2;
@@ -134,12 +114,11 @@ uint64_t splitMix(uint64_t* state) {
 
 Geometry buildGeometry() {
     Geometry g{};
-    collectLines(g.lineMask);
-    for (int32_t line = 0; line < kLineCount; ++line)
-        for (uint64_t m = g.lineMask[line]; m; m &= m - 1) {
-            const int32_t cell = std::countr_zero(m);
-            g.cellLines[cell][g.cellLineCount[cell]++] = line;
-        }
+    const LineMasks& lines = lineMasks();
+    std::copy(std::begin(lines.line), std::end(lines.line), g.lineMask);
+    std::copy(std::begin(lines.cellLineCount), std::end(lines.cellLineCount), g.cellLineCount);
+    std::copy(&lines.cellLines[0][0], &lines.cellLines[0][0] + kCellCount * kMaxLinesPerCell,
+              &g.cellLines[0][0]);
     uint64_t seed = 0x4F52424Cull;
     for (auto& side : g.zobrist)
         for (uint64_t& key : side) key = splitMix(&seed);
@@ -300,7 +279,7 @@ Position positionFromBoard(const BoardState& board) {
         for (int32_t y = 0; y < kBoardSize; ++y)
             for (int32_t x = 0; x < kBoardSize; ++x) {
                 const int32_t owner = board.occupancy[x][y][h];
-                if (owner == 1 || owner == 2) placeStone(p, cellAt(x, y, h), owner - 1);
+                if (owner == 1 || owner == 2) placeStone(p, 16 * h + 4 * y + x, owner - 1);
             }
     return p;
 }

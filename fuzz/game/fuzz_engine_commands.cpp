@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the engine, line by line, as its standard input would. Searches
-// run only at the quick levels, so that one input stays fast; parsing sees every line.
+// run only at the quick levels and the solver for a millisecond, so that one input stays fast;
+// parsing sees every line.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +14,14 @@ namespace {
 bool answerIsWellFormed(const char* answer) {
     const size_t length = strnlen(answer, kEngineAnswerCapacity);
     if (length == 0 || length == kEngineAnswerCapacity) return false;
-    for (const char* prefix : {"ok", "error ", "bestmove ", "result "})
-        if (std::strncmp(answer, prefix, std::strlen(prefix)) == 0) return true;
-    return false;
+    bool known = false;
+    for (const char* prefix : {"ok", "error ", "bestmove ", "result ", "value "})
+        known = known || std::strncmp(answer, prefix, std::strlen(prefix)) == 0;
+    // Only solve answers more than one line: one for each legal peg after the first.
+    for (const char* line = std::strchr(answer, '\n'); known && line;
+         line = std::strchr(line + 1, '\n'))
+        known = std::strncmp(answer, "value ", 6) == 0 && std::strncmp(line + 1, "move ", 5) == 0;
+    return known;
 }
 
 // Every peg filled from the bottom without gaps, and as many spheres as moves.
@@ -41,6 +47,8 @@ void answerLine(EngineSession* session, const char* line, size_t length) {
     }
     if (command.kind == EngineCommandKind::go && session->level > 1) return;
     if (command.kind == EngineCommandKind::quit) return;
+    // The solver's figures are not the point here: a millisecond answers in the right form.
+    if (command.kind == EngineCommandKind::solve) command.number = 1;
     runEngineCommand(session, command, answer);
     if (!answerIsWellFormed(answer) || !boardIsConsistent(session->board)) std::abort();
 }

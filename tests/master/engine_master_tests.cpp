@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "rules/exact_solver.h"
 #include "rules/master_search.h"
 #include "tools/engine/engine_protocol.h"
 
@@ -61,6 +62,52 @@ TEST(EngineRecord, TheMasterAnswersGoAndPlaysMatches) {
     EXPECT_EQ(score.winsA + score.winsB + score.draws, 2);
     EXPECT_FALSE(setEngineMasterBudget(0));
     ASSERT_TRUE(setEngineMasterBudget(kMasterDefaultBudgetMs));
+}
+
+const char* valueText(SolvedValue value) {
+    switch (value) {
+        case SolvedValue::win: return "win";
+        case SolvedValue::draw: return "draw";
+        case SolvedValue::loss: return "loss";
+        case SolvedValue::unknown: return "unknown";
+    }
+    return "?";
+}
+
+// Eight cells from the end, player 1 to move: the position's value, then each legal peg's, as
+// the solver gives them.
+TEST(EngineSolve, AnswersTheValueAndEveryLegalPeg) {
+    const std::string pegs = "34195a838f025c13abcdedf02b2388c9fe647bbefad6e44a62069dc0";
+    EngineSession session;
+    resetEngineSession(&session);
+    ASSERT_EQ(answer(&session, "position " + pegs), "ok");
+    SolvedMove moves[16];
+    const int32_t count = solveEveryMove(&session.board, 1, {}, nullptr, moves, nullptr);
+    ASSERT_GT(count, 1);
+    std::string lines;
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_NE(moves[i].result.value, SolvedValue::unknown);
+        lines += "\nmove " + std::string(1, "0123456789abcdef"[moves[i].peg]) + " " +
+                 valueText(moves[i].result.value) + " " + std::to_string(moves[i].result.plies);
+    }
+    EXPECT_EQ(answer(&session, "solve"), "value win 3" + lines);
+    EXPECT_EQ(answer(&session, "solve 2000"), "value win 3" + lines);
+}
+
+TEST(EngineSolve, RefusesBadTimesAndFinishedGames) {
+    const Exchange exchanges[] = {
+        {"solve 0", "error time must be 1 to 600000"},
+        {"solve 600001", "error time must be 1 to 600000"},
+        {"solve -5", "error time must be 1 to 600000"},
+        {"solve 10 10", "error unexpected argument"},
+        {"position 0415263", "ok"},
+        {"solve", "error game over"},
+        {"solve 5", "error game over"},
+    };
+    EngineSession session;
+    resetEngineSession(&session);
+    for (const Exchange& exchange : exchanges)
+        EXPECT_EQ(answer(&session, exchange.line), exchange.answer) << exchange.line;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/exact_solver.h"
 #include "rules/game_records.h"
 #include "rules/master_search.h"
 #include "rules/opponent.h"
@@ -98,6 +99,12 @@ bool parseArgument(const Token& token, EngineCommand* command, const char** reas
             return false;
         case EngineCommandKind::position: return parsePegList(token, command, reason);
         case EngineCommandKind::play: return parseSinglePeg(token, command, reason);
+        case EngineCommandKind::solve:
+            if (parseDecimal(token.text, token.length, kEngineSolveLongestMs, &command->number) &&
+                command->number > 0)
+                return true;
+            *reason = "time must be 1 to 600000";
+            return false;
         default: return false;
     }
 }
@@ -106,16 +113,18 @@ struct CommandName {
     const char* name;
     EngineCommandKind kind;
     bool takesArgument;
+    bool argumentOptional;
 };
 constexpr CommandName kCommandNames[] = {
-    {"level", EngineCommandKind::level, true},
-    {"seed", EngineCommandKind::seed, true},
-    {"position", EngineCommandKind::position, true},
-    {"play", EngineCommandKind::play, true},
-    {"go", EngineCommandKind::go, false},
-    {"result", EngineCommandKind::result, false},
-    {"quit", EngineCommandKind::quit, false},
-    {"record", EngineCommandKind::record, true},
+    {"level", EngineCommandKind::level, true, false},
+    {"seed", EngineCommandKind::seed, true, false},
+    {"position", EngineCommandKind::position, true, false},
+    {"play", EngineCommandKind::play, true, false},
+    {"go", EngineCommandKind::go, false, false},
+    {"result", EngineCommandKind::result, false, false},
+    {"quit", EngineCommandKind::quit, false, false},
+    {"record", EngineCommandKind::record, true, false},
+    {"solve", EngineCommandKind::solve, true, true},
 };
 
 const CommandName* findCommand(const Token& token) {
@@ -204,6 +213,38 @@ void answerGo(EngineSession* session, char* answer) {
     std::snprintf(answer, kEngineAnswerCapacity, "bestmove %x", static_cast<unsigned>(peg));
 }
 
+const char* solvedValueText(SolvedValue value) {
+    switch (value) {
+        case SolvedValue::win: return "win";
+        case SolvedValue::draw: return "draw";
+        case SolvedValue::loss: return "loss";
+        case SolvedValue::unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+// "value V PLIES" for the side to move, then "move PEG V PLIES" for each legal peg; the value
+// is that of the side's best peg. The budget covers the whole answer.
+void answerSolve(const EngineSession& session, uint32_t milliseconds, char* answer) {
+    if (isGameOver(&session.board, session.winner)) return writeError(answer, "game over");
+    SolverLimits limits;
+    limits.budgetMs = static_cast<int32_t>(milliseconds);
+    SolvedMove moves[kPegCount];
+    const int32_t count = solveEveryMove(&session.board, playerToMove(session.board), limits,
+                                         nullptr, moves, nullptr);
+    const int32_t bestPeg = bestSolvedMove(moves, count);
+    if (count <= 0 || bestPeg < 0) return writeError(answer, "no move");
+    SolvedPosition value{};
+    for (int32_t i = 0; i < count; ++i)
+        if (moves[i].peg == bestPeg) value = moves[i].result;
+    int written = std::snprintf(answer, kEngineAnswerCapacity, "value %s %d",
+                                solvedValueText(value.value), value.plies);
+    for (int32_t i = 0; i < count && written > 0; ++i)
+        written += std::snprintf(answer + written, kEngineAnswerCapacity - size_t(written),
+                                 "\nmove %x %s %d", static_cast<unsigned>(moves[i].peg),
+                                 solvedValueText(moves[i].result.value), moves[i].result.plies);
+}
+
 struct PegRecorder {
     BoardState board;
     int32_t peg;
@@ -275,7 +316,9 @@ bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
     command->kind = entry->kind;
     if (entry->kind == EngineCommandKind::record)
         return parseRecordArgument(line, length, tokens[0], command, reason);
+    if (entry->kind == EngineCommandKind::solve) command->number = kEngineSolveDefaultMs;
     const int32_t expected = entry->takesArgument ? 2 : 1;
+    if (entry->argumentOptional && tokenCount == 1) return true;
     if (tokenCount != expected) {
         *reason = tokenCount < expected ? "missing argument" : "unexpected argument";
         return false;
@@ -308,6 +351,7 @@ bool runEngineCommand(EngineSession* session, const EngineCommand& command, char
             std::snprintf(answer, kEngineAnswerCapacity, "%s", resultText(*session));
             break;
         case EngineCommandKind::record: replayRecord(session, command); break;
+        case EngineCommandKind::solve: answerSolve(*session, command.number, answer); break;
         case EngineCommandKind::quit: return false;
     }
     return true;

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's line protocol and tournaments: one command a line in, one answer line out, with
+// The engine's line protocol and tournaments: one command a line in, one answer out, with
 // the game's own board rules and computerMove behind them. Parsing is kept apart from running
 // so the fuzzer and the tests drive both without a process. A session is a plain value.
 #include <cstddef>
@@ -9,14 +9,18 @@
 
 // Longest line accepted, in bytes, without its line end.
 inline constexpr size_t kEngineLineCapacity = 256;
-// Room an answer line needs, NUL included.
-inline constexpr size_t kEngineAnswerCapacity = 64;
+// Room an answer needs, NUL included. Most answers are one line; solve answers a line for the
+// position and one for each legal peg, separated by line ends (none after the last).
+inline constexpr size_t kEngineAnswerCapacity = 512;
+// The exact solver's time for solve when the command gives none, in milliseconds.
+inline constexpr uint32_t kEngineSolveDefaultMs = 10000;
+inline constexpr uint32_t kEngineSolveLongestMs = 600000;
 
-enum class EngineCommandKind { level, seed, position, play, go, result, quit, record };
+enum class EngineCommandKind { level, seed, position, play, go, result, quit, record, solve };
 
 struct EngineCommand {
     EngineCommandKind kind;
-    uint32_t number;           // level or seed
+    uint32_t number;           // level, seed, or solve's milliseconds
     int32_t pegs[kCellCount];  // position, record: pegs in the order played; play: one peg
     int32_t pegCount;
     int32_t firstPlayer;  // record: the player who began (1 or 2)

@@ -16,7 +16,8 @@ constexpr uint32_t kLongestBudgetMs = 600000;
 
 int printUsage() {
     std::fputs(
-        "usage: orbalon-engine              (line protocol on standard input)\n"
+        "usage: orbalon-engine              (line protocol on standard input; \"solve [MS]\"\n"
+        "                                    solves the position, 10000 ms unless given)\n"
         "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n",
         stderr);
     return 2;
