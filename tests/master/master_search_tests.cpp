@@ -379,11 +379,27 @@ TEST(MasterLevel, PlaysWhatTheSolverProves) {
     }
 }
 
+// An open position with 34 empty cells that the solver cannot prove within a million
+// positions: far more than it visits before the stop in the test below.
+bool hardToProve(BoardState* board) {
+    SolverLimits limits;
+    limits.maxPositions = 1000000;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        if (!openPosition(seed, kCellCount - 34, board)) continue;
+        solverClearMemory();
+        SolvedPosition value{};
+        if (solvePosition(board, sideToMove(*board, 1), limits, nullptr, &value, nullptr) &&
+            value.value == SolvedValue::unknown)
+            return true;
+    }
+    return false;
+}
+
 TEST(MasterLevel, AStopDuringTheSolversPartEndsTheChoice) {
-    // With 34 empty cells and a long budget the solver's share lasts far longer than the wait;
-    // the search after it goes one ply deep, so only a stop in the solver's part says false.
-    const BoardState board = quietRandomGame(7, kCellCount - 34);
-    ASSERT_EQ(board.moveCount, kCellCount - 34);
+    // With a long budget the solver's share lasts far longer than the wait; the search after
+    // it goes one ply deep, so only a stop in the solver's part says false.
+    BoardState board{};
+    ASSERT_TRUE(hardToProve(&board));
     MasterLimits limits;
     limits.budgetMs = 600000;
     limits.maxDepth = 1;
@@ -394,9 +410,11 @@ TEST(MasterLevel, AStopDuringTheSolversPartEndsTheChoice) {
         stop.store(true);
     });
     int32_t peg = -7;
-    EXPECT_FALSE(masterChoosePeg(&board, sideToMove(board, 1), limits, &stop, &peg, nullptr));
+    MasterStats stats{};
+    EXPECT_FALSE(masterChoosePeg(&board, sideToMove(board, 1), limits, &stop, &peg, &stats));
     stopper.join();
     EXPECT_EQ(peg, -7);
+    EXPECT_EQ(stats.positions, 0) << "the master's own search never started";
 }
 
 TEST(MasterLevel, ClearedMemoryGivesTheSameEndGameAnswer) {
