@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "rules/board.h"
+#include "rules/exact_solver.h"
 #include "rules/line_masks.h"
 
 namespace {
@@ -44,6 +45,18 @@ constexpr double kSearchShare = 0.9;
 // With a position limit, no new iteration starts past this part of it.
 constexpr double kDeepenShare = 0.6;
 constexpr int64_t kClockPollMask = 1023;  // look at the clock and the stop flag every 1024 nodes
+
+// With this many empty cells or fewer the exact solver tries to prove every peg first, with
+// this share of the budget (its time, or its positions); the search gets what is left.
+constexpr int32_t kMostEmptyCellsToProve = 34;
+constexpr double kSolverShare = 0.5;
+// A solver's position costs about this many of the search's, measured on the same machine: a
+// position limit is shared in what the positions cost, so that a limited move takes about as
+// long with the solver as without it.
+constexpr int64_t kSolverPositionCost = 4;
+// The solver looks for short ends first: a pass that sees every peg to a horizon finds the
+// fastest win within it, and proves short losses, long before the full board is searched.
+constexpr int32_t kProofHorizons[] = {8, 16, kCellCount};
 
 // Move ordering: a threat made counts for more than any history of cut-offs.
 constexpr int32_t kMostHistory = 1 << 20;
@@ -616,10 +629,29 @@ uint32_t selfSymmetries(const Position& p) {
     return found;
 }
 
-bool isMirrorOfEarlierPeg(int32_t peg, uint32_t symmetries) {
-    for (int32_t s = 1; s < kBoardSymmetryCount; ++s)
-        if ((symmetries >> s & 1) && geometry().pegImage[s][peg] < peg) return true;
+// Whether an image of peg with a lower number is among the candidates: the two lead to the
+// same position, and only the lower one is searched.
+bool isMirrorOfEarlierPeg(int32_t peg, uint32_t symmetries, uint32_t candidatePegs) {
+    for (int32_t s = 1; s < kBoardSymmetryCount; ++s) {
+        const int32_t image = geometry().pegImage[s][peg];
+        if ((symmetries >> s & 1) && image < peg && (candidatePegs >> image & 1)) return true;
+    }
     return false;
+}
+
+constexpr uint32_t kEveryPeg = 0xFFFFu;
+
+// The landing cells of the given pegs (one bit a peg).
+uint64_t landingCells(const Position& p, uint32_t pegs) {
+    const uint64_t layer = pegs & kEveryPeg;
+    return p.playable &
+           (layer | layer << kPegCount | layer << 2 * kPegCount | layer << 3 * kPegCount);
+}
+
+uint32_t pegsOf(uint64_t cells) {
+    uint32_t pegs = 0;
+    for (; cells; cells &= cells - 1) pegs |= 1u << (std::countr_zero(cells) & 15);
+    return pegs;
 }
 
 struct RootMoves {
@@ -627,16 +659,21 @@ struct RootMoves {
     int32_t count;
 };
 
-RootMoves rootMoves(const Position& p, int32_t side) {
+// The pegs the root searches, among allowedPegs: those that do not hand the other side a win,
+// or all of them when every one does.
+RootMoves rootMoves(const Position& p, int32_t side, uint32_t allowedPegs) {
     RootMoves moves{};
-    uint64_t cells = safeCells(p, side);
-    if (!cells) cells = p.playable;  // every peg loses; still play one
+    const uint64_t allowed = landingCells(p, allowedPegs);
+    uint64_t cells = safeCells(p, side) & allowed;
+    if (!cells) cells = allowed ? allowed : p.playable;  // every peg loses; still play one
     const uint32_t symmetries = selfSymmetries(p);
+    const uint32_t candidatePegs = pegsOf(cells);
     int32_t ordered[kPegCount];
     const int32_t noKillers[2] = {kNoMove, kNoMove};
     const int32_t count = orderMoves(p, cells, side, kNoMove, noKillers, ordered);
     for (int32_t i = 0; i < count; ++i)
-        if (!isMirrorOfEarlierPeg(ordered[i], symmetries)) moves.pegs[moves.count++] = ordered[i];
+        if (!isMirrorOfEarlierPeg(ordered[i], symmetries, candidatePegs))
+            moves.pegs[moves.count++] = ordered[i];
     return moves;
 }
 
@@ -692,6 +729,172 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What the solver's answers leave to play. A proven win, or a position where every peg is
+// proven lost, decides the peg (the fastest win, the longest defence). Otherwise allowedPegs
+// holds what the master's own search may choose from: the pegs that keep a proven draw, or
+// every peg not proven lost.
+struct ProofOutcome {
+    int32_t peg;           // kNoMove when the search chooses
+    SolvedPosition value;  // the position's proven value, unknown when not proven
+    uint32_t allowedPegs;
+    uint32_t drawnPegs;  // pegs proven to keep a draw
+};
+
+ProofOutcome readProof(const SolvedMove* moves, int32_t count) {
+    ProofOutcome outcome{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg, 0};
+    const int32_t bestPeg = bestSolvedMove(moves, count);
+    if (bestPeg < 0) return outcome;
+    SolvedPosition best{};
+    bool allKnown = true;
+    uint32_t notLost = 0, drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const SolvedPosition& r = moves[i].result;
+        if (moves[i].peg == bestPeg) best = r;
+        allKnown = allKnown && r.value != SolvedValue::unknown;
+        if (r.value != SolvedValue::loss) notLost |= 1u << moves[i].peg;
+        if (r.value == SolvedValue::draw) drawn |= 1u << moves[i].peg;
+    }
+    if (best.value == SolvedValue::win || (allKnown && best.value == SolvedValue::loss)) {
+        outcome.peg = bestPeg;
+        outcome.value = best;
+        return outcome;
+    }
+    outcome.drawnPegs = drawn;
+    if (allKnown) {
+        outcome.value = best;  // a draw
+        outcome.allowedPegs = drawn;
+        return outcome;
+    }
+    if (notLost) outcome.allowedPegs = notLost;
+    return outcome;
+}
+
+int32_t scoreOfProof(const SolvedPosition& value) {
+    if (value.value == SolvedValue::win) return kWin - value.plies;
+    if (value.value == SolvedValue::loss) return -(kWin - value.plies);
+    return 0;
+}
+
+bool mayProve(const Position& p, const MasterLimits& limits) {
+    return limits.proveEndgames && (limits.budgetMs > 0 || limits.maxPositions > 0) &&
+           kCellCount - p.stoneCount <= kMostEmptyCellsToProve;
+}
+
+// The solver's share of the master's limits.
+SolverLimits solverShare(const MasterLimits& limits) {
+    SolverLimits share;
+    if (limits.budgetMs > 0)
+        share.budgetMs = std::max(1, static_cast<int32_t>(kSolverShare * limits.budgetMs));
+    if (limits.maxPositions > 0)
+        share.maxPositions = std::max<int64_t>(
+            1, static_cast<int64_t>(kSolverShare * limits.maxPositions) / kSolverPositionCost);
+    return share;
+}
+
+// A pass's known values replace unknown ones: a win or a loss is the same seen from any
+// horizon, and a draw is only ever proven by the full one.
+void keepKnownValues(const SolvedMove* pass, int32_t count, SolvedMove* known) {
+    for (int32_t i = 0; i < count; ++i)
+        if (pass[i].result.value != SolvedValue::unknown) known[i] = pass[i];
+}
+
+bool hasWin(const SolvedMove* moves, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (moves[i].result.value == SolvedValue::win) return true;
+    return false;
+}
+
+// The solver's passes, horizon by horizon, within its share of the limits; stops at the first
+// pass that proves a win. Returns the number of pegs as solveEveryMove does, -1 when stopped.
+int32_t proveEveryPeg(const BoardState* board, int32_t player, const MasterLimits& limits,
+                      const std::atomic<bool>* stop, SolvedMove* moves, SolverStats* stats) {
+    const Clock::time_point start = Clock::now();
+    const SolverLimits share = solverShare(limits);
+    *stats = SolverStats{};
+    int32_t count = 0;
+    for (const int32_t horizon : kProofHorizons) {
+        SolverLimits pass = share;
+        pass.horizonPlies = horizon;
+        if (share.budgetMs > 0) {
+            pass.budgetMs = share.budgetMs - static_cast<int32_t>(secondsSince(start) * 1000.0);
+            if (pass.budgetMs <= 0) break;
+        }
+        if (share.maxPositions > 0) {
+            pass.maxPositions = share.maxPositions - stats->positions;
+            if (pass.maxPositions <= 0) break;
+        }
+        SolvedMove found[kPegCount];
+        SolverStats passStats{};
+        const int32_t passCount = solveEveryMove(board, player, pass, stop, found, &passStats);
+        if (passCount < 0) return -1;
+        stats->positions += passStats.positions;
+        if (count == 0) {
+            count = passCount;
+            for (int32_t i = 0; i < count; ++i) moves[i] = found[i];
+        } else {
+            keepKnownValues(found, passCount, moves);
+        }
+        if (hasWin(moves, count)) break;
+    }
+    stats->seconds = secondsSince(start);
+    return count;
+}
+
+// Sets up the per-search state: the clock from start, the positions left after the solver.
+void startSearch(const MasterLimits& limits, Clock::time_point start, int64_t positionLimit,
+                 const std::atomic<bool>* stop) {
+    gSearch.stop = stop;
+    gSearch.timed = limits.budgetMs > 0;
+    gSearch.deadline = start + std::chrono::microseconds(
+                                   static_cast<int64_t>(kSearchShare * 1000.0 * limits.budgetMs));
+    gSearch.positionLimit = positionLimit;
+    gSearch.abandoned = gSearch.outOfTime = false;
+    gSearch.positions = gSearch.probes = gSearch.hits = 0;
+    ++gSearch.generation;
+    ageHistory();
+    for (auto& killers : gSearch.killers) killers[0] = killers[1] = kNoMove;
+}
+
+// Iterative deepening over the root moves until the limits run out or a value is proven.
+// Returns the best peg of the last iteration that finished its first move.
+int32_t deepen(RootMoves& moves, int32_t side, const MasterLimits& limits, int64_t positionLimit,
+               MasterStats* out) {
+    const int32_t deepest = limits.maxDepth < 1 ? 1 : limits.maxDepth;
+    const int32_t spheresLeft = kCellCount - gSearch.position.stoneCount;
+    int32_t chosen = moves.pegs[0];
+    for (int32_t depth = 1; depth <= deepest; ++depth) {
+        int32_t score = 0;
+        if (!searchRoot(moves, side, depth, &score)) break;
+        chosen = moves.pegs[0];
+        if (gSearch.outOfTime || gSearch.abandoned) break;
+        out->depth = depth;
+        out->score = score;
+        if (score >= kWin - kProvenMargin || score <= -kWin + kProvenMargin) break;
+        if (depth >= spheresLeft) break;
+        if (positionLimit > 0 && gSearch.positions > kDeepenShare * positionLimit) break;
+    }
+    return chosen;
+}
+
+// A peg proven to keep a draw, when the search's choice is not one and the search expects the
+// game to go the other side's way: the first of them in the search's order, else chosen.
+int32_t drawRatherThanWorse(const RootMoves& moves, uint32_t drawnPegs, int32_t chosen) {
+    if (drawnPegs == 0 || (drawnPegs >> chosen & 1)) return chosen;
+    for (int32_t i = 0; i < moves.count; ++i)
+        if (drawnPegs >> moves.pegs[i] & 1) return moves.pegs[i];
+    return std::countr_zero(drawnPegs);
+}
+
+// Reads the board into the search position, the side that began folded into the keys.
+void loadPosition(const BoardState& board, int32_t side) {
+    gSearch.position = positionFromBoard(board);
+    // Either side may have begun the game: the side to move now fixes who did.
+    gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
+    // The same spheres with the other side to move are another position for the table.
+    if (gSearch.position.beginner == 1)
+        for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;
+}
+
 }  // namespace
 
 bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
@@ -702,15 +905,10 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
     out = MasterStats{};
-    // A new game starts from a clean table, so that its moves depend on it alone.
+    // A new game starts from clean tables, so that its moves depend on it alone.
     if (board->moveCount < 2) masterClearMemory();
-    gSearch.position = positionFromBoard(*board);
-    // Either side may have begun the game: the side to move now fixes who did.
     const int32_t side = player - 1;
-    gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
-    // The same spheres with the other side to move are another position for the table.
-    if (gSearch.position.beginner == 1)
-        for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;
+    loadPosition(*board, side);
     const Position& p = gSearch.position;
 
     const int32_t atOnce = answerAtOnce(p, side);
@@ -721,32 +919,37 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
         return true;
     }
 
-    gSearch.stop = stop;
-    gSearch.timed = limits.budgetMs > 0;
-    gSearch.deadline = start + std::chrono::microseconds(
-                                   static_cast<int64_t>(kSearchShare * 1000.0 * limits.budgetMs));
-    gSearch.positionLimit = limits.maxPositions;
-    gSearch.abandoned = gSearch.outOfTime = false;
-    gSearch.positions = gSearch.probes = gSearch.hits = 0;
-    ++gSearch.generation;
-    ageHistory();
-    for (auto& killers : gSearch.killers) killers[0] = killers[1] = kNoMove;
+    ProofOutcome proof{kNoMove, {SolvedValue::unknown, 0}, kEveryPeg, 0};
+    if (mayProve(p, limits)) {
+        SolvedMove solved[kPegCount];
+        SolverStats solverStats{};
+        const int32_t count = proveEveryPeg(board, player, limits, stop, solved, &solverStats);
+        if (count < 0) return false;  // stopped
+        out.solverPositions = solverStats.positions;
+        proof = readProof(solved, count);
+        out.proven = proof.value.value != SolvedValue::unknown;
+        out.score = scoreOfProof(proof.value);
+        out.depth = proof.value.plies;
+    }
+    if (proof.peg != kNoMove) {
+        *peg = proof.peg;
+        out.seconds = secondsSince(start);
+        return true;
+    }
 
-    RootMoves moves = rootMoves(p, side);
-    const int32_t deepest = limits.maxDepth < 1 ? 1 : limits.maxDepth;
-    const int32_t spheresLeft = kCellCount - p.stoneCount;
-    int32_t chosen = moves.pegs[0];
-    for (int32_t depth = 1; depth <= deepest; ++depth) {
-        int32_t score = 0;
-        if (!searchRoot(moves, side, depth, &score)) break;
-        chosen = moves.pegs[0];
-        if (gSearch.outOfTime || gSearch.abandoned) break;
-        out.depth = depth;
-        out.score = score;
-        if (score >= kWin - kProvenMargin || score <= -kWin + kProvenMargin) break;
-        if (depth >= spheresLeft) break;
-        if (limits.maxPositions > 0 && gSearch.positions > kDeepenShare * limits.maxPositions)
-            break;
+    const int64_t positionLimit =
+        limits.maxPositions > 0
+            ? std::max<int64_t>(1, limits.maxPositions - kSolverPositionCost * out.solverPositions)
+            : 0;
+    startSearch(limits, start, positionLimit, stop);
+    RootMoves moves = rootMoves(p, side, proof.allowedPegs);
+    MasterStats searched = out;
+    int32_t chosen = deepen(moves, side, limits, positionLimit, &searched);
+    if (searched.score < 0) chosen = drawRatherThanWorse(moves, proof.drawnPegs, chosen);
+    // A proven draw keeps its value and depth; the search only chose among its pegs.
+    if (!out.proven) {
+        out.depth = searched.depth;
+        out.score = searched.score;
     }
     out.positions = gSearch.positions;
     out.tableProbes = gSearch.probes;
@@ -759,6 +962,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
 }
 
 void masterClearMemory() {
+    solverClearMemory();
     for (TableEntry& entry : gSearch.table) entry = TableEntry{};
     for (auto& side : gSearch.history)
         for (int32_t& value : side) value = 0;

@@ -9,9 +9,14 @@
 // the lines each side can still complete, its threats, and how the filling of the board would
 // end: the free cells below the gates (the cells right under threats) are counted to see which
 // side must open a gate first. A timed search stops at nine tenths of its budget.
+// Near the end the exact solver (rules/exact_solver.h) gets the first share of the move's budget:
+// when it proves the position, the master plays a peg that keeps the proven value (the fastest
+// win, the longest defence, or its own choice among the pegs that keep a draw); pegs it proves
+// lost are left out of the search that follows.
 // It notices every line and draws no random numbers. The transposition table and the history
-// live in this module; a board with fewer than two spheres starts a new game and clears them,
-// so a game's moves depend on that game alone. One search at a time may use them.
+// live in this module, the solved positions in the solver's; a board with fewer than two
+// spheres starts a new game and clears both, so a game's moves depend on that game alone. One
+// search at a time may use them.
 #include <atomic>
 #include <cstdint>
 
@@ -32,6 +37,9 @@ struct MasterLimits {
     // Positions to visit at most, 0 for no limit: the same answer on a busy machine and a quiet
     // one, for tournaments that must come out the same every time.
     int64_t maxPositions = 0;
+    // Lets the exact solver prove the end game first. It needs a limit (a budget or maxPositions)
+    // to share; false plays by the master's own search alone, as it did before it could.
+    bool proveEndgames = true;
 };
 
 struct MasterStats {
@@ -42,6 +50,10 @@ struct MasterStats {
     int64_t tableHits;    // look-ups that found the position
     double seconds;       // wall time of the whole choice
     bool answeredAtOnce;  // an immediate win, a forced block or the only legal peg
+    // The solver proved the position's value: score is then kMasterWinScore less the plies to
+    // a win, the negative for a loss, 0 for a draw, and depth the plies to the end.
+    bool proven;
+    int64_t solverPositions;  // positions the solver visited
 };
 
 // Scores at or above kMasterWinScore - 64 are wins found by the search, the higher the sooner.
@@ -54,8 +66,8 @@ inline constexpr int32_t kMasterWinScore = 1000000;
 bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
                      const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats);
 
-// Forgets everything the table and the history learned. masterChoosePeg does it by itself at a
-// new game; a test that wants the same answer whatever ran before calls it.
+// Forgets everything the table, the history and the solver learned. masterChoosePeg does it by
+// itself at a new game; a test that wants the same answer whatever ran before calls it.
 void masterClearMemory();
 
 // The canonical Zobrist key of the spheres on a board: the smallest of the keys of its eight

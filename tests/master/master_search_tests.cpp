@@ -1,13 +1,15 @@
 // The master level: it takes wins, blocks losses and finds wins by a double threat on positions
 // grown from seeds (checked against trying every peg with the game's rules), gives a position
 // and its seven images one key and one value (and the same value with the colours exchanged),
-// and gives up when asked to.
+// and gives up when asked to. Near the end it plays what the exact solver proves: the fastest
+// win, the longest defence, a peg that keeps a draw.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "rules/board.h"
+#include "rules/exact_solver.h"
 #include "rules/master_search.h"
 #include "rules/opponent.h"
 #include "tests/master/master_test_support.h"
@@ -263,6 +265,180 @@ TEST(MasterLevel, ThinksWithinItsBudgetOnTheEmptyBoard) {
     EXPECT_GE(peg, 0);
     EXPECT_LT(peg, kPegCount);
     EXPECT_GT(stats.positions, 0);
+}
+
+// A position limit and no clock: the same answer on any machine.
+MasterLimits limitedTo(int64_t positions) {
+    MasterLimits limits;
+    limits.budgetMs = 0;
+    limits.maxPositions = positions;
+    return limits;
+}
+
+// Whether player may drop on peg without completing a line or opening a winning cell of the
+// other side right above.
+bool isQuietPeg(const BoardState& board, int32_t player, int32_t peg) {
+    BoardState after = board;
+    if (!dropSphere(&after, player, peg & 3, peg >> 2, nullptr) || findWins(&after) != 0)
+        return false;
+    return winningPegs(after, 3 - player) == 0;
+}
+
+// A game of random quiet moves from a seed, player 1 first, stopped after plies moves or when
+// no quiet peg is left; such games reach the end game with both sides still in it.
+BoardState quietRandomGame(uint32_t seed, int32_t plies) {
+    std::mt19937 random(seed);
+    BoardState board{};
+    while (board.moveCount < plies) {
+        const int32_t player = sideToMove(board, 1);
+        int32_t quiet[kPegCount];
+        int32_t count = 0;
+        for (int32_t peg = 0; peg < kPegCount; ++peg)
+            if (isQuietPeg(board, player, peg)) quiet[count++] = peg;
+        if (count == 0) break;
+        const int32_t peg = quiet[random() % static_cast<uint32_t>(count)];
+        dropSphere(&board, player, peg & 3, peg >> 2, nullptr);
+    }
+    return board;
+}
+
+// The seed's quiet game after plies moves, when it gets there with no line for either side to
+// complete at once (the master would answer without thinking).
+bool openPosition(uint32_t seed, int32_t plies, BoardState* board) {
+    *board = quietRandomGame(seed, plies);
+    const int32_t player = sideToMove(*board, 1);
+    return board->moveCount == plies && winningPegs(*board, player) == 0 &&
+           winningPegs(*board, 3 - player) == 0;
+}
+
+struct ProvenPosition {
+    BoardState board;
+    int32_t player;
+    SolvedMove moves[kPegCount];
+    int32_t count;
+    SolvedPosition value;    // of the best move
+    int64_t solvePositions;  // what proving every peg took from a clean table
+};
+
+// Positions at emptyCells, labelled peg by peg by the solver without limits, whose value is
+// wanted; none that the master answers at once. Up to most of them.
+int32_t provenPositions(int32_t emptyCells, SolvedValue wanted, ProvenPosition* found,
+                        int32_t most) {
+    int32_t count = 0;
+    for (uint32_t seed = 1; seed <= 400 && count < most; ++seed) {
+        ProvenPosition p{};
+        if (!openPosition(seed, kCellCount - emptyCells, &p.board)) continue;
+        p.player = sideToMove(p.board, 1);
+        solverClearMemory();
+        SolverStats stats{};
+        p.count = solveEveryMove(&p.board, p.player, SolverLimits{}, nullptr, p.moves, &stats);
+        p.solvePositions = stats.positions;
+        const int32_t best = bestSolvedMove(p.moves, p.count);
+        for (int32_t i = 0; i < p.count; ++i)
+            if (p.moves[i].peg == best) p.value = p.moves[i].result;
+        if (p.value.value == wanted) found[count++] = p;
+    }
+    return count;
+}
+
+TEST(MasterLevel, PlaysWhatTheSolverProves) {
+    // A won position takes a fastest win, a lost one the longest defence, a drawn one keeps
+    // the draw, whenever the master's limit leaves the solver enough positions to prove every
+    // peg from a clean table.
+    const struct {
+        int32_t emptyCells;
+        SolvedValue value;
+    } cases[] = {{14, SolvedValue::win},  {17, SolvedValue::win},  {14, SolvedValue::loss},
+                 {17, SolvedValue::loss}, {14, SolvedValue::draw}, {16, SolvedValue::draw}};
+    constexpr int32_t kPerCase = 2;
+    for (const auto& c : cases) {
+        ProvenPosition positions[kPerCase];
+        const int32_t count = provenPositions(c.emptyCells, c.value, positions, kPerCase);
+        ASSERT_GT(count, 0) << c.emptyCells << " empty cells, value " << int(c.value);
+        for (int32_t i = 0; i < count; ++i) {
+            const ProvenPosition& p = positions[i];
+            masterClearMemory();
+            int32_t peg = -1;
+            MasterStats stats{};
+            // The solver gets a share of the limit, its positions counted at what they cost;
+            // forty times what one pass needs leaves it enough.
+            const MasterLimits limits = limitedTo(40 * p.solvePositions + 40);
+            ASSERT_TRUE(masterChoosePeg(&p.board, p.player, limits, nullptr, &peg, &stats));
+            const SolvedMove* played = nullptr;
+            for (int32_t m = 0; m < p.count; ++m)
+                if (p.moves[m].peg == peg) played = &p.moves[m];
+            ASSERT_NE(played, nullptr);
+            EXPECT_TRUE(stats.proven) << c.emptyCells << " empty cells, position " << i;
+            EXPECT_EQ(played->result.value, p.value.value)
+                << c.emptyCells << " empty cells, position " << i << ", peg " << peg;
+            if (c.value != SolvedValue::draw) {
+                EXPECT_EQ(played->result.plies, p.value.plies)
+                    << c.emptyCells << " empty cells, position " << i << ", peg " << peg;
+            }
+        }
+    }
+}
+
+// An open position with 34 empty cells that the solver cannot prove within a million
+// positions: far more than it visits before the stop in the test below.
+bool hardToProve(BoardState* board) {
+    SolverLimits limits;
+    limits.maxPositions = 1000000;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        if (!openPosition(seed, kCellCount - 34, board)) continue;
+        solverClearMemory();
+        SolvedPosition value{};
+        if (solvePosition(board, sideToMove(*board, 1), limits, nullptr, &value, nullptr) &&
+            value.value == SolvedValue::unknown)
+            return true;
+    }
+    return false;
+}
+
+TEST(MasterLevel, AStopDuringTheSolversPartEndsTheChoice) {
+    // With a long budget the solver's share lasts far longer than the wait; the search after
+    // it goes one ply deep, so only a stop in the solver's part says false.
+    BoardState board{};
+    ASSERT_TRUE(hardToProve(&board));
+    MasterLimits limits;
+    limits.budgetMs = 600000;
+    limits.maxDepth = 1;
+    masterClearMemory();
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        stop.store(true);
+    });
+    int32_t peg = -7;
+    MasterStats stats{};
+    EXPECT_FALSE(masterChoosePeg(&board, sideToMove(board, 1), limits, &stop, &peg, &stats));
+    stopper.join();
+    EXPECT_EQ(peg, -7);
+    EXPECT_EQ(stats.positions, 0) << "the master's own search never started";
+}
+
+TEST(MasterLevel, ClearedMemoryGivesTheSameEndGameAnswer) {
+    // Solved positions are kept from move to move within a game, and forgotten with the
+    // master's own table: what was solved before must not change the answer.
+    const int32_t plies[] = {36, 42, 46};
+    for (const int32_t ply : plies) {
+        BoardState board{};
+        uint32_t seed = 11;
+        while (seed < 100 && !openPosition(seed, ply, &board)) ++seed;
+        ASSERT_EQ(board.moveCount, ply);
+        const int32_t player = sideToMove(board, 1);
+        int32_t pegs[2] = {-1, -1};
+        MasterStats stats[2]{};
+        for (int32_t round = 0; round < 2; ++round) {
+            masterClearMemory();
+            ASSERT_TRUE(masterChoosePeg(&board, player, limitedTo(200000), nullptr, &pegs[round],
+                                        &stats[round]));
+        }
+        EXPECT_EQ(pegs[0], pegs[1]) << ply << " plies";
+        EXPECT_EQ(stats[0].solverPositions, stats[1].solverPositions) << ply << " plies";
+        EXPECT_EQ(stats[0].positions, stats[1].positions) << ply << " plies";
+        EXPECT_EQ(stats[0].score, stats[1].score) << ply << " plies";
+    }
 }
 
 }  // namespace

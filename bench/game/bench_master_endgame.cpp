@@ -1,0 +1,212 @@
+// How often the master keeps a won end game won. Won positions at 24, 28 and 31-32 empty cells
+// are taken from seeded games between the classic levels; the exact solver without a budget
+// labels every peg (the reference); then the master chooses, from clean tables, with its normal
+// 100 ms budget and with a position limit, once as it plays now and once by its search alone
+// (as it played before it asked the solver). Prints, per set and way of playing, how many moves
+// kept the win, how many took a fastest win, and the median and worst move time.
+//
+// usage: bench_master_endgame [PER_SET [POSITIONS [REFERENCE_S [SET...]]]]
+//   PER_SET      won positions per set (default 10).
+//   POSITIONS    the position limit of the limited runs (default 200000).
+//   REFERENCE_S  seconds the reference solve may take a position (default 60, 0 for no
+//                limit); a position it cannot label in time is left out and counted, so a
+//                slow solver measures the easier positions only.
+//   SET          24, 28 or 31-32; all three by default.
+// Each reference solve's time goes to the error stream as it is made.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "rules/board.h"
+#include "rules/exact_solver.h"
+#include "rules/master_search.h"
+#include "tools/engine/engine_protocol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct EndgameSet {
+    const char* name;
+    int32_t emptyCells[2];  // a position is taken at the first of these its game reaches
+};
+constexpr EndgameSet kSets[] = {{"24", {24, 24}}, {"28", {28, 28}}, {"31-32", {32, 31}}};
+
+// The classic levels that play the seeded games, a pair per seed in turn.
+constexpr int32_t kLevelPairs[][2] = {{3, 4}, {4, 3}, {4, 4}, {2, 4}, {4, 2}, {3, 3}};
+constexpr int32_t kLevelPairCount = sizeof kLevelPairs / sizeof kLevelPairs[0];
+constexpr uint32_t kMostSeeds = 2000;
+
+struct LabelledPosition {
+    BoardState board;
+    int32_t player;
+    SolvedMove moves[kPegCount];
+    int32_t count;
+    int32_t fastestWin;  // plies of the fastest win
+    double solveSeconds;
+};
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The side to move wins or must block at once: the master answers such moves without thinking.
+bool isAnsweredAtOnce(const BoardState& board, int32_t player) {
+    for (int32_t peg = 0; peg < kPegCount; ++peg)
+        for (const int32_t who : {player, 3 - player}) {
+            BoardState copy = board;
+            if (dropSphere(&copy, who, peg & 3, peg >> 2, nullptr) && findWins(&copy) != 0)
+                return true;
+        }
+    return false;
+}
+
+// Plays the seed's game until it has the given empty cells; false when it ended before.
+bool seededPosition(uint32_t seed, int32_t emptyCells, BoardState* board) {
+    const int32_t* levels = kLevelPairs[seed % kLevelPairCount];
+    setGameRandomState(seed);
+    BoardState b{};
+    while (kCellCount - b.moveCount > emptyCells) {
+        int32_t peg = 0;
+        const int32_t player = playerToMove(b);
+        if (!chooseComputerPeg(&b, levels[b.moveCount % 2], &peg)) return false;
+        if (!dropSphere(&b, player, peg & 3, peg >> 2, nullptr) || findWins(&b) != 0) return false;
+    }
+    *board = b;
+    return true;
+}
+
+// A won position of the set from the seed, labelled peg by peg; false when the seed gives none.
+bool labelledPosition(uint32_t seed, const EndgameSet& set, int32_t referenceSeconds,
+                      LabelledPosition* out, int32_t* unlabelled) {
+    LabelledPosition l{};
+    if (!seededPosition(seed, set.emptyCells[seed % 2], &l.board)) return false;
+    l.player = playerToMove(l.board);
+    if (isAnsweredAtOnce(l.board, l.player)) return false;
+    const Clock::time_point start = Clock::now();
+    SolverLimits reference;
+    reference.budgetMs = referenceSeconds * 1000;
+    solverClearMemory();
+    l.count = solveEveryMove(&l.board, l.player, reference, nullptr, l.moves, nullptr);
+    l.solveSeconds = secondsSince(start);
+    for (int32_t i = 0; i < l.count; ++i)
+        if (l.moves[i].result.value == SolvedValue::unknown) {
+            std::fprintf(stderr, "%s empty cells, seed %u: not solved in %d s\n", set.name, seed,
+                         referenceSeconds);
+            ++*unlabelled;
+            return false;
+        }
+    const int32_t best = bestSolvedMove(l.moves, l.count);
+    for (int32_t i = 0; i < l.count; ++i)
+        if (l.moves[i].peg == best && l.moves[i].result.value == SolvedValue::win) {
+            l.fastestWin = l.moves[i].result.plies;
+            *out = l;
+            return true;
+        }
+    return false;
+}
+
+struct WayOfPlaying {
+    const char* name;
+    bool proveEndgames;
+    bool positionLimited;
+};
+constexpr WayOfPlaying kWays[] = {
+    {"search alone, 100 ms", false, false},
+    {"with solver,  100 ms", true, false},
+    {"search alone, positions", false, true},
+    {"with solver,  positions", true, true},
+};
+
+struct Tally {
+    int32_t kept = 0;
+    int32_t fastest = 0;
+    std::vector<double> seconds;
+};
+
+// The master's move from clean tables. The solver's table is allocated before the clock starts,
+// as it is after a game's first proven move.
+void playOne(const LabelledPosition& l, const MasterLimits& limits, Tally* tally) {
+    masterClearMemory();
+    SolvedPosition ignored{};
+    const SolverLimits allocateOnly{1, 0, 64};
+    solvePosition(&l.board, l.player, allocateOnly, nullptr, &ignored, nullptr);
+    int32_t peg = -1;
+    MasterStats stats{};
+    const Clock::time_point start = Clock::now();
+    if (!masterChoosePeg(&l.board, l.player, limits, nullptr, &peg, &stats)) return;
+    tally->seconds.push_back(secondsSince(start));
+    for (int32_t i = 0; i < l.count; ++i) {
+        if (l.moves[i].peg != peg || l.moves[i].result.value != SolvedValue::win) continue;
+        ++tally->kept;
+        if (l.moves[i].result.plies == l.fastestWin) ++tally->fastest;
+    }
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+void measureSet(const EndgameSet& set, int32_t perSet, int64_t positionLimit,
+                int32_t referenceSeconds) {
+    std::vector<LabelledPosition> positions;
+    int32_t unlabelled = 0;
+    for (uint32_t seed = 1; seed <= kMostSeeds && int32_t(positions.size()) < perSet; ++seed) {
+        LabelledPosition l{};
+        if (!labelledPosition(seed, set, referenceSeconds, &l, &unlabelled)) continue;
+        positions.push_back(l);
+        std::fprintf(stderr, "%s empty cells, seed %u: win in %d, solved in %.0f ms\n", set.name,
+                     seed, l.fastestWin, l.solveSeconds * 1e3);
+    }
+    std::vector<double> solveSeconds;
+    for (const LabelledPosition& l : positions) solveSeconds.push_back(l.solveSeconds);
+    std::printf(
+        "%s empty cells: %zu won positions (%d left out, not solved in %d s); reference solve "
+        "median %.0f ms, worst %.0f ms\n",
+        set.name, positions.size(), unlabelled, referenceSeconds, median(solveSeconds) * 1e3,
+        worst(solveSeconds) * 1e3);
+    for (const WayOfPlaying& way : kWays) {
+        MasterLimits limits;
+        limits.proveEndgames = way.proveEndgames;
+        if (way.positionLimited) {
+            limits.budgetMs = 0;
+            limits.maxPositions = positionLimit;
+        }
+        Tally tally;
+        for (const LabelledPosition& l : positions) playOne(l, limits, &tally);
+        std::printf("  %s: kept the win %d/%zu, fastest win %d, median %.1f ms, worst %.1f ms\n",
+                    way.name, tally.kept, positions.size(), tally.fastest,
+                    median(tally.seconds) * 1e3, worst(tally.seconds) * 1e3);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int32_t perSet = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int64_t positionLimit = argc > 2 ? std::atoll(argv[2]) : 200000;
+    const int32_t referenceSeconds = argc > 3 ? std::atoi(argv[3]) : 60;
+    if (perSet < 1 || positionLimit < 1 || referenceSeconds < 0) {
+        std::fputs("usage: bench_master_endgame [PER_SET [POSITIONS [REFERENCE_S [SET...]]]]\n",
+                   stderr);
+        return 2;
+    }
+    std::printf("position limit %lld, budget %d ms\n", static_cast<long long>(positionLimit),
+                kMasterDefaultBudgetMs);
+    for (const EndgameSet& set : kSets) {
+        bool chosen = argc <= 4;
+        for (int i = 4; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], set.name) == 0;
+        if (chosen) measureSet(set, perSet, positionLimit, referenceSeconds);
+    }
+    return 0;
+}
