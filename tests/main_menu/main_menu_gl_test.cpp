@@ -233,13 +233,16 @@ TEST_F(MainMenuTest, TheLevelPageShowsThePersonsScoreAgainstEachLevel) {
         "2026-12-15T10:34:05 1p 0 1 ab quit 0\n"
         "2026-12-15T10:35:05 2p - 1 aebfcgd win1 0\n"
         "2026-12-15T10:36:05 1p 1 1 aebfcgd win2 0\n";  // damaged: the moves win for player 1
+    // A folder of its own: the game screen's tests record games in the build's folder meanwhile.
+    ScratchDir dir("orbalon-level-scores");
+    ASSERT_TRUE(linkDataExcept(dir, kRecordsFile));
+    WorkingDirectory inside(dir.root());
     FILE* file = std::fopen(recordsPath().c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(lines, file);
     std::fclose(file);
     mainMenuLeave();
     ASSERT_TRUE(mainMenuEnter());
-    std::remove(recordsPath().c_str());
     const std::string played[] = {"", "", "   2W 1L 0D", "", "", "   0W 1L 0D"};
     const Menu* menu = mainMenuPageMenu(MainMenuPage::level);
     ASSERT_NE(menu, nullptr);
