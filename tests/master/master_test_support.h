@@ -1,8 +1,10 @@
 #pragma once
-// Positions for the master level's tests, made from seeds, and slow but plain answers to
-// compare it with: every peg tried on a copy of the board with the game's own rules.
+// Positions for the master level's, the solver's and the verdicts' tests, made from seeds, and
+// slow but plain answers to compare them with: every peg tried on a copy of the board with the
+// game's own rules.
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "rules/board.h"
 
@@ -64,4 +66,39 @@ inline BoardState randomGame(uint32_t seed, int32_t plies, int32_t beginner) {
         dropSphere(&board, player, peg & 3, peg >> 2, nullptr);
     }
     return board;
+}
+
+struct TestPosition {
+    BoardState board;
+    int32_t player;  // to move
+};
+
+// A seeded game that blocks the other side's wins, never drops right under them, and
+// otherwise plays at random, stopped at the given number of empty cells. Nobody completes a
+// line on the way, so the game is still open there; false when no such move was left.
+inline bool playSeededGame(uint32_t seed, int32_t empty, TestPosition* out) {
+    std::mt19937 random(seed);
+    const int32_t beginner = 1 + static_cast<int32_t>(seed % 2);
+    BoardState board{};
+    clearBoard(&board);
+    while (kCellCount - board.moveCount > empty) {
+        const int32_t player = sideToMove(board, beginner);
+        std::vector<int32_t> quiet, blocks;
+        for (int32_t peg = 0; peg < kPegCount; ++peg) {
+            BoardState next = board;
+            if (!dropSphere(&next, player, peg & 3, peg >> 2, nullptr) || findWins(&next) != 0)
+                continue;
+            bool handsAWin = false;
+            for (int32_t reply = 0; reply < kPegCount; ++reply)
+                handsAWin = handsAWin || dropsAWin(next, 3 - player, reply);
+            if (dropsAWin(board, 3 - player, peg)) blocks.push_back(peg);
+            if (!handsAWin) quiet.push_back(peg);
+        }
+        const std::vector<int32_t>& choices = !blocks.empty() ? blocks : quiet;
+        if (choices.empty()) return false;
+        const int32_t peg = choices[random() % choices.size()];
+        dropSphere(&board, player, peg & 3, peg >> 2, nullptr);
+    }
+    *out = TestPosition{board, sideToMove(board, beginner)};
+    return true;
 }

@@ -21,39 +21,6 @@ bool drop(BoardState* board, int32_t player, int32_t peg) {
 
 int32_t emptyCells(const BoardState& board) { return kCellCount - board.moveCount; }
 
-struct TestPosition {
-    BoardState board;
-    int32_t player;  // to move
-};
-
-// A seeded game that blocks the other side's wins, never drops right under them, and
-// otherwise plays at random, stopped at the given number of empty cells. Nobody completes a
-// line on the way, so the game is still open there; false when no such move was left.
-bool playSeededGame(uint32_t seed, int32_t empty, TestPosition* out) {
-    std::mt19937 random(seed);
-    const int32_t beginner = 1 + static_cast<int32_t>(seed % 2);
-    BoardState board{};
-    clearBoard(&board);
-    while (emptyCells(board) > empty) {
-        const int32_t player = sideToMove(board, beginner);
-        std::vector<int32_t> quiet, blocks;
-        for (int32_t peg = 0; peg < kPegCount; ++peg) {
-            BoardState next = board;
-            if (!drop(&next, player, peg) || findWins(&next) != 0) continue;
-            bool handsAWin = false;
-            for (int32_t reply = 0; reply < kPegCount; ++reply)
-                handsAWin = handsAWin || dropsAWin(next, 3 - player, reply);
-            if (dropsAWin(board, 3 - player, peg)) blocks.push_back(peg);
-            if (!handsAWin) quiet.push_back(peg);
-        }
-        const std::vector<int32_t>& choices = !blocks.empty() ? blocks : quiet;
-        if (choices.empty()) return false;
-        drop(&board, player, choices[random() % choices.size()]);
-    }
-    *out = TestPosition{board, sideToMove(board, beginner)};
-    return true;
-}
-
 // A plain minimax over every drop with the game's own rules, each position solved once.
 class Minimax {
 public:

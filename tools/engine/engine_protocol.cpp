@@ -6,6 +6,7 @@
 #include "rules/exact_solver.h"
 #include "rules/game_records.h"
 #include "rules/master_search.h"
+#include "rules/move_verdicts.h"
 #include "rules/opponent.h"
 
 namespace {
@@ -125,6 +126,7 @@ constexpr CommandName kCommandNames[] = {
     {"quit", EngineCommandKind::quit, false, false},
     {"record", EngineCommandKind::record, true, false},
     {"solve", EngineCommandKind::solve, true, true},
+    {"analyse", EngineCommandKind::analyse, true, false},
 };
 
 const CommandName* findCommand(const Token& token) {
@@ -160,10 +162,11 @@ bool replayPosition(EngineSession* session, const EngineCommand& command, const 
     return replayGame(command.pegs, command.pegCount, &session->board, &session->winner, reason);
 }
 
-// A game record's line is the rest of the command line, spaces and all.
-bool parseRecordArgument(const char* line, size_t length, const Token& command,
+// A game record's line is the rest of the command line after the token before it, spaces and
+// all.
+bool parseRecordArgument(const char* line, size_t length, const Token& before,
                          EngineCommand* parsed, const char** reason) {
-    const char* rest = command.text + command.length;
+    const char* rest = before.text + before.length;
     size_t restLength = length - static_cast<size_t>(rest - line);
     while (restLength > 0 && isBlank(*rest)) {
         ++rest;
@@ -180,14 +183,49 @@ bool parseRecordArgument(const char* line, size_t length, const Token& command,
     return true;
 }
 
-// Sets the position to the last one of a recorded game, in the colours it was played in.
-void replayRecord(EngineSession* session, const EngineCommand& command) {
+// "analyse [MS | pPOSITIONS] LINE": a record line begins with its date, never with a bare
+// number or a p and digits, so an optional limit in front of it cannot be mistaken for it.
+bool parseAnalyseArguments(const char* line, size_t length, const Token* tokens, int32_t tokenCount,
+                           EngineCommand* parsed, const char** reason) {
+    parsed->positions = kEngineAnalyseDefaultPositions;
+    if (tokenCount < 2) return parseRecordArgument(line, length, tokens[0], parsed, reason);
+    const Token& limit = tokens[1];
+    const bool isPositions = limit.length > 1 && limit.text[0] == 'p';
+    uint32_t value = 0;
+    if (isPositions && parseDecimal(limit.text + 1, limit.length - 1, UINT32_MAX, &value)) {
+        if (value == 0) {
+            *reason = "positions must be 1 to 4294967295";
+            return false;
+        }
+        parsed->positions = value;
+    } else if (parseDecimal(limit.text, limit.length, UINT32_MAX, &value)) {
+        if (value == 0 || value > kEngineSolveLongestMs) {
+            *reason = "time must be 1 to 600000";
+            return false;
+        }
+        parsed->positions = 0;
+        parsed->number = value;
+    } else {
+        return parseRecordArgument(line, length, tokens[0], parsed, reason);
+    }
+    return parseRecordArgument(line, length, limit, parsed, reason);
+}
+
+// The moves of a record or analyse command as a game record (its date, kind and result do not
+// matter to the engine).
+GameRecord recordOfCommand(const EngineCommand& command) {
     GameRecord record{};
     record.kind = GameKind::twoPlayers;
     record.level = -1;
     record.firstPlayer = command.firstPlayer;
     for (int32_t i = 0; i < command.pegCount; ++i) record.pegs[i] = command.pegs[i];
     record.pegCount = command.pegCount;
+    return record;
+}
+
+// Sets the position to the last one of a recorded game, in the colours it was played in.
+void replayRecord(EngineSession* session, const EngineCommand& command) {
+    const GameRecord record = recordOfCommand(command);
     replayGameRecord(record, &session->board);
     session->winner = 0;
     if (session->board.moveCount > 0 && findWins(&session->board) != 0)
@@ -243,6 +281,62 @@ void answerSolve(const EngineSession& session, uint32_t milliseconds, char* answ
         written += std::snprintf(answer + written, kEngineAnswerCapacity - size_t(written),
                                  "\nmove %x %s %d", static_cast<unsigned>(moves[i].peg),
                                  solvedValueText(moves[i].result.value), moves[i].result.plies);
+}
+
+// "win PLIES", "loss PLIES", "draw" or "score N" (the master's estimate, no proof).
+int writeVerdictValue(char* text, size_t capacity, const VerdictValue& value) {
+    switch (value.kind) {
+        case VerdictValueKind::win: return std::snprintf(text, capacity, "win %d", value.plies);
+        case VerdictValueKind::loss: return std::snprintf(text, capacity, "loss %d", value.plies);
+        case VerdictValueKind::draw: return std::snprintf(text, capacity, "draw");
+        case VerdictValueKind::open: break;
+    }
+    return std::snprintf(text, capacity, "score %d", value.score);
+}
+
+// Appends to answer at *written, never past its capacity.
+void appendAnswer(char* answer, int* written, const char* text) {
+    if (*written < 0 || size_t(*written) >= kEngineAnswerCapacity) return;
+    *written +=
+        std::snprintf(answer + *written, kEngineAnswerCapacity - size_t(*written), "%s", text);
+}
+
+char pegLetter(int32_t peg) { return static_cast<char>('a' + peg); }
+
+// "move N player P peg L verdict V exact|estimate before VALUE after VALUE best L"
+void appendMoveLine(char* answer, int* written, int32_t index, const MoveAnalysis& move) {
+    char before[32], after[32], text[160];
+    writeVerdictValue(before, sizeof before, move.before);
+    writeVerdictValue(after, sizeof after, move.after);
+    std::snprintf(text, sizeof text,
+                  "move %d player %d peg %c verdict %s %s before %s after %s best %c\n", index + 1,
+                  move.player, pegLetter(move.peg), moveVerdictName(move.verdict),
+                  move.exact ? "exact" : "estimate", before, after, pegLetter(move.bestPeg));
+    appendAnswer(answer, written, text);
+}
+
+// A line a move, then "summary mistakes M1 M2 blunders B1 B2" for players 1 and 2. The
+// session's position is left as it was.
+void answerAnalyse(const EngineCommand& command, char* answer) {
+    const GameRecord record = recordOfCommand(command);
+    VerdictLimits limits;
+    limits.budgetMs = command.positions > 0 ? 0 : static_cast<int32_t>(command.number);
+    limits.maxPositions = command.positions;
+    MoveAnalysis moves[kCellCount];
+    const int32_t count = analyseRecordedGame(record, limits, nullptr, moves);
+    if (count < 0) return writeError(answer, "no analysis");
+    int32_t mistakes[2] = {0, 0}, blunders[2] = {0, 0};
+    int written = 0;
+    answer[0] = '\0';
+    for (int32_t i = 0; i < count; ++i) {
+        appendMoveLine(answer, &written, i, moves[i]);
+        if (moves[i].verdict == MoveVerdict::mistake) ++mistakes[moves[i].player - 1];
+        if (moves[i].verdict == MoveVerdict::blunder) ++blunders[moves[i].player - 1];
+    }
+    char summary[80];
+    std::snprintf(summary, sizeof summary, "summary mistakes %d %d blunders %d %d", mistakes[0],
+                  mistakes[1], blunders[0], blunders[1]);
+    appendAnswer(answer, &written, summary);
 }
 
 struct PegRecorder {
@@ -316,6 +410,8 @@ bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
     command->kind = entry->kind;
     if (entry->kind == EngineCommandKind::record)
         return parseRecordArgument(line, length, tokens[0], command, reason);
+    if (entry->kind == EngineCommandKind::analyse)
+        return parseAnalyseArguments(line, length, tokens, tokenCount, command, reason);
     if (entry->kind == EngineCommandKind::solve) command->number = kEngineSolveDefaultMs;
     const int32_t expected = entry->takesArgument ? 2 : 1;
     if (entry->argumentOptional && tokenCount == 1) return true;
@@ -352,6 +448,7 @@ bool runEngineCommand(EngineSession* session, const EngineCommand& command, char
             break;
         case EngineCommandKind::record: replayRecord(session, command); break;
         case EngineCommandKind::solve: answerSolve(*session, command.number, answer); break;
+        case EngineCommandKind::analyse: answerAnalyse(command, answer); break;
         case EngineCommandKind::quit: return false;
     }
     return true;

@@ -10,20 +10,36 @@
 // Longest line accepted, in bytes, without its line end.
 inline constexpr size_t kEngineLineCapacity = 256;
 // Room an answer needs, NUL included. Most answers are one line; solve answers a line for the
-// position and one for each legal peg, separated by line ends (none after the last).
-inline constexpr size_t kEngineAnswerCapacity = 512;
+// position and one for each legal peg, analyse a line for each move of a game and one for the
+// counts, separated by line ends (none after the last).
+inline constexpr size_t kEngineAnswerCapacity = 8192;
 // The exact solver's time for solve when the command gives none, in milliseconds.
 inline constexpr uint32_t kEngineSolveDefaultMs = 10000;
 inline constexpr uint32_t kEngineSolveLongestMs = 600000;
+// The master's positions for the verdict on each move when analyse gives no limit: the same
+// verdicts on every machine, about a tenth of a second a move.
+inline constexpr uint32_t kEngineAnalyseDefaultPositions = 150000;
 
-enum class EngineCommandKind { level, seed, position, play, go, result, quit, record, solve };
+enum class EngineCommandKind {
+    level,
+    seed,
+    position,
+    play,
+    go,
+    result,
+    quit,
+    record,
+    solve,
+    analyse
+};
 
 struct EngineCommand {
     EngineCommandKind kind;
-    uint32_t number;           // level, seed, or solve's milliseconds
-    int32_t pegs[kCellCount];  // position, record: pegs in the order played; play: one peg
+    uint32_t number;           // level, seed, or solve's and analyse's milliseconds
+    uint32_t positions;        // analyse: the master's positions a move, 0 when number holds
+    int32_t pegs[kCellCount];  // position, record, analyse: pegs in the order played; play: one
     int32_t pegCount;
-    int32_t firstPlayer;  // record: the player who began (1 or 2)
+    int32_t firstPlayer;  // record, analyse: the player who began (1 or 2)
 };
 
 // Parses one line (without its line end; a trailing carriage return is allowed). On failure

@@ -17,7 +17,12 @@ constexpr uint32_t kLongestBudgetMs = 600000;
 int printUsage() {
     std::fputs(
         "usage: orbalon-engine              (line protocol on standard input; \"solve [MS]\"\n"
-        "                                    solves the position, 10000 ms unless given)\n"
+        "                                    solves the position, 10000 ms unless given;\n"
+        "                                    \"analyse [MS | pPOSITIONS] LINE\" answers a line\n"
+        "                                    \"move N player P peg L verdict V exact|estimate\n"
+        "                                    before VALUE after VALUE best L\" for each move\n"
+        "                                    of a records line, then \"summary mistakes M1 M2\n"
+        "                                    blunders B1 B2\"; p150000 unless given)\n"
         "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n",
         stderr);
     return 2;
