@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -207,6 +208,11 @@ bool visitGameLine(const char* line, size_t length, void* context) {
     return true;
 }
 
+// The spheres player 1 dropped: every other one, from the first if player 1 began.
+int32_t personsSpheres(const GameRecord& record) {
+    return record.firstPlayer == 1 ? (record.pegCount + 1) / 2 : record.pegCount / 2;
+}
+
 void tallyVisit(const GameRecord& record, void* context) {
     tallyGameRecord(record, static_cast<RecordTally*>(context));
 }
@@ -383,18 +389,29 @@ bool tallyGameRecords(const char* path, RecordTally* tally) {
 
 void tallyGameRecord(const GameRecord& record, RecordTally* tally) {
     if (!tally) return;
-    if (record.kind == GameKind::twoPlayers) {
-        ++tally->twoPlayerGames;
-        return;
+    if (record.kind == GameKind::onePlayer) {
+        if (record.level < 0 || record.level >= kRecordedLevelCount) return;
+        if (record.outcome == GameOutcome::abandoned && personsSpheres(record) == 0) return;
     }
-    if (record.level < 0 || record.level >= kRecordedLevelCount) return;
-    LevelTally& level = tally->levels[record.level];
+    LevelTally& kind =
+        record.kind == GameKind::twoPlayers ? tally->twoPlayers : tally->levels[record.level];
+    ++kind.games;
+    kind.hints += record.hints;
     switch (record.outcome) {
-        case GameOutcome::player1Wins: ++level.wins; break;
-        case GameOutcome::player2Wins: ++level.losses; break;
-        case GameOutcome::draw: ++level.draws; break;
-        case GameOutcome::abandoned: ++level.abandoned; break;
+        case GameOutcome::player1Wins: ++kind.wins; break;
+        case GameOutcome::player2Wins: ++kind.losses; break;
+        case GameOutcome::draw: ++kind.draws; break;
+        case GameOutcome::abandoned: ++kind.abandoned; break;
     }
+    kind.currentStreak = record.outcome == GameOutcome::player1Wins ? kind.currentStreak + 1 : 0;
+    kind.longestStreak = std::max(kind.longestStreak, kind.currentStreak);
+}
+
+bool setGameRecordsAside(const char* path) {
+    if (!path) return false;
+    const std::string aside = std::string(path) + ".old";
+    // rename replaces an older file set aside in one step, and never leaves neither.
+    return std::rename(path, aside.c_str()) == 0 || errno == ENOENT;
 }
 
 int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity) {

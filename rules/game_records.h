@@ -86,20 +86,38 @@ struct RecordField {
 };
 int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, int32_t capacity);
 
-// The person's results against each level (one-player games; the person is player 1).
+// The results of one kind of game from player 1's side: against the computer the person is
+// player 1 (wins are the person's, losses the computer's); between two people wins are player
+// 1's and losses player 2's. games counts every game tallied, abandoned ones included, and
+// hints the hints asked in them.
+// A winning streak is a run of wins in the order the games were played: a loss, a draw or an
+// abandoned game ends it. currentStreak is the run the newest games end with, longestStreak the
+// longest run of all.
+// A game against the computer abandoned before the person dropped a sphere (the computer's
+// opening sphere alone on the board) is no game the person played: it is tallied nowhere and
+// ends no streak, as a game left on an empty board is never recorded.
 struct LevelTally {
+    int32_t games;
     int32_t wins;
     int32_t losses;
     int32_t draws;
     int32_t abandoned;
+    int32_t currentStreak;
+    int32_t longestStreak;
+    int32_t hints;
 };
 struct RecordTally {
-    LevelTally levels[kRecordedLevelCount];
-    int32_t twoPlayerGames;
+    LevelTally levels[kRecordedLevelCount];  // games against the computer, by level
+    LevelTally twoPlayers;
     int32_t skippedLines;
 };
-// Counts the file's games into tally (cleared first). False when readGameRecords fails: the
-// tally is then partial.
+// Counts the file's games into tally (cleared first), in the file's order. False when
+// readGameRecords fails: the tally is then partial.
 bool tallyGameRecords(const char* path, RecordTally* tally);
-// Adds one game to a tally.
+// Adds one game, played after those already tallied.
 void tallyGameRecord(const GameRecord& record, RecordTally* tally);
+
+// Sets the records file at path aside as path + ".old", replacing an older one, so that the
+// statistics start again while no game is lost for good. True when done or when there is no
+// file to set aside; false, the file left in place, when it cannot be renamed.
+bool setGameRecordsAside(const char* path);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "foundation/memory.h"
@@ -54,6 +55,7 @@ enum MainAction : int32_t {
     mainCredits = 6,
     mainOptions = 7,
     mainPuzzles = 8,
+    mainRecords = 9,
 };
 // The puzzle pages' actions: a tier (0..2) or a puzzle's list index, else one of these.
 enum PuzzleAction : int32_t {
@@ -61,6 +63,20 @@ enum PuzzleAction : int32_t {
     puzzleNextPage = -2,
     puzzlePreviousPage = -3,
     puzzleOfTheDayAction = -4,
+};
+// The records page's actions: a level (0..5) or the two-player games (kRecordedLevelCount)
+// show their figures, else one of these.
+enum RecordsAction : int32_t {
+    recordsBack = -1,
+    recordsGames = -2,
+    recordsClear = -3,
+};
+constexpr int32_t recordsTwoPlayers = kRecordedLevelCount;
+// The recorded games page's actions: a game's place in the list (newest 0), else one of these.
+enum GamesAction : int32_t {
+    gamesBack = -1,
+    gamesNextPage = -2,
+    gamesPreviousPage = -3,
 };
 enum OptionsAction : int32_t {
     optionsBack = 0,
@@ -70,7 +86,7 @@ enum OptionsAction : int32_t {
 };
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
 constexpr int32_t levelBackIndex = levelCount + 1;
-constexpr size_t kLevelTextCapacity = 160;
+static_assert(levelCount == kRecordedLevelCount, "every level has its records");
 
 struct MenuScreen {
     Menu* pages[mainMenuPageCount] = {};
@@ -80,6 +96,15 @@ struct MenuScreen {
     int32_t decoration = noDecoration;
     int32_t puzzleTier = 0;  // the tier and page the puzzles page shows
     int32_t puzzlePage = 0;
+    // The records file as read on entry or after clearing: the tally, and the games in the
+    // order played.
+    RecordTally tally{};
+    std::vector<GameRecord> games;
+    int32_t figuresOf = 0;  // the level, or recordsTwoPlayers, whose figures are shown
+    int32_t gamesPage = 0;
+    // Pages replaced by a handler of their own: menuUpdate is still delivering to them, so
+    // they are released once it is done (see rebuildPage).
+    Menu* retired[mainMenuPageCount] = {};
 };
 MenuScreen screen;
 int32_t lastPuzzle = -1;  // the puzzle played last, kept across visits
@@ -178,12 +203,19 @@ void mainPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
         case mainCredits: showPage(MainMenuPage::credits); break;
         case mainOptions: showPage(MainMenuPage::options); break;
         case mainPuzzles: showPage(MainMenuPage::puzzleTiers); break;
+        case mainRecords: showPage(MainMenuPage::records); break;
         default: break;
     }
 }
 
 void creditsPageHandler(Menu*, int32_t, int32_t, MenuEvent event) {
     if (event == MenuEvent::activate) showPage(MainMenuPage::main);
+}
+
+const char* levelName(int32_t level) {
+    char key[16];
+    std::snprintf(key, sizeof key, "level%d", int(level));
+    return getText(key);
 }
 
 void levelPageHandler(Menu*, int32_t index, int32_t, MenuEvent event) {
@@ -194,34 +226,53 @@ void levelPageHandler(Menu*, int32_t index, int32_t, MenuEvent event) {
     }
     if (index < 1 || index > levelCount) return;
     const int32_t level = index - 1;
-    char key[16];
-    std::snprintf(key, sizeof key, "level%d", int(level));
     setLevel(level);
     setupGame(1, 2);
-    setLevelCaption(getText(key));
+    setLevelCaption(levelName(level));
     screen.wanted = ScreenId::game;
 }
 
 // ---- puzzles ----
 
 bool fillPuzzlesPage(Menu* menu);
-Menu* createPage(MenuAlign vAlign);
+Menu* createPage(MenuAlign vAlign, const char* font);
+const char* pageFont(MainMenuPage page);
+MenuAlign pageAlign(MainMenuPage page);
 
 int32_t puzzlePageCount(int32_t tier) {
     const int32_t count = puzzleListTierCount(tier);
     return count == 0 ? 1 : (count + kPuzzlesPerPage - 1) / kPuzzlesPerPage;
 }
 
+// Builds a page again for what it shows now; the old page stays when no new one can be made,
+// and an item that could not be added is left out. The old menu may be the one whose handler
+// asked: it is retired until menuUpdate has finished with it.
+void rebuildPage(MainMenuPage page, bool (*fill)(Menu*)) {
+    Menu* rebuilt = createPage(pageAlign(page), pageFont(page));
+    if (!rebuilt) return;
+    fill(rebuilt);
+    Menu*& menu = screen.pages[int32_t(page)];
+    Menu*& retired = screen.retired[int32_t(page)];
+    if (retired) {
+        menuDestroy(menu);  // a second rebuild before the update ended: not the one delivered to
+    } else {
+        retired = menu;
+    }
+    menu = rebuilt;
+}
+
+void releaseRetiredPages() {
+    for (Menu*& menu : screen.retired) {
+        menuDestroy(menu);
+        menu = nullptr;
+    }
+}
+
 // The puzzles page is built again for each tier and page it shows.
 void showPuzzles(int32_t tier, int32_t page) {
     screen.puzzleTier = tier;
     screen.puzzlePage = std::clamp(page, 0, puzzlePageCount(tier) - 1);
-    Menu*& menu = screen.pages[int32_t(MainMenuPage::puzzles)];
-    Menu* rebuilt = createPage(menuAlignCentre);
-    if (!rebuilt) return;
-    fillPuzzlesPage(rebuilt);  // an item that could not be added is left out
-    menuDestroy(menu);
-    menu = rebuilt;
+    rebuildPage(MainMenuPage::puzzles, fillPuzzlesPage);
     showPage(MainMenuPage::puzzles);
 }
 
@@ -249,6 +300,89 @@ void puzzlesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
         case puzzleNextPage: showPuzzles(screen.puzzleTier, screen.puzzlePage + 1); break;
         case puzzlePreviousPage: showPuzzles(screen.puzzleTier, screen.puzzlePage - 1); break;
         default: playPuzzle(action); break;
+    }
+}
+
+// ---- records ----
+
+bool fillLevelPage(Menu* menu);
+bool fillRecordsPage(Menu* menu);
+bool fillRecordFiguresPage(Menu* menu);
+bool fillRecordedGamesPage(Menu* menu);
+
+void keepGame(const GameRecord& record, void* context) {
+    auto* screenState = static_cast<MenuScreen*>(context);
+    tallyGameRecord(record, &screenState->tally);
+    screenState->games.push_back(record);
+}
+
+// One read of the records for the level page, the records pages and the list of games. A
+// missing or unreadable file shows no games.
+void readRecords() {
+    screen.tally = RecordTally{};
+    screen.games.clear();
+    if (!readGameRecords(dataHomeFileForReading(kRecordsFile).c_str(), keepGame, &screen,
+                         &screen.tally.skippedLines)) {
+        screen.tally = RecordTally{};
+        screen.games.clear();
+    }
+}
+
+int32_t recordedGamesPageCount() {
+    const int32_t count = int32_t(screen.games.size());
+    return count == 0 ? 1 : (count + kRecordedGamesPerPage - 1) / kRecordedGamesPerPage;
+}
+
+void showRecordedGames(int32_t page) {
+    screen.gamesPage = std::clamp(page, 0, recordedGamesPageCount() - 1);
+    rebuildPage(MainMenuPage::recordedGames, fillRecordedGamesPage);
+    showPage(MainMenuPage::recordedGames);
+}
+
+void showRecordFigures(int32_t kind) {
+    screen.figuresOf = kind;
+    rebuildPage(MainMenuPage::recordFigures, fillRecordFiguresPage);
+    showPage(MainMenuPage::recordFigures);
+}
+
+// Asked first, "no" being the answer of Return and Escape. The file is set aside, never
+// deleted; the pages then show what is left (nothing, unless the file could not be moved).
+void clearRecords(Menu* menu) {
+    if (!requestAsk(getText("recordsclearquestion"), getText("yes"), getText("no"))) return;
+    if (!setGameRecordsAside(dataHomeFileForReading(kRecordsFile).c_str()))
+        messageShow("recordsnotcleared");
+    const int32_t selected = menu->selected;
+    readRecords();
+    rebuildPage(MainMenuPage::level, fillLevelPage);
+    rebuildPage(MainMenuPage::records, fillRecordsPage);
+    pageMenu(MainMenuPage::records)->selected = selected;
+}
+
+void recordsPageHandler(Menu* menu, int32_t, int32_t action, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    switch (action) {
+        case recordsBack: showPage(MainMenuPage::main); break;
+        case recordsGames: showRecordedGames(0); break;
+        case recordsClear: clearRecords(menu); break;
+        default:
+            if (action >= 0 && action <= recordsTwoPlayers) showRecordFigures(action);
+            break;
+    }
+}
+
+void recordFiguresHandler(Menu*, int32_t, int32_t, MenuEvent event) {
+    if (event == MenuEvent::activate) showPage(MainMenuPage::records);
+}
+
+// A game's place in the list is its place from the newest. Choosing one is left for the
+// replay of recorded games: until the game screen can replay one, nothing happens.
+void recordedGamesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    switch (action) {
+        case gamesBack: showPage(MainMenuPage::records); break;
+        case gamesNextPage: showRecordedGames(screen.gamesPage + 1); break;
+        case gamesPreviousPage: showRecordedGames(screen.gamesPage - 1); break;
+        default: break;
     }
 }
 
@@ -295,11 +429,27 @@ void skinPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
 
 // ---- pages ----
 
-Menu* createPage(MenuAlign vAlign) {
-    return menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(screenWidth()),
-                       menuAreaHeight(screenHeight()), menuWobble(1),
-                       menuPanelColour(appSettings.introMenuBGColour), menuHAlign(menuAlignRight),
-                       menuVAlign(vAlign)});
+// The records pages hold lines of figures and games longer than a menu's items: in the
+// smaller font and at the bottom, under the title, they stay clear of it at 640 x 480.
+bool isRecordsPage(MainMenuPage page) {
+    return page == MainMenuPage::records || page == MainMenuPage::recordFigures ||
+           page == MainMenuPage::recordedGames;
+}
+
+const char* pageFont(MainMenuPage page) {
+    const char* small = appSettings.smallFontFile;
+    return isRecordsPage(page) && small ? small : appSettings.fontFile;
+}
+
+MenuAlign pageAlign(MainMenuPage page) {
+    const bool bottom = page == MainMenuPage::credits || isRecordsPage(page);
+    return bottom ? menuAlignBottom : menuAlignCentre;
+}
+
+Menu* createPage(MenuAlign vAlign, const char* font) {
+    return menuCreate({menuFont(font), menuAreaWidth(screenWidth()), menuAreaHeight(screenHeight()),
+                       menuWobble(1), menuPanelColour(appSettings.introMenuBGColour),
+                       menuHAlign(menuAlignRight), menuVAlign(vAlign)});
 }
 
 // Each addition is attempted; false when any failed.
@@ -342,6 +492,7 @@ bool fillMainPage(Menu* menu) {
     add.action("website", mainWebsite, normal);
     add.action("credits", mainCredits, normal);
     add.action("puzzles", mainPuzzles, normal);
+    add.action("records", mainRecords, normal);
     add.action("quit", mainQuit, appSettings.menuColourCancel);
     return add.ok();
 }
@@ -352,35 +503,127 @@ bool fillCreditsPage(Menu* menu) {
     return add.ok();
 }
 
-// A level's name, followed by the person's wins, losses and draws against it once a game
-// against it has ended.
-void levelItemText(int32_t level, const LevelTally& tally, char* text, size_t capacity) {
-    char key[16];
-    std::snprintf(key, sizeof key, "level%d", int(level));
-    const char* name = getText(key);
-    if (tally.wins + tally.losses + tally.draws == 0) {
-        std::snprintf(text, capacity, "%s", name);
-        return;
-    }
-    std::snprintf(text, capacity, "%s   %d%s %d%s %d%s", name, int(tally.wins),
-                  getText("scorewins"), int(tally.losses), getText("scorelosses"), int(tally.draws),
-                  getText("scoredraws"));
+// "5W 2L 1D": the person's wins, losses and draws, with " 1A" for the abandoned games where
+// asked.
+std::string scoreText(const LevelTally& tally, bool abandoned) {
+    std::string text = std::to_string(tally.wins) + getText("scorewins") + " " +
+                       std::to_string(tally.losses) + getText("scorelosses") + " " +
+                       std::to_string(tally.draws) + getText("scoredraws");
+    if (abandoned) text += " " + std::to_string(tally.abandoned) + getText("recordsabandonedmark");
+    return text;
+}
+
+// A level's name, followed by the person's score against it once a game against it has ended.
+std::string levelItemText(int32_t level, const LevelTally& tally) {
+    if (tally.wins + tally.losses + tally.draws == 0) return levelName(level);
+    return std::string(levelName(level)) + "   " + scoreText(tally, false);
 }
 
 // Built whenever the menu is entered, so the scores include the games just played.
 bool fillLevelPage(Menu* menu) {
-    RecordTally tally{};
-    // A missing or unreadable file shows the names alone.
-    if (!tallyGameRecords(dataHomeFileForReading(kRecordsFile).c_str(), &tally))
-        tally = RecordTally{};
     ItemAdder add(menu, levelPageHandler);
     add.heading("chooselevel");
-    char text[kLevelTextCapacity];
-    for (int32_t level = 0; level < levelCount; level++) {
-        levelItemText(level, tally.levels[level], text, sizeof text);
-        add.named(text, 0, appSettings.menuColourNormal);
-    }
+    for (int32_t level = 0; level < levelCount; level++)
+        add.named(levelItemText(level, screen.tally.levels[level]).c_str(), 0,
+                  appSettings.menuColourNormal);
     add.action("backtomenu", 0, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+// "Two players   P1 3 P2 2 1D 1A": each player's wins, the draws and the abandoned games.
+std::string twoPlayersItemText(const LevelTally& tally) {
+    return std::string(getText("twoplayers")) + "   " + getText("recordsplayer1") +
+           std::to_string(tally.wins) + " " + getText("recordsplayer2") +
+           std::to_string(tally.losses) + " " + std::to_string(tally.draws) +
+           getText("scoredraws") + " " + std::to_string(tally.abandoned) +
+           getText("recordsabandonedmark");
+}
+
+// Every level and the two-player games in one line each; choosing one shows all its figures.
+bool fillRecordsPage(Menu* menu) {
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    ItemAdder add(menu, recordsPageHandler);
+    add.heading("records");
+    for (int32_t level = 0; level < levelCount; level++) {
+        const std::string text =
+            std::string(levelName(level)) + "   " + scoreText(screen.tally.levels[level], true);
+        add.named(text.c_str(), level, normal);
+    }
+    add.named(twoPlayersItemText(screen.tally.twoPlayers).c_str(), recordsTwoPlayers, normal);
+    add.action("recordsgameslist", recordsGames, normal);
+    add.action("recordsclear", recordsClear, normal);
+    add.action("backtomenu", recordsBack, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+// One kind of game in full, a figure a line; the streaks are the person's, so two-player games
+// have none.
+bool fillRecordFiguresPage(Menu* menu) {
+    const bool twoPlayers = screen.figuresOf == recordsTwoPlayers;
+    const LevelTally& t =
+        twoPlayers ? screen.tally.twoPlayers : screen.tally.levels[screen.figuresOf];
+    struct Figure {
+        const char* key;
+        int32_t value;
+        bool persons;  // shown for games against the computer only
+    };
+    const Figure figures[] = {
+        {"recordsgames", t.games, false},
+        {twoPlayers ? "recordsplayer1wins" : "recordswins", t.wins, false},
+        {twoPlayers ? "recordsplayer2wins" : "recordslosses", t.losses, false},
+        {"recordsdraws", t.draws, false},
+        {"recordsabandoned", t.abandoned, false},
+        {"recordsstreak", t.currentStreak, true},
+        {"recordslongeststreak", t.longestStreak, true},
+        {"recordshints", t.hints, false},
+    };
+    ItemAdder add(menu, recordFiguresHandler);
+    add.headingText(twoPlayers ? getText("twoplayers") : levelName(screen.figuresOf));
+    for (const Figure& figure : figures)
+        if (!(figure.persons && twoPlayers))
+            add.headingText((getText(figure.key) + std::to_string(figure.value)).c_str());
+    add.action("backtorecords", 0, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+// The result from the person's side, or in a two-player game the winner.
+const char* resultKey(const GameRecord& game) {
+    const bool twoPlayers = game.kind == GameKind::twoPlayers;
+    switch (game.outcome) {
+        case GameOutcome::player1Wins: return twoPlayers ? "recordsplayer1won" : "recordswon";
+        case GameOutcome::player2Wins: return twoPlayers ? "recordsplayer2won" : "recordslost";
+        case GameOutcome::draw: return "recordsdrawn";
+        case GameOutcome::abandoned: break;
+    }
+    return "recordsquit";
+}
+
+// "2026-12-15 10:30   Expert   won   31 moves".
+std::string recordedGameText(const GameRecord& game) {
+    std::string date(game.date, 16);  // to the minute
+    date[10] = ' ';
+    const char* opponent =
+        game.kind == GameKind::twoPlayers ? getText("twoplayers") : levelName(game.level);
+    return date + "   " + opponent + "   " + getText(resultKey(game)) + "   " +
+           std::to_string(game.pegCount) + getText("recordsmoves");
+}
+
+bool fillRecordedGamesPage(Menu* menu) {
+    ItemAdder add(menu, recordedGamesHandler);
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    const int32_t page = screen.gamesPage, count = int32_t(screen.games.size());
+    std::string heading = getText("recordsgameslist");
+    if (recordedGamesPageCount() > 1)
+        heading += getText("puzzlepage") + std::to_string(page + 1) + "/" +
+                   std::to_string(recordedGamesPageCount());
+    add.headingText(heading.c_str());
+    if (count == 0) add.heading("recordsnogames");
+    const int32_t first = page * kRecordedGamesPerPage;
+    for (int32_t n = first; n < std::min(count, first + kRecordedGamesPerPage); n++)
+        add.named(recordedGameText(screen.games[size_t(count - 1 - n)]).c_str(), n, normal);
+    if (page > 0) add.action("puzzlepreviouspage", gamesPreviousPage, normal);
+    if (page + 1 < recordedGamesPageCount()) add.action("puzzlenextpage", gamesNextPage, normal);
+    add.action("backtorecords", gamesBack, appSettings.menuColourCancel);
     return add.ok();
 }
 
@@ -466,9 +709,11 @@ bool fillSkinPage(Menu* menu) {
 }
 
 bool createPages() {
+    readRecords();
+    screen.figuresOf = 0;
+    screen.gamesPage = 0;
     for (int32_t i = 0; i < mainMenuPageCount; i++) {
-        const bool credits = MainMenuPage(i) == MainMenuPage::credits;
-        screen.pages[i] = createPage(credits ? menuAlignBottom : menuAlignCentre);
+        screen.pages[i] = createPage(pageAlign(MainMenuPage(i)), pageFont(MainMenuPage(i)));
         if (!screen.pages[i]) return false;
     }
     bool ok = fillMainPage(pageMenu(MainMenuPage::main));
@@ -478,6 +723,9 @@ bool createPages() {
     ok = fillSkinPage(pageMenu(MainMenuPage::skin)) && ok;
     ok = fillPuzzleTiersPage(pageMenu(MainMenuPage::puzzleTiers)) && ok;
     ok = fillPuzzlesPage(pageMenu(MainMenuPage::puzzles)) && ok;
+    ok = fillRecordsPage(pageMenu(MainMenuPage::records)) && ok;
+    ok = fillRecordFiguresPage(pageMenu(MainMenuPage::recordFigures)) && ok;
+    ok = fillRecordedGamesPage(pageMenu(MainMenuPage::recordedGames)) && ok;
     return ok;
 }
 
@@ -525,6 +773,7 @@ bool mainMenuEnter() {
 ScreenId mainMenuUpdate() {
     requestSetColour(appSettings.requestBGColourMenu);
     menuUpdate(pageMenu(screen.page));
+    releaseRetiredPages();
     if (wasPressed(InputCode::escape)) {
         switch (screen.page) {
             case MainMenuPage::main: screen.wanted = ScreenId::quit; break;
@@ -534,6 +783,9 @@ ScreenId mainMenuUpdate() {
             case MainMenuPage::puzzleTiers: showPage(MainMenuPage::main); break;
             case MainMenuPage::skin: showPage(MainMenuPage::options); break;
             case MainMenuPage::puzzles: showPage(MainMenuPage::puzzleTiers); break;
+            case MainMenuPage::records: showPage(MainMenuPage::main); break;
+            case MainMenuPage::recordFigures:
+            case MainMenuPage::recordedGames: showPage(MainMenuPage::records); break;
         }
     }
     if (screen.page == MainMenuPage::credits) creditsUpdate();
@@ -559,11 +811,13 @@ void mainMenuLeave() {
     destroyDecoration();
     sliderFreeGraphics();
     releasePictures(&screen.pictures);
+    releaseRetiredPages();
     for (Menu*& page : screen.pages) {
         menuDestroy(page);
         page = nullptr;
     }
     screen.page = MainMenuPage::main;
+    screen.games = std::vector<GameRecord>();  // its memory too
 }
 
 void registerMainMenuScreen() {

@@ -1,6 +1,7 @@
 // The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
-// version label and seven menu pages on the right (main, credits, level, options, skin, the
-// puzzle tiers and a tier's puzzles). From here the player starts a game against the computer
+// version label and ten menu pages on the right (main, credits, level, options, skin, the
+// puzzle tiers, a tier's puzzles, the records, one kind of game's figures and the recorded
+// games). From here the player starts a game against the computer
 // or for two, plays a puzzle, changes the look, the volumes and full screen, opens the web
 // site, reads the credits or quits. Every page is built by mainMenuEnter and released by
 // mainMenuLeave; the logo's angle survives visits.
@@ -12,11 +13,25 @@
 struct Menu;
 
 // puzzleTiers lists the tiers and the puzzle of the day; puzzles one tier's puzzles, a page at
-// a time.
-enum class MainMenuPage : int32_t { main = 0, credits, level, options, skin, puzzleTiers, puzzles };
-constexpr int32_t mainMenuPageCount = 7;
-// Puzzles listed on one page of a tier.
+// a time. records sums up the person's games against each level and the two-player games;
+// recordFigures shows one of those in full; recordedGames lists the games, newest first, a
+// page at a time.
+enum class MainMenuPage : int32_t {
+    main = 0,
+    credits,
+    level,
+    options,
+    skin,
+    puzzleTiers,
+    puzzles,
+    records,
+    recordFigures,
+    recordedGames
+};
+constexpr int32_t mainMenuPageCount = 10;
+// Puzzles listed on one page of a tier, and recorded games on one page of the list.
 constexpr int32_t kPuzzlesPerPage = 8;
+constexpr int32_t kRecordedGamesPerPage = 8;
 
 bool mainMenuEnter();
 ScreenId mainMenuUpdate();

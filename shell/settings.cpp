@@ -140,19 +140,31 @@ bool loadSettingsFile() {
     return haveURL && s.visitURL;
 }
 
+const char* smallerFontKeyForWidth(int32_t windowWidth) {
+    if (windowWidth >= 1024) return fontKeyForWidth(800);
+    if (windowWidth >= 800) return fontKeyForWidth(640);
+    return fontKeyForWidth(400);
+}
+
 bool loadFontSetting() {
     KeyValueFile* file = kvLoad("settings.cfg");
     const char* fontFile = nullptr;
+    const char* smallFontFile = nullptr;
     bool found = kvGet(file, "", {bindString(fontKeyForWidth(appSettings.windowWidth), &fontFile)});
+    // Without its key the smaller font is the font itself.
+    if (!kvGet(file, "",
+               {bindString(smallerFontKeyForWidth(appSettings.windowWidth), &smallFontFile)}))
+        smallFontFile = fontFile;
     replaceText(&appSettings.fontFile, fontFile);
+    replaceText(&appSettings.smallFontFile, smallFontFile);
     kvRelease(file);
     return found && appSettings.fontFile;
 }
 
 void freeSettingsTexts() {
-    for (char** field :
-         {&appSettings.visitURL, &appSettings.fontFile, &appSettings.serveraddress,
-          &appSettings.localport, &appSettings.distantport, &appSettings.forcelang}) {
+    for (char** field : {&appSettings.visitURL, &appSettings.fontFile, &appSettings.smallFontFile,
+                         &appSettings.serveraddress, &appSettings.localport,
+                         &appSettings.distantport, &appSettings.forcelang}) {
         memoryRelease(*field);
         *field = nullptr;
     }

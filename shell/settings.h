@@ -33,6 +33,8 @@ struct AppSettings : AudioSettings {
     uint32_t masterbudgetms = 100;  // the master level's thinking time per move
     char* visitURL = nullptr;       // the web-site item's address; empty opens the shipped manual
     char* fontFile = nullptr;       // read from the font key chosen by window width
+    // The font one size smaller, for pages of long lines (the records and the games played).
+    char* smallFontFile = nullptr;
 
     // "pimbo.prefs"
     int32_t windowLeft = 0;
@@ -49,6 +51,8 @@ extern AppSettings appSettings;
 // The settings key naming the font file for a window width: "font400", "font640",
 // "font800" or "font1024".
 const char* fontKeyForWidth(int32_t windowWidth);
+// The key of the font one size smaller ("font400" has none smaller).
+const char* smallerFontKeyForWidth(int32_t windowWidth);
 
 // Reads "settings.cfg" into appSettings; false when it has no "visitURL".
 bool loadSettingsFile();

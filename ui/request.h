@@ -20,6 +20,9 @@ constexpr int32_t requestMaxOptions = 7;
 // request cannot be built. Texts are shown as they stand: callers localize them.
 int32_t requestShow(const char* message, const char* cancel,
                     std::initializer_list<const char*> options = {});
+// A question with a yes and a no button, no being selected at first: Return, like Escape,
+// answers no, so that a player who hurries loses nothing. True only for yes.
+bool requestAsk(const char* message, const char* yes, const char* no);
 // The panel colour of later requests; opaque mid grey until a screen sets one.
 void requestSetColour(ColourRGBA colour);
 ColourRGBA requestColour();
@@ -32,6 +35,9 @@ void messageShow(const char* key);
 // buttons lie; the caller destroys it. Null when the request cannot be built.
 Menu* requestBuildMenu(const char* message, const char* cancel,
                        std::initializer_list<const char*> options = {});
+
+// The menu requestAsk shows, with its no button selected; the caller destroys it.
+Menu* requestBuildQuestion(const char* message, const char* yes, const char* no);
 
 // Cuts text in place at each line break into at most maxLines lines; the rest is left out.
 // Returns the number of lines written to lines.

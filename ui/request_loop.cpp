@@ -125,9 +125,7 @@ void runUntilAnswered(Menu* menu, TextureHandle* picture) {
 }
 
 // False, showing nothing, when the request cannot be built (see showsAllItsText).
-bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
-                int32_t* answer) {
-    Menu* menu = requestBuildMenu(message, cancel, options);
+bool runMenu(Menu* menu, int32_t* answer) {
     if (!menu) return false;
     TextureHandle picture = freezeScreen();
     wasPressed(InputCode::activate);  // the press that opened the request does not answer it
@@ -139,6 +137,11 @@ bool runRequest(const char* message, const char* cancel, std::initializer_list<c
     menuDestroy(menu);
     *answer = run.result;
     return true;
+}
+
+bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
+                int32_t* answer) {
+    return runMenu(requestBuildMenu(message, cancel, options), answer);
 }
 
 }  // namespace
@@ -158,6 +161,17 @@ int32_t requestShow(const char* message, const char* cancel,
                     std::initializer_list<const char*> options) {
     int32_t answer = 0;
     return runRequest(message, cancel, options, &answer) ? answer : 0;
+}
+
+Menu* requestBuildQuestion(const char* message, const char* yes, const char* no) {
+    Menu* menu = requestBuildMenu(message, no, {yes});
+    if (menu) menu->selected = menuItemCount(menu) - 1;  // the cancel button, added last
+    return menu;
+}
+
+bool requestAsk(const char* message, const char* yes, const char* no) {
+    int32_t answer = 0;
+    return runMenu(requestBuildQuestion(message, yes, no), &answer) && answer == 1;
 }
 
 void messageShow(const char* key) {

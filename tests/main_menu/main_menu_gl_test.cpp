@@ -82,6 +82,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"website", true, 3, normal},
           {"credits", true, 6, normal},
           {"puzzles", true, 8, normal},
+          {"records", true, 9, normal},
           {"quit", true, 4, cancel}}},
         {MainMenuPage::credits, {{"backtomenu", true, 0, cancel}}},
         {MainMenuPage::level,
@@ -157,7 +158,13 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"one player", MainMenuPage::main, 0, MainMenuPage::level, ScreenId::mainMenu},
         {"options", MainMenuPage::main, 2, MainMenuPage::options, ScreenId::mainMenu},
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
-        {"quit", MainMenuPage::main, 6, MainMenuPage::main, ScreenId::quit},
+        {"quit", MainMenuPage::main, 7, MainMenuPage::main, ScreenId::quit},
+        {"records", MainMenuPage::main, 6, MainMenuPage::records, ScreenId::mainMenu},
+        {"records back", MainMenuPage::records, 10, MainMenuPage::main, ScreenId::mainMenu},
+        {"a level's figures", MainMenuPage::records, 3, MainMenuPage::recordFigures,
+         ScreenId::mainMenu},
+        {"the games", MainMenuPage::records, 8, MainMenuPage::recordedGames, ScreenId::mainMenu},
+        {"figures back", MainMenuPage::recordFigures, 9, MainMenuPage::records, ScreenId::mainMenu},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"options back", MainMenuPage::options, 8, MainMenuPage::main, ScreenId::mainMenu},
@@ -554,6 +561,183 @@ TEST_F(MainMenuLayout640, ThePuzzlePagesListTiersAndPagesInEveryLanguage) {
 }
 TEST_F(MainMenuLayout1024, ThePuzzlePagesListTiersAndPagesInEveryLanguage) {
     checkPuzzlePages<1024, 768>("1024x768");
+}
+
+// ---- the records pages in every language ----
+
+// Eleven games, oldest first, a minute apart: every result against the computer, with games
+// abandoned before and after the person's first sphere, and two-player games.
+const char* const kRecordedGames =
+    "2026-12-01T09:00:05 1p 0 1 aebfcgd win1 2\n"
+    "2026-12-01T09:01:05 1p 0 1 aebfcgmh win2 0\n"
+    "2026-12-01T09:02:05 1p 0 1 aebfcgd win1 0\n"
+    "2026-12-01T09:03:05 1p 0 1 aebfcgd win1 1\n"
+    "2026-12-01T09:04:05 1p 5 2 a quit 0\n"
+    "2026-12-01T09:05:05 1p 5 1 ab quit 0\n"
+    "2026-12-01T09:06:05 2p - 1 aebfcgd win1 0\n"
+    "2026-12-01T09:07:05 2p - 2 aebfcgd win2 3\n"
+    "damaged line\n"
+    "2026-12-01T09:08:05 1p 3 2 eafbgcmd win1 0\n"
+    "2026-12-01T09:09:05 1p 4 2 aebfcgd win2 0\n"
+    "2026-12-01T09:10:05 2p - 1 ab quit 0\n";
+
+// Checks that a page holds these texts, each inside the window and below the one above, and
+// keeps a picture of it.
+template <int32_t Width, int32_t Height>
+void checkPageTexts(const std::vector<std::string>& texts, const std::string& where) {
+    const Menu* menu = mainMenuPageMenu(mainMenuCurrentPage());
+    ASSERT_NE(menu, nullptr) << where;
+    ASSERT_EQ(menuItemCount(menu), int32_t(texts.size())) << where;
+    for (int32_t i = 0; i < menuItemCount(menu); i++) {
+        const MenuItem* item = menuItemAt(menu, i);
+        const std::string at = where + " item " + std::to_string(i);
+        ASSERT_NE(item->text, nullptr) << at;
+        EXPECT_EQ(item->text, texts[size_t(i)]) << at;
+        EXPECT_GE(item->x, 0) << at;
+        EXPECT_GE(item->y, 0) << at;
+        EXPECT_LE(item->x + item->width, Width) << at;
+        EXPECT_LE(item->y + item->height, Height) << at;
+        if (i > 0) {
+            const MenuItem* above = menuItemAt(menu, i - 1);
+            EXPECT_LE(above->y + above->height, item->y) << at << " meets the one above";
+        }
+    }
+    mainMenuDraw();
+    saveScreenshot("menu_records_" + where);
+}
+
+std::string text(const char* key) { return getText(key); }
+std::string figure(const char* key, int n) { return text(key) + std::to_string(n); }
+
+// The records page, the figures of a level and of the two-player games, and both pages of the
+// games, newest first, as the player reads them in each language.
+template <int32_t Width, int32_t Height>
+void checkRecordsPages(const char* size) {
+    ScratchDir dir("orbalon-records-pages");
+    ASSERT_TRUE(linkDataExcept(dir, kRecordsFile));
+    writeBytes(dir.path(kRecordsFile), kRecordedGames);
+    WorkingDirectory inside(dir.root());
+    // English last: the tests after these read its texts.
+    for (const char* language : {"francais", "deutsch", "english"}) {
+        skinsFree();
+        textTableFree();
+        ASSERT_TRUE(textTableLoad(language));
+        ASSERT_TRUE(skinsLoad());
+        const std::string where = std::string(size) + "_" + language;
+        const std::string w = text("scorewins"), l = text("scorelosses"), d = text("scoredraws"),
+                          a = text("recordsabandonedmark"), gap = "   ";
+        const auto score = [&](const char* level, int wins, int losses, int draws, int quit) {
+            return text(level) + gap + std::to_string(wins) + w + " " + std::to_string(losses) + l +
+                   " " + std::to_string(draws) + d + " " + std::to_string(quit) + a;
+        };
+        const auto game = [&](const char* date, const char* opponent, const char* result,
+                              int moves) {
+            return std::string(date) + gap + text(opponent) + gap + text(result) + gap +
+                   std::to_string(moves) + text("recordsmoves");
+        };
+        const std::string pageWord = text("puzzlepage");
+        const std::vector<std::string> records = {text("records"),
+                                                  score("level0", 3, 1, 0, 0),
+                                                  score("level1", 0, 0, 0, 0),
+                                                  score("level2", 0, 0, 0, 0),
+                                                  score("level3", 1, 0, 0, 0),
+                                                  score("level4", 0, 1, 0, 0),
+                                                  score("level5", 0, 0, 0, 1),
+                                                  text("twoplayers") + gap +
+                                                      text("recordsplayer1") + "1 " +
+                                                      text("recordsplayer2") + "1 0" + d + " 1" + a,
+                                                  text("recordsgameslist"),
+                                                  text("recordsclear"),
+                                                  text("backtomenu")};
+        const std::vector<std::string> beginner = {text("level0"),
+                                                   figure("recordsgames", 4),
+                                                   figure("recordswins", 3),
+                                                   figure("recordslosses", 1),
+                                                   figure("recordsdraws", 0),
+                                                   figure("recordsabandoned", 0),
+                                                   figure("recordsstreak", 2),
+                                                   figure("recordslongeststreak", 2),
+                                                   figure("recordshints", 3),
+                                                   text("backtorecords")};
+        const std::vector<std::string> twoPlayers = {text("twoplayers"),
+                                                     figure("recordsgames", 3),
+                                                     figure("recordsplayer1wins", 1),
+                                                     figure("recordsplayer2wins", 1),
+                                                     figure("recordsdraws", 0),
+                                                     figure("recordsabandoned", 1),
+                                                     figure("recordshints", 3),
+                                                     text("backtorecords")};
+        const std::vector<std::string> newest = {
+            text("recordsgameslist") + pageWord + "1/2",
+            game("2026-12-01 09:10", "twoplayers", "recordsquit", 2),
+            game("2026-12-01 09:09", "level4", "recordslost", 7),
+            game("2026-12-01 09:08", "level3", "recordswon", 8),
+            game("2026-12-01 09:07", "twoplayers", "recordsplayer2won", 7),
+            game("2026-12-01 09:06", "twoplayers", "recordsplayer1won", 7),
+            game("2026-12-01 09:05", "level5", "recordsquit", 2),
+            game("2026-12-01 09:04", "level5", "recordsquit", 1),
+            game("2026-12-01 09:03", "level0", "recordswon", 7),
+            text("puzzlenextpage"),
+            text("backtorecords")};
+        const std::vector<std::string> oldest = {
+            text("recordsgameslist") + pageWord + "2/2",
+            game("2026-12-01 09:02", "level0", "recordswon", 7),
+            game("2026-12-01 09:01", "level0", "recordslost", 8),
+            game("2026-12-01 09:00", "level0", "recordswon", 7),
+            text("puzzlepreviouspage"),
+            text("backtorecords")};
+
+        standIns = StandInCalls{};
+        ASSERT_TRUE(mainMenuEnter());
+        send(MainMenuPage::main, 6, MenuEvent::activate);
+        ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::records);
+        checkPageTexts<Width, Height>(records, "page_" + where);
+        send(MainMenuPage::records, 1, MenuEvent::activate);
+        ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::recordFigures);
+        checkPageTexts<Width, Height>(beginner, "beginner_" + where);
+        send(MainMenuPage::recordFigures, 9, MenuEvent::activate);
+        send(MainMenuPage::records, 7, MenuEvent::activate);
+        checkPageTexts<Width, Height>(twoPlayers, "two_players_" + where);
+        send(MainMenuPage::recordFigures, 7, MenuEvent::activate);
+        send(MainMenuPage::records, 8, MenuEvent::activate);
+        ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::recordedGames);
+        checkPageTexts<Width, Height>(newest, "games_page1_" + where);
+        send(MainMenuPage::recordedGames, 9, MenuEvent::activate);
+        checkPageTexts<Width, Height>(oldest, "games_page2_" + where);
+        send(MainMenuPage::recordedGames, 4, MenuEvent::activate);
+        checkPageTexts<Width, Height>(newest, "games_page1_again_" + where);
+        // Choosing a game starts nothing yet: the replay of recorded games is to come.
+        send(MainMenuPage::recordedGames, 1, MenuEvent::activate);
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu) << where;
+        EXPECT_EQ(standIns.setups, 0) << where;
+        send(MainMenuPage::recordedGames, 10, MenuEvent::activate);
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::records) << where;
+        mainMenuLeave();
+    }
+}
+
+TEST_F(MainMenuLayout640, TheRecordsPagesShowEveryFigureAndTheGamesNewestFirst) {
+    checkRecordsPages<640, 480>("640x480");
+}
+TEST_F(MainMenuLayout1024, TheRecordsPagesShowEveryFigureAndTheGamesNewestFirst) {
+    checkRecordsPages<1024, 768>("1024x768");
+}
+
+// Without a records file the pages show no games, and the list says so.
+TEST_F(MainMenuLayout640, WithoutRecordsThePagesShowNoGames) {
+    ScratchDir dir("orbalon-no-records");
+    ASSERT_TRUE(linkDataExcept(dir, kRecordsFile));
+    WorkingDirectory inside(dir.root());
+    ASSERT_TRUE(mainMenuEnter());
+    const Menu* records = mainMenuPageMenu(MainMenuPage::records);
+    EXPECT_EQ(menuItemAt(records, 6)->text, text("level5") + "   0" + text("scorewins") + " 0" +
+                                                text("scorelosses") + " 0" + text("scoredraws") +
+                                                " 0" + text("recordsabandonedmark"));
+    send(MainMenuPage::records, 8, MenuEvent::activate);
+    checkPageTexts<640, 480>(
+        {text("recordsgameslist"), text("recordsnogames"), text("backtorecords")},
+        "no_games_640x480_english");
+    mainMenuLeave();
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST(GameRecords, TheTallyCountsThePersonsResultsPerLevel) {
     EXPECT_EQ(tally.levels[5].losses, 2);
     EXPECT_EQ(tally.levels[0].draws, 1);
     EXPECT_EQ(tally.levels[0].abandoned, 1);
-    EXPECT_EQ(tally.twoPlayerGames, 1);
+    EXPECT_EQ(tally.twoPlayers.games, 1);
     EXPECT_EQ(tally.skippedLines, 1);
     for (int32_t level = 1; level <= 4; ++level) {
         const LevelTally& t = tally.levels[level];
@@ -211,9 +211,9 @@ TEST(GameRecords, AMissingFileOrFolderIsReportedNotFatal) {
     ScratchDir dir;
     const GameRecord game = makeRecord(GameKind::onePlayer, 1, 1, "", GameOutcome::abandoned, 0);
     RecordTally tally{};
-    tally.twoPlayerGames = 7;
+    tally.twoPlayers.games = 7;
     EXPECT_FALSE(tallyGameRecords(dir.path("none.txt").c_str(), &tally));
-    EXPECT_EQ(tally.twoPlayerGames, 0);
+    EXPECT_EQ(tally.twoPlayers.games, 0);
     EXPECT_FALSE(appendGameRecord(dir.path("no/such/folder.txt").c_str(), game));
     EXPECT_TRUE(appendGameRecord(dir.path("new.txt").c_str(), game));
     EXPECT_EQ(readBytes(dir.path("new.txt")), formatted(game));
@@ -282,6 +282,149 @@ TEST(GameRecords, ALongFileCountsItsNewestGames) {
         EXPECT_EQ(tally.levels[4].wins, 1) << c.name << ": the newest game";
         EXPECT_EQ(tally.levels[3].abandoned, int32_t(fitting)) << c.name;
         EXPECT_EQ(tally.skippedLines, c.skipped) << c.name;
+    }
+}
+
+// ---- the statistics of the Records page ----
+
+// A records file with every kind of line the game writes, one-player games at each level with
+// every result and either side beginning, two-player games, games abandoned before and after
+// the person's first sphere, a line ended as another system ends lines, and damaged lines
+// between them, counted as the page shows them.
+TEST(GameRecordStatistics, AFileOfEveryKindOfLineGivesThePagesFigures) {
+    const std::string drawn = drawnGameLetters();
+    const std::string d = "2026-12-15T10:30:05 ";
+    const std::string lines =
+        d + "1p 0 1 aebfcgd win1 2\n" + d + "1p 0 2 eafbgcmd win1 0\n" + d + "1p 0 1 " + drawn +
+        " draw 0\n" + "not a record\n" + d + "1p 0 1 aebfcgd win1 1\n" + d + "1p 0 1 ab quit 0\n" +
+        d + "1p 0 2 a quit 0\n" + d + "1p 0 1 aebfcgmh win2 0\n" +
+        // level 1: a loss with the computer beginning, then three wins
+        d + "1p 1 2 aebfcgd win2 0\n" + d + "1p 1 2 eafbgcmd win1 0\n" + d +
+        "1p 1 1 aebfcgd win2 0\n" +  // damaged: those moves win for player 1
+        d + "1p 1 1 aebfcgd win1 0\n" + d + "1p 1 1 aebfcgd win1 0\n" +
+        // level 3: abandoned after the person's sphere, then a win on a CR LF line
+        d + "1p 3 1 ab quit 0\n" + d + "1p 3 1 aebfcgd win1 0\r\n" + d +
+        "1p 6 1 aebfcgd win1 0\n" +  // damaged: no level 6
+        d + "1p 4 2 " + drawn + " draw 4\n" +
+        // the master: an abandoned game with the computer's sphere alone ends no streak
+        d + "1p 5 1 aebfcgd win1 0\n" + d + "1p 5 1 aebfcgd win1 0\n" + d + "1p 5 2 e quit 0\n" +
+        d + "1p 5 1 aebfcgd win1 0 extra\n" + std::string(300, 'x') + "\n" + d +
+        "1p 5 1 aebfcgd win1 0\n" +
+        // two people: player 1's and player 2's wins, a draw, an abandoned game with one sphere
+        d + "2p - 1 aebfcgd win1 0\n" + d + "2p - 1 aebfcgmh win2 0\n" + d + "2p - 2 " + drawn +
+        " draw 0\n" + d + "2p - 1 a quit 0\n" + d + "2p - 2 aebfcgd win2 1\n" + d +
+        "1p 2 1 aeb";  // cut short while written
+    ScratchDir dir;
+    writeBytes(dir.path(kRecordsFile), lines);
+    RecordTally tally{};
+    ASSERT_TRUE(tallyGameRecords(dir.path(kRecordsFile).c_str(), &tally));
+    struct Row {
+        const char* kind;
+        LevelTally want;  // games, wins, losses, draws, abandoned, current, longest, hints
+    };
+    const Row rows[] = {
+        {"level 0", {6, 3, 1, 1, 1, 0, 2, 3}},     {"level 1", {4, 3, 1, 0, 0, 3, 3, 0}},
+        {"level 2", {0, 0, 0, 0, 0, 0, 0, 0}},     {"level 3", {2, 1, 0, 0, 1, 1, 1, 0}},
+        {"level 4", {1, 0, 0, 1, 0, 0, 0, 4}},     {"level 5", {3, 3, 0, 0, 0, 3, 3, 0}},
+        {"two players", {5, 1, 2, 1, 1, 0, 1, 1}},
+    };
+    for (int32_t i = 0; i <= kRecordedLevelCount; ++i) {
+        const LevelTally& got = i < kRecordedLevelCount ? tally.levels[i] : tally.twoPlayers;
+        const LevelTally& want = rows[i].want;
+        const char* kind = rows[i].kind;
+        EXPECT_EQ(got.games, want.games) << kind;
+        EXPECT_EQ(got.wins, want.wins) << kind;
+        EXPECT_EQ(got.losses, want.losses) << kind;
+        EXPECT_EQ(got.draws, want.draws) << kind;
+        EXPECT_EQ(got.abandoned, want.abandoned) << kind;
+        EXPECT_EQ(got.currentStreak, want.currentStreak) << kind;
+        EXPECT_EQ(got.longestStreak, want.longestStreak) << kind;
+        EXPECT_EQ(got.hints, want.hints) << kind;
+    }
+    EXPECT_EQ(tally.skippedLines, 6);
+}
+
+// Streaks over results in the order played: W a win, L a loss, D a draw, A a game abandoned
+// after the person's first sphere, a one abandoned before it.
+TEST(GameRecordStatistics, AWinningStreakEndsAtALossADrawOrAnAbandonedGame) {
+    const std::string drawn = drawnGameLetters();
+    struct Case {
+        const char* results;
+        int32_t current, longest;
+    };
+    const Case cases[] = {
+        {"", 0, 0},      {"W", 1, 1},     {"WWW", 3, 3},      {"WWLW", 1, 2},
+        {"WWDWW", 2, 2}, {"WWAW", 1, 2},  {"WWaW", 3, 3},     {"WWWLWWD", 0, 3},
+        {"LDAa", 0, 0},  {"aWaWa", 2, 2}, {"WLWWWAWW", 2, 3},
+    };
+    for (const Case& c : cases) {
+        RecordTally tally{};
+        for (const char* r = c.results; *r; ++r) {
+            GameRecord game{};
+            switch (*r) {
+                case 'W':
+                    game = makeRecord(GameKind::onePlayer, 2, 1, kQuickWin,
+                                      GameOutcome::player1Wins, 0);
+                    break;
+                case 'L':
+                    game = makeRecord(GameKind::onePlayer, 2, 2, kQuickWin,
+                                      GameOutcome::player2Wins, 0);
+                    break;
+                case 'D':
+                    game =
+                        makeRecord(GameKind::onePlayer, 2, 1, drawn.c_str(), GameOutcome::draw, 0);
+                    break;
+                case 'A':
+                    game = makeRecord(GameKind::onePlayer, 2, 2, "ab", GameOutcome::abandoned, 0);
+                    break;
+                default:
+                    game = makeRecord(GameKind::onePlayer, 2, 2, "a", GameOutcome::abandoned, 0);
+            }
+            tallyGameRecord(game, &tally);
+        }
+        EXPECT_EQ(tally.levels[2].currentStreak, c.current) << c.results;
+        EXPECT_EQ(tally.levels[2].longestStreak, c.longest) << c.results;
+    }
+}
+
+// Clearing the records sets the file aside, replacing an older file set aside, and loses
+// nothing: a file that cannot be set aside stays where it is, and no file is nothing to do.
+TEST(GameRecordStatistics, ClearingSetsTheFileAsideAndNeverDeletesIt) {
+    const std::string games = "2026-12-15T10:30:05 1p 0 1 aebfcgd win1 0\n";
+    struct Case {
+        const char* name;
+        bool file;
+        const char* older;  // the .old before: null none, "/" a folder that holds a file
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"a first clearing", true, nullptr, true},
+        {"an older file set aside", true, "older games\n", true},
+        {"no records yet", false, "older games\n", true},
+        {"a folder in the way", true, "/", false},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.path(kRecordsFile), aside = path + ".old";
+        if (c.file) writeBytes(path, games);
+        if (c.older && std::string(c.older) == "/") {
+            ASSERT_EQ(mkdir(aside.c_str(), 0755), 0);
+            writeBytes(aside + "/kept", "kept");
+        } else if (c.older) {
+            writeBytes(aside, c.older);
+        }
+        EXPECT_EQ(setGameRecordsAside(path.c_str()), c.cleared) << c.name;
+        struct stat info;
+        if (!c.file) {
+            EXPECT_NE(stat(path.c_str(), &info), 0) << c.name;
+            EXPECT_EQ(readBytes(aside), c.older) << c.name << ": the older file stays";
+        } else if (c.cleared) {
+            EXPECT_NE(stat(path.c_str(), &info), 0) << c.name;
+            EXPECT_EQ(readBytes(aside), games) << c.name;
+        } else {
+            EXPECT_EQ(readBytes(path), games) << c.name;
+            EXPECT_EQ(readBytes(aside + "/kept"), "kept") << c.name;
+        }
     }
 }
 

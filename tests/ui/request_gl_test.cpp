@@ -111,6 +111,32 @@ TEST_F(RequestWindowTest, KeysPickTheAnswer) {
     }
 }
 
+// A question that would lose something answers no unless the player goes to yes: Return on
+// the button selected at first, and Escape, say no.
+TEST_F(RequestWindowTest, AQuestionAnswersNoUnlessYesIsChosen) {
+    Menu* menu = requestBuildQuestion("Clear the records?", "Yes", "No");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menuItemAt(menu, menu->selected), nullptr);
+    EXPECT_STREQ(menuItemAt(menu, menu->selected)->text, "No");
+    menuDestroy(menu);
+    struct {
+        const char* name;
+        std::string keys;
+        bool yes;
+    } cases[] = {
+        {"Return at once", keys({"Return"}), false},
+        {"Escape", keys({"Escape"}), false},
+        {"up to yes", keys({"Up", "Return"}), true},
+        {"up to yes, then Escape", keys({"Up", "Escape"}), false},
+        {"down wraps past the message to yes", keys({"Down", "Return"}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xdotoolLater(c.keys);
+        EXPECT_EQ(requestAsk("Clear the records?", "Yes", "No"), c.yes);
+    }
+}
+
 TEST_F(RequestWindowTest, TheKeyThatOpenedTheRequestDoesNotAnswerIt) {
     holdDown("keydown Return", InputCode::activate);
     xdotoolLater("keyup Return sleep 0.3 " + keys({"Escape"}));
