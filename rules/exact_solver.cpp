@@ -25,10 +25,6 @@ constexpr int32_t kTableBits = 23;
 constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
 constexpr uint64_t kFirstLayer = 0xFFFFull;
 
-// Positions with at least this many cells to go are filed under their canonical spheres (see
-// tableKey); nearer the end, where the search is cheap, the plain spheres save the work.
-constexpr int32_t kCanonicalReach = 8;
-
 // Cut-off history stays below the weight of one threat made.
 constexpr int32_t kMostHistory = 1 << 19;
 
@@ -51,6 +47,7 @@ static_assert(sizeof(TableEntry) == 24);
 // The lines through each cell as masks, and the lines each cell lies on as a 76-bit set.
 struct Lines {
     uint64_t through[kCellCount][kMaxLinesPerCell];
+    int32_t index[kCellCount][kMaxLinesPerCell];
     int32_t count[kCellCount];
     uint64_t cellLineSet[kCellCount][2];
 };
@@ -63,16 +60,17 @@ Lines buildLines() {
         for (int32_t i = 0; i < l.count[cell]; ++i) {
             const int32_t line = masks.cellLines[cell][i];
             l.through[cell][i] = masks.line[line];
+            l.index[cell][i] = line;
             l.cellLineSet[cell][line >> 6] |= uint64_t{1} << (line & 63);
         }
     }
     return l;
 }
 
-const Lines& lines() {
-    static const Lines table = buildLines();
-    return table;
-}
+// Built before the first search (a function-local table would be checked at every use).
+const Lines kLines = buildLines();
+
+const Lines& lines() { return kLines; }
 
 // Solved positions. Forgetting them all moves on to a new generation instead of clearing
 // hundreds of megabytes; entries of another generation count as empty.
@@ -130,13 +128,34 @@ uint64_t tableIndex(uint64_t a, uint64_t b, int32_t side) {
 }
 
 // The position during the search, changed move by move: each side's spheres, the empty cells
-// where a sphere would complete a line for it (playable or not), and the lines still free of
-// the other side's spheres, which it could yet complete (76 bits in two words).
+// where a sphere would complete a line for it (playable or not), the lines still free of the
+// other side's spheres, which it could yet complete, and the lines holding two or more of its
+// spheres (76 bits in two words each). A sphere whose colour decides no line (every line
+// through it holds both colours without it) is indifferent: spheres only ever join that set.
 struct Position {
     uint64_t stones[2];
     uint64_t threats[2];
     uint64_t live[2][2];
+    uint64_t crowded[2][2];
+    uint64_t indifferent;
 };
+
+// Whether side's sphere in cell decides no line: each line through it is closed to side (holds
+// the other colour) and holds another sphere of side.
+bool decidesNoLine(const Position& p, int32_t side, int32_t cell) {
+    const Lines& l = lines();
+    const uint64_t low = p.live[side][0] | ~p.crowded[side][0];
+    const uint64_t high = p.live[side][1] | ~p.crowded[side][1];
+    return ((l.cellLineSet[cell][0] & low) | (l.cellLineSet[cell][1] & high)) == 0;
+}
+
+// Adds the spheres among candidates that now decide no line.
+void markIndifferent(Position& p, uint64_t candidates) {
+    for (uint64_t c = candidates & ~p.indifferent; c; c &= c - 1) {
+        const int32_t cell = std::countr_zero(c);
+        if (decidesNoLine(p, (p.stones[0] & bit(cell)) ? 0 : 1, cell)) p.indifferent |= bit(cell);
+    }
+}
 
 Position positionFromStones(const uint64_t stones[2]) {
     Position p{};
@@ -146,11 +165,38 @@ Position positionFromStones(const uint64_t stones[2]) {
     const LineMasks& masks = lineMasks();
     for (int32_t side = 0; side < 2; ++side) {
         p.threats[side] = winningCells(stones[side], empty);
-        for (int32_t line = 0; line < kLineCount; ++line)
-            if ((masks.line[line] & stones[1 - side]) == 0)
-                p.live[side][line >> 6] |= uint64_t{1} << (line & 63);
+        for (int32_t line = 0; line < kLineCount; ++line) {
+            const uint64_t lineBit = uint64_t{1} << (line & 63);
+            if ((masks.line[line] & stones[1 - side]) == 0) p.live[side][line >> 6] |= lineBit;
+            if (hasTwoOrMore(masks.line[line] & stones[side]))
+                p.crowded[side][line >> 6] |= lineBit;
+        }
     }
+    markIndifferent(p, stones[0] | stones[1]);
     return p;
+}
+
+// After side's sphere in cell: the spheres on lines through it that may have stopped deciding
+// any line, where a line now holds two of side's or got its first of side's against two of
+// the other's, with the new sphere itself.
+void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t newlyCrowded[2],
+                       const uint64_t newlyClosed[2]) {
+    const Lines& l = lines();
+    const int32_t other = 1 - side;
+    const uint64_t lostMine[2] = {newlyCrowded[0] & ~p.live[side][0],
+                                  newlyCrowded[1] & ~p.live[side][1]};
+    const uint64_t lostTheirs[2] = {newlyClosed[0] & p.crowded[other][0],
+                                    newlyClosed[1] & p.crowded[other][1]};
+    uint64_t candidates = bit(cell);
+    if (lostMine[0] | lostMine[1] | lostTheirs[0] | lostTheirs[1]) {
+        for (int32_t i = 0; i < l.count[cell]; ++i) {
+            const int32_t line = l.index[cell][i];
+            const uint64_t lineBit = uint64_t{1} << (line & 63);
+            if (lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
+            if (lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
+        }
+    }
+    markIndifferent(p, candidates);
 }
 
 // Drops side's sphere into cell, which completes no line.
@@ -161,8 +207,15 @@ void playCell(Position& p, int32_t side, int32_t cell) {
     p.threats[other] &= ~bit(cell);
     p.threats[side] = (p.threats[side] | threatsThrough(p.stones[side], p.stones[other], cell)) &
                       ~(p.stones[0] | p.stones[1]);
-    p.live[other][0] &= ~l.cellLineSet[cell][0];
-    p.live[other][1] &= ~l.cellLineSet[cell][1];
+    uint64_t newlyCrowded[2], newlyClosed[2];
+    for (int32_t word = 0; word < 2; ++word) {
+        const uint64_t through = l.cellLineSet[cell][word];
+        newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
+        newlyClosed[word] = through & p.live[other][word];
+        p.crowded[side][word] |= newlyCrowded[word];
+        p.live[other][word] &= ~through;
+    }
+    updateIndifferent(p, side, cell, newlyCrowded, newlyClosed);
 }
 
 bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
@@ -268,26 +321,14 @@ bool entryServes(const TableEntry& e, int32_t remaining, int32_t score) {
     return false;
 }
 
-// The spheres as the table files them. A sphere whose colour decides no line (each line through
-// it holds both colours without it) is filed as player 1's: positions that differ only in such
-// colours have the same future.
+// The spheres as the table files them. An indifferent sphere is filed as player 1's: positions
+// that differ only in such colours have the same future.
 struct TableKey {
     uint64_t stones[2];
 };
 
 TableKey tableKey(const Position& p) {
-    uint64_t decisive = 0;
-    for (const uint64_t mask : lineMasks().line) {
-        const uint64_t a = mask & p.stones[0], b = mask & p.stones[1];
-        if (!a || !b) {
-            decisive |= mask;
-            continue;
-        }
-        if (!hasTwoOrMore(a)) decisive |= a;
-        if (!hasTwoOrMore(b)) decisive |= b;
-    }
-    const uint64_t indifferent = (p.stones[0] | p.stones[1]) & ~decisive;
-    return TableKey{{p.stones[0] | indifferent, p.stones[1] & ~indifferent}};
+    return TableKey{{p.stones[0] | p.indifferent, p.stones[1] & ~p.indifferent}};
 }
 
 bool isLive(const TableEntry& e) { return e.generation == gTable.generation; }
@@ -395,8 +436,7 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     if (!moves) return -(kWin - (ply + 2));
 
     const int32_t remaining = std::min(s.horizon - ply, empty);
-    const TableKey key =
-        remaining >= kCanonicalReach ? tableKey(p) : TableKey{{p.stones[0], p.stones[1]}};
+    const TableKey key = tableKey(p);
     TableEntry* slot = &gTable.entries[tableIndex(key.stones[0], key.stones[1], side)];
     int32_t tablePeg = -1;
     if (const TableEntry* entry = findEntry(slot, key, side)) {
