@@ -243,6 +243,12 @@ uint64_t withoutRepeatedPasses(const Position& p, uint64_t moves) {
     return moves;
 }
 
+uint64_t playableCells(uint64_t filled) {
+    // The lowest empty cell of each peg: an empty cell whose cell below is filled, or height 0.
+    const uint64_t supported = (filled << kPegCount) | kFirstLayer;
+    return supported & ~filled;
+}
+
 constexpr uint64_t kOddLayers = 0xFFFF0000FFFF0000ull;  // heights 1 and 3
 
 // Whether some line still open to side lies within its spheres and the given cells.
@@ -272,6 +278,20 @@ int32_t scoreUnderFollowUp(const Position& p, int32_t side, uint64_t playable, i
     return hasLineWithin(p, 1 - side, second) ? -(kWin - (ply + empty)) : 0;
 }
 
+// When exactly one peg has an odd number of empty cells, the side to move can drop on it and
+// then answer every sphere of the other side right above it, as above: the other side's best
+// against that follow-up, seen from the side to move, is a score the side to move can always
+// reach. -kInfinity when not exactly one peg is odd or the other side's line spoils it.
+int32_t scoreByEvening(const Position& p, int32_t side, uint64_t playable, int32_t ply,
+                       int32_t empty) {
+    const uint64_t odd = playable & kOddLayers;
+    if (!odd || hasTwoOrMore(odd)) return -kInfinity;
+    Position next = p;
+    playCell(next, side, std::countr_zero(odd));
+    const uint64_t nextPlayable = playableCells(next.stones[0] | next.stones[1]);
+    return -scoreUnderFollowUp(next, 1 - side, nextPlayable, ply + 1, empty - 1);
+}
+
 struct Search {
     Position position;
     int32_t horizon;
@@ -291,12 +311,6 @@ bool shouldAbort(Search& s) {
         if (s.timed && Clock::now() >= s.deadline) s.aborted = true;
     }
     return s.aborted;
-}
-
-uint64_t playableCells(uint64_t filled) {
-    // The lowest empty cell of each peg: an empty cell whose cell below is filled, or height 0.
-    const uint64_t supported = (filled << kPegCount) | kFirstLayer;
-    return supported & ~filled;
 }
 
 int32_t storeScore(int32_t score, int32_t ply) {
@@ -427,6 +441,12 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     else
         beta = std::min(beta, followedUp);
     if (alpha >= beta) return beta;
+    const int32_t evened = scoreByEvening(p, side, playable, ply, empty);
+    if (evened > 0 && ply + empty > s.horizon)
+        alpha = std::max(alpha, 0);
+    else
+        alpha = std::max(alpha, evened);
+    if (alpha >= beta) return alpha;
 
     // Only the block is worth trying when they threaten; a sphere right under one of their
     // winning cells loses at once.
