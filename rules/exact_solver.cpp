@@ -263,18 +263,41 @@ bool hasLineWithin(const Position& p, int32_t side, uint64_t cells) {
     return false;
 }
 
+// The cells strictly below the given ones on their pegs.
+uint64_t cellsBelow(uint64_t cells) {
+    return (cells >> kPegCount) | (cells >> 2 * kPegCount) | (cells >> 3 * kPegCount);
+}
+
+// Whether side, dropping only on its share of the empty cells while the other side answers
+// each sphere right above it, completes a line before the other side does: to fill a line,
+// side drops on every cell of its pegs up to the line's top cell there, and each answer right
+// above one of those (all but the last drop's) lands on the other side's share below that top.
+bool winsAgainstFollowUp(const Position& p, int32_t side, uint64_t share, uint64_t otherShare) {
+    const LineMasks& masks = lineMasks();
+    const uint64_t mine = p.stones[side] | share;
+    for (int32_t word = 0; word < 2; ++word)
+        for (uint64_t live = p.live[side][word]; live; live &= live - 1) {
+            const uint64_t mask = masks.line[64 * word + std::countr_zero(live)];
+            if (mask & ~mine) continue;
+            const uint64_t answered = cellsBelow(mask & ~p.stones[side]) & otherShare;
+            if (!hasLineWithin(p, 1 - side, answered)) return true;
+        }
+    return false;
+}
+
 // When every peg has an even number of empty cells, the side not to move can answer each
 // sphere by one right above it on the same peg, and so take the second and fourth empty cell
 // of every peg and leave the side to move the first and third. Then the side to move wins
-// only with a line of its own within its share; when it has none it cannot win, and when the
-// other side also has one within its share, the side to move loses by the time the board is
-// full. The best score of the side to move, or kInfinity when the pegs are not all even.
+// only by filling a line within its share before the other side fills one within the answers;
+// when it cannot it does not win, and when the other side also has a line within its share,
+// the side to move loses by the time the board is full. The best score of the side to move,
+// or kInfinity when the pegs are not all even.
 int32_t scoreUnderFollowUp(const Position& p, int32_t side, uint64_t playable, int32_t ply,
                            int32_t empty) {
     if (playable & kOddLayers) return kInfinity;
     const uint64_t first = playable | (playable << 2 * kPegCount);
-    if (hasLineWithin(p, side, first)) return kInfinity;
     const uint64_t second = (playable << kPegCount) | (playable << 3 * kPegCount);
+    if (winsAgainstFollowUp(p, side, first, second)) return kInfinity;
     return hasLineWithin(p, 1 - side, second) ? -(kWin - (ply + empty)) : 0;
 }
 

@@ -211,6 +211,20 @@ TEST(ExactSolver, PositionsWithEveryPegEvenMatchAPlainMinimax) {
         0);
 }
 
+// Every peg even, and the side to move has a line within its share of the empty cells, the
+// first and third of each peg. In the first two sets the other side, answering right above,
+// fills one of its own on the way to each, so the side to move still cannot win; in the last
+// the other side's lines only come later and the side to move wins or draws.
+TEST(ExactSolver, LinesSpoiledOnTheWayMatchAPlainMinimax) {
+    expectSeededPositionsMatchAMinimax({5536, 5778, 5782, 6424, 6551, 6679, 6780, 6857, 6941, 7221,
+                                        7392, 7404, 7636, 7708, 7899, 8004},
+                                       10, 0);
+    expectSeededPositionsMatchAMinimax({5093, 6600, 8744}, 12, 0);
+    EXPECT_EQ(
+        expectSeededPositionsMatchAMinimax({5317, 5390, 5522, 6179, 6471, 6513, 6542, 6747}, 10, 0),
+        7);
+}
+
 // One peg holds an odd number of empty cells: the side to move can drop on it and then answer
 // each sphere right above it. At 11 empty cells the side to move wins with the board's last
 // sphere (6088, 6158, 6303, 6362, 6376, 6384), sooner, or loses; at 9 each is drawn.
