@@ -25,6 +25,9 @@ constexpr int32_t kTableBits = 23;
 constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
 constexpr uint64_t kFirstLayer = 0xFFFFull;
 
+// Positions with at least this many plies to search look one drop ahead in the table first.
+constexpr int32_t kCutByTableReach = 10;
+
 // Cut-off history stays below the weight of one threat made.
 constexpr int32_t kMostHistory = 1 << 19;
 
@@ -428,6 +431,25 @@ int32_t orderMoves(const Position& p, int32_t side, uint64_t moves, uint64_t fil
 
 int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t beta);
 
+// The score of a move whose position the table already proves at least beta, or -kInfinity:
+// looking one drop ahead in the table before searching any move often ends a search that
+// would otherwise go deep on its first move before meeting a transposition of another.
+int32_t cutByTable(const Position& p, int32_t side, uint64_t moves, int32_t ply, int32_t remaining,
+                   int32_t beta) {
+    for (uint64_t m = moves; m; m &= m - 1) {
+        Position next = p;
+        playCell(next, side, std::countr_zero(m));
+        const TableKey key = tableKey(next);
+        const TableEntry* entry = findEntry(
+            &gTable.entries[tableIndex(key.stones[0], key.stones[1], 1 - side)], key, 1 - side);
+        if (!entry || entry->bound == kLowerBound) continue;
+        const int32_t replyScore = loadScore(entry->score, ply + 1);
+        if (-replyScore >= beta && entryServes(*entry, remaining - 1, replyScore))
+            return -replyScore;
+    }
+    return -kInfinity;
+}
+
 int32_t tryCell(Search& s, int32_t side, int32_t cell, int32_t ply, int32_t alpha, int32_t beta) {
     const Position saved = s.position;
     playCell(s.position, side, cell);
@@ -490,6 +512,10 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
             if (entry->bound == kUpperBound && score <= alpha) return score;
         }
         tablePeg = entry->peg;
+    }
+    if (remaining >= kCutByTableReach) {
+        const int32_t cut = cutByTable(p, side, moves, ply, remaining, beta);
+        if (cut >= beta) return cut;
     }
 
     int32_t order[kPegCount];
