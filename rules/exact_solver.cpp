@@ -28,6 +28,9 @@ constexpr uint64_t kFirstLayer = 0xFFFFull;
 // Positions with at least this many plies to search look one drop ahead in the table first.
 constexpr int32_t kCutByTableReach = 10;
 
+// The horizon of the first, shallow search for a win or a loss.
+constexpr int32_t kShortHorizon = 8;
+
 // Cut-off history stays below the weight of one threat made.
 constexpr int32_t kMostHistory = 1 << 19;
 
@@ -569,13 +572,27 @@ int32_t narrowScore(Search& s, int32_t side, int32_t ply, int32_t guess, int32_t
     return lower;
 }
 
+// A won score (a lower bound) or a lost one (an upper bound) when the position ends within a
+// few spheres, else 0: a short win found by a shallow search spares the full proof.
+int32_t winOrLossWithinShortHorizon(Search& s, int32_t side, int32_t ply) {
+    const int32_t fullHorizon = s.horizon;
+    const int32_t empty = std::popcount(~(s.position.stones[0] | s.position.stones[1]));
+    if (kShortHorizon >= std::min(fullHorizon - ply, empty)) return 0;
+    s.horizon = ply + kShortHorizon;
+    const int32_t score = negamax(s, side, ply, -1, 1);
+    s.horizon = fullHorizon;
+    return score;
+}
+
 // The exact score of the position with side to move at ply, known to lie between lower and
 // upper: first whether it is won, drawn or lost where the bounds leave that open (a window
 // around 0 is cheap to prove), then the distance within the known sign.
 int32_t solveScoreWithin(Search& s, int32_t side, int32_t ply, int32_t lower, int32_t upper) {
     if (lower <= 0 && upper >= 0 && lower < upper) {
         const int32_t below = lower < 0 ? -1 : 0, above = upper > 0 ? 1 : 0;
-        const int32_t sign = negamax(s, side, ply, below, above);
+        int32_t sign = winOrLossWithinShortHorizon(s, side, ply);
+        if (s.aborted) return 0;
+        if (sign == 0) sign = negamax(s, side, ply, below, above);
         if (s.aborted) return 0;
         if (sign > below && sign < above) return 0;
         if (sign >= above) lower = std::max(lower, sign);
