@@ -25,9 +25,11 @@ constexpr int32_t kTableBits = 23;
 constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
 constexpr uint64_t kFirstLayer = 0xFFFFull;
 
-// Positions with at least this many cells to go are filed under their canonical spheres (see
-// tableKey); nearer the end, where the search is cheap, the plain spheres save the work.
-constexpr int32_t kCanonicalReach = 8;
+// Positions with at least this many plies to search look one drop ahead in the table first.
+constexpr int32_t kCutByTableReach = 10;
+
+// The horizon of the first, shallow search for a win or a loss.
+constexpr int32_t kShortHorizon = 8;
 
 // Cut-off history stays below the weight of one threat made.
 constexpr int32_t kMostHistory = 1 << 19;
@@ -51,6 +53,7 @@ static_assert(sizeof(TableEntry) == 24);
 // The lines through each cell as masks, and the lines each cell lies on as a 76-bit set.
 struct Lines {
     uint64_t through[kCellCount][kMaxLinesPerCell];
+    int32_t index[kCellCount][kMaxLinesPerCell];
     int32_t count[kCellCount];
     uint64_t cellLineSet[kCellCount][2];
 };
@@ -63,16 +66,17 @@ Lines buildLines() {
         for (int32_t i = 0; i < l.count[cell]; ++i) {
             const int32_t line = masks.cellLines[cell][i];
             l.through[cell][i] = masks.line[line];
+            l.index[cell][i] = line;
             l.cellLineSet[cell][line >> 6] |= uint64_t{1} << (line & 63);
         }
     }
     return l;
 }
 
-const Lines& lines() {
-    static const Lines table = buildLines();
-    return table;
-}
+// Built before the first search (a function-local table would be checked at every use).
+const Lines kLines = buildLines();
+
+const Lines& lines() { return kLines; }
 
 // Solved positions. Forgetting them all moves on to a new generation instead of clearing
 // hundreds of megabytes; entries of another generation count as empty.
@@ -130,13 +134,34 @@ uint64_t tableIndex(uint64_t a, uint64_t b, int32_t side) {
 }
 
 // The position during the search, changed move by move: each side's spheres, the empty cells
-// where a sphere would complete a line for it (playable or not), and the lines still free of
-// the other side's spheres, which it could yet complete (76 bits in two words).
+// where a sphere would complete a line for it (playable or not), the lines still free of the
+// other side's spheres, which it could yet complete, and the lines holding two or more of its
+// spheres (76 bits in two words each). A sphere whose colour decides no line (every line
+// through it holds both colours without it) is indifferent: spheres only ever join that set.
 struct Position {
     uint64_t stones[2];
     uint64_t threats[2];
     uint64_t live[2][2];
+    uint64_t crowded[2][2];
+    uint64_t indifferent;
 };
+
+// Whether side's sphere in cell decides no line: each line through it is closed to side (holds
+// the other colour) and holds another sphere of side.
+bool decidesNoLine(const Position& p, int32_t side, int32_t cell) {
+    const Lines& l = lines();
+    const uint64_t low = p.live[side][0] | ~p.crowded[side][0];
+    const uint64_t high = p.live[side][1] | ~p.crowded[side][1];
+    return ((l.cellLineSet[cell][0] & low) | (l.cellLineSet[cell][1] & high)) == 0;
+}
+
+// Adds the spheres among candidates that now decide no line.
+void markIndifferent(Position& p, uint64_t candidates) {
+    for (uint64_t c = candidates & ~p.indifferent; c; c &= c - 1) {
+        const int32_t cell = std::countr_zero(c);
+        if (decidesNoLine(p, (p.stones[0] & bit(cell)) ? 0 : 1, cell)) p.indifferent |= bit(cell);
+    }
+}
 
 Position positionFromStones(const uint64_t stones[2]) {
     Position p{};
@@ -146,11 +171,38 @@ Position positionFromStones(const uint64_t stones[2]) {
     const LineMasks& masks = lineMasks();
     for (int32_t side = 0; side < 2; ++side) {
         p.threats[side] = winningCells(stones[side], empty);
-        for (int32_t line = 0; line < kLineCount; ++line)
-            if ((masks.line[line] & stones[1 - side]) == 0)
-                p.live[side][line >> 6] |= uint64_t{1} << (line & 63);
+        for (int32_t line = 0; line < kLineCount; ++line) {
+            const uint64_t lineBit = uint64_t{1} << (line & 63);
+            if ((masks.line[line] & stones[1 - side]) == 0) p.live[side][line >> 6] |= lineBit;
+            if (hasTwoOrMore(masks.line[line] & stones[side]))
+                p.crowded[side][line >> 6] |= lineBit;
+        }
     }
+    markIndifferent(p, stones[0] | stones[1]);
     return p;
+}
+
+// After side's sphere in cell: the spheres on lines through it that may have stopped deciding
+// any line, where a line now holds two of side's or got its first of side's against two of
+// the other's, with the new sphere itself.
+void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t newlyCrowded[2],
+                       const uint64_t newlyClosed[2]) {
+    const Lines& l = lines();
+    const int32_t other = 1 - side;
+    const uint64_t lostMine[2] = {newlyCrowded[0] & ~p.live[side][0],
+                                  newlyCrowded[1] & ~p.live[side][1]};
+    const uint64_t lostTheirs[2] = {newlyClosed[0] & p.crowded[other][0],
+                                    newlyClosed[1] & p.crowded[other][1]};
+    uint64_t candidates = bit(cell);
+    if (lostMine[0] | lostMine[1] | lostTheirs[0] | lostTheirs[1]) {
+        for (int32_t i = 0; i < l.count[cell]; ++i) {
+            const int32_t line = l.index[cell][i];
+            const uint64_t lineBit = uint64_t{1} << (line & 63);
+            if (lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
+            if (lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
+        }
+    }
+    markIndifferent(p, candidates);
 }
 
 // Drops side's sphere into cell, which completes no line.
@@ -161,8 +213,15 @@ void playCell(Position& p, int32_t side, int32_t cell) {
     p.threats[other] &= ~bit(cell);
     p.threats[side] = (p.threats[side] | threatsThrough(p.stones[side], p.stones[other], cell)) &
                       ~(p.stones[0] | p.stones[1]);
-    p.live[other][0] &= ~l.cellLineSet[cell][0];
-    p.live[other][1] &= ~l.cellLineSet[cell][1];
+    uint64_t newlyCrowded[2], newlyClosed[2];
+    for (int32_t word = 0; word < 2; ++word) {
+        const uint64_t through = l.cellLineSet[cell][word];
+        newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
+        newlyClosed[word] = through & p.live[other][word];
+        p.crowded[side][word] |= newlyCrowded[word];
+        p.live[other][word] &= ~through;
+    }
+    updateIndifferent(p, side, cell, newlyCrowded, newlyClosed);
 }
 
 bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
@@ -190,6 +249,12 @@ uint64_t withoutRepeatedPasses(const Position& p, uint64_t moves) {
     return moves;
 }
 
+uint64_t playableCells(uint64_t filled) {
+    // The lowest empty cell of each peg: an empty cell whose cell below is filled, or height 0.
+    const uint64_t supported = (filled << kPegCount) | kFirstLayer;
+    return supported & ~filled;
+}
+
 constexpr uint64_t kOddLayers = 0xFFFF0000FFFF0000ull;  // heights 1 and 3
 
 // Whether some line still open to side lies within its spheres and the given cells.
@@ -204,19 +269,56 @@ bool hasLineWithin(const Position& p, int32_t side, uint64_t cells) {
     return false;
 }
 
+// The cells strictly below the given ones on their pegs.
+uint64_t cellsBelow(uint64_t cells) {
+    return (cells >> kPegCount) | (cells >> 2 * kPegCount) | (cells >> 3 * kPegCount);
+}
+
+// Whether side, dropping only on its share of the empty cells while the other side answers
+// each sphere right above it, completes a line before the other side does: to fill a line,
+// side drops on every cell of its pegs up to the line's top cell there, and each answer right
+// above one of those (all but the last drop's) lands on the other side's share below that top.
+bool winsAgainstFollowUp(const Position& p, int32_t side, uint64_t share, uint64_t otherShare) {
+    const LineMasks& masks = lineMasks();
+    const uint64_t mine = p.stones[side] | share;
+    for (int32_t word = 0; word < 2; ++word)
+        for (uint64_t live = p.live[side][word]; live; live &= live - 1) {
+            const uint64_t mask = masks.line[64 * word + std::countr_zero(live)];
+            if (mask & ~mine) continue;
+            const uint64_t answered = cellsBelow(mask & ~p.stones[side]) & otherShare;
+            if (!hasLineWithin(p, 1 - side, answered)) return true;
+        }
+    return false;
+}
+
 // When every peg has an even number of empty cells, the side not to move can answer each
 // sphere by one right above it on the same peg, and so take the second and fourth empty cell
 // of every peg and leave the side to move the first and third. Then the side to move wins
-// only with a line of its own within its share; when it has none it cannot win, and when the
-// other side also has one within its share, the side to move loses by the time the board is
-// full. The best score of the side to move, or kInfinity when the pegs are not all even.
+// only by filling a line within its share before the other side fills one within the answers;
+// when it cannot it does not win, and when the other side also has a line within its share,
+// the side to move loses by the time the board is full. The best score of the side to move,
+// or kInfinity when the pegs are not all even.
 int32_t scoreUnderFollowUp(const Position& p, int32_t side, uint64_t playable, int32_t ply,
                            int32_t empty) {
     if (playable & kOddLayers) return kInfinity;
     const uint64_t first = playable | (playable << 2 * kPegCount);
-    if (hasLineWithin(p, side, first)) return kInfinity;
     const uint64_t second = (playable << kPegCount) | (playable << 3 * kPegCount);
+    if (winsAgainstFollowUp(p, side, first, second)) return kInfinity;
     return hasLineWithin(p, 1 - side, second) ? -(kWin - (ply + empty)) : 0;
+}
+
+// When exactly one peg has an odd number of empty cells, the side to move can drop on it and
+// then answer every sphere of the other side right above it, as above: the other side's best
+// against that follow-up, seen from the side to move, is a score the side to move can always
+// reach. -kInfinity when not exactly one peg is odd or the other side's line spoils it.
+int32_t scoreByEvening(const Position& p, int32_t side, uint64_t playable, int32_t ply,
+                       int32_t empty) {
+    const uint64_t odd = playable & kOddLayers;
+    if (!odd || hasTwoOrMore(odd)) return -kInfinity;
+    Position next = p;
+    playCell(next, side, std::countr_zero(odd));
+    const uint64_t nextPlayable = playableCells(next.stones[0] | next.stones[1]);
+    return -scoreUnderFollowUp(next, 1 - side, nextPlayable, ply + 1, empty - 1);
 }
 
 struct Search {
@@ -238,12 +340,6 @@ bool shouldAbort(Search& s) {
         if (s.timed && Clock::now() >= s.deadline) s.aborted = true;
     }
     return s.aborted;
-}
-
-uint64_t playableCells(uint64_t filled) {
-    // The lowest empty cell of each peg: an empty cell whose cell below is filled, or height 0.
-    const uint64_t supported = (filled << kPegCount) | kFirstLayer;
-    return supported & ~filled;
 }
 
 int32_t storeScore(int32_t score, int32_t ply) {
@@ -268,26 +364,14 @@ bool entryServes(const TableEntry& e, int32_t remaining, int32_t score) {
     return false;
 }
 
-// The spheres as the table files them. A sphere whose colour decides no line (each line through
-// it holds both colours without it) is filed as player 1's: positions that differ only in such
-// colours have the same future.
+// The spheres as the table files them. An indifferent sphere is filed as player 1's: positions
+// that differ only in such colours have the same future.
 struct TableKey {
     uint64_t stones[2];
 };
 
 TableKey tableKey(const Position& p) {
-    uint64_t decisive = 0;
-    for (const uint64_t mask : lineMasks().line) {
-        const uint64_t a = mask & p.stones[0], b = mask & p.stones[1];
-        if (!a || !b) {
-            decisive |= mask;
-            continue;
-        }
-        if (!hasTwoOrMore(a)) decisive |= a;
-        if (!hasTwoOrMore(b)) decisive |= b;
-    }
-    const uint64_t indifferent = (p.stones[0] | p.stones[1]) & ~decisive;
-    return TableKey{{p.stones[0] | indifferent, p.stones[1] & ~indifferent}};
+    return TableKey{{p.stones[0] | p.indifferent, p.stones[1] & ~p.indifferent}};
 }
 
 bool isLive(const TableEntry& e) { return e.generation == gTable.generation; }
@@ -350,6 +434,25 @@ int32_t orderMoves(const Position& p, int32_t side, uint64_t moves, uint64_t fil
 
 int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t beta);
 
+// The score of a move whose position the table already proves at least beta, or -kInfinity:
+// looking one drop ahead in the table before searching any move often ends a search that
+// would otherwise go deep on its first move before meeting a transposition of another.
+int32_t cutByTable(const Position& p, int32_t side, uint64_t moves, int32_t ply, int32_t remaining,
+                   int32_t beta) {
+    for (uint64_t m = moves; m; m &= m - 1) {
+        Position next = p;
+        playCell(next, side, std::countr_zero(m));
+        const TableKey key = tableKey(next);
+        const TableEntry* entry = findEntry(
+            &gTable.entries[tableIndex(key.stones[0], key.stones[1], 1 - side)], key, 1 - side);
+        if (!entry || entry->bound == kLowerBound) continue;
+        const int32_t replyScore = loadScore(entry->score, ply + 1);
+        if (-replyScore >= beta && entryServes(*entry, remaining - 1, replyScore))
+            return -replyScore;
+    }
+    return -kInfinity;
+}
+
 int32_t tryCell(Search& s, int32_t side, int32_t cell, int32_t ply, int32_t alpha, int32_t beta) {
     const Position saved = s.position;
     playCell(s.position, side, cell);
@@ -386,6 +489,12 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     else
         beta = std::min(beta, followedUp);
     if (alpha >= beta) return beta;
+    const int32_t evened = scoreByEvening(p, side, playable, ply, empty);
+    if (evened > 0 && ply + empty > s.horizon)
+        alpha = std::max(alpha, 0);
+    else
+        alpha = std::max(alpha, evened);
+    if (alpha >= beta) return alpha;
 
     // Only the block is worth trying when they threaten; a sphere right under one of their
     // winning cells loses at once.
@@ -395,8 +504,7 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     if (!moves) return -(kWin - (ply + 2));
 
     const int32_t remaining = std::min(s.horizon - ply, empty);
-    const TableKey key =
-        remaining >= kCanonicalReach ? tableKey(p) : TableKey{{p.stones[0], p.stones[1]}};
+    const TableKey key = tableKey(p);
     TableEntry* slot = &gTable.entries[tableIndex(key.stones[0], key.stones[1], side)];
     int32_t tablePeg = -1;
     if (const TableEntry* entry = findEntry(slot, key, side)) {
@@ -407,6 +515,10 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
             if (entry->bound == kUpperBound && score <= alpha) return score;
         }
         tablePeg = entry->peg;
+    }
+    if (remaining >= kCutByTableReach) {
+        const int32_t cut = cutByTable(p, side, moves, ply, remaining, beta);
+        if (cut >= beta) return cut;
     }
 
     int32_t order[kPegCount];
@@ -460,13 +572,27 @@ int32_t narrowScore(Search& s, int32_t side, int32_t ply, int32_t guess, int32_t
     return lower;
 }
 
+// A won score (a lower bound) or a lost one (an upper bound) when the position ends within a
+// few spheres, else 0: a short win found by a shallow search spares the full proof.
+int32_t winOrLossWithinShortHorizon(Search& s, int32_t side, int32_t ply) {
+    const int32_t fullHorizon = s.horizon;
+    const int32_t empty = std::popcount(~(s.position.stones[0] | s.position.stones[1]));
+    if (kShortHorizon >= std::min(fullHorizon - ply, empty)) return 0;
+    s.horizon = ply + kShortHorizon;
+    const int32_t score = negamax(s, side, ply, -1, 1);
+    s.horizon = fullHorizon;
+    return score;
+}
+
 // The exact score of the position with side to move at ply, known to lie between lower and
 // upper: first whether it is won, drawn or lost where the bounds leave that open (a window
 // around 0 is cheap to prove), then the distance within the known sign.
 int32_t solveScoreWithin(Search& s, int32_t side, int32_t ply, int32_t lower, int32_t upper) {
     if (lower <= 0 && upper >= 0 && lower < upper) {
         const int32_t below = lower < 0 ? -1 : 0, above = upper > 0 ? 1 : 0;
-        const int32_t sign = negamax(s, side, ply, below, above);
+        int32_t sign = winOrLossWithinShortHorizon(s, side, ply);
+        if (s.aborted) return 0;
+        if (sign == 0) sign = negamax(s, side, ply, below, above);
         if (s.aborted) return 0;
         if (sign > below && sign < above) return 0;
         if (sign >= above) lower = std::max(lower, sign);

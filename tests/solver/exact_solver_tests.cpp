@@ -135,30 +135,73 @@ TEST(ExactSolver, EveryMoveAndPositionMatchesAPlainMinimax) {
     EXPECT_GT(decided, static_cast<int32_t>(positions().size()) / 4);
 }
 
-// Every peg holds an even number of empty cells: the side not to move can answer each sphere
-// right above it, which bounds the value of the side to move without a search.
-bool pegsAllEven(const BoardState& board) {
-    for (int32_t peg = 0; peg < kPegCount; ++peg)
-        if (topHeight(&board, peg & 3, peg >> 2) % 2 != 0) return false;
-    return true;
+int32_t oddPegCount(const BoardState& board) {
+    int32_t odd = 0;
+    for (int32_t peg = 0; peg < kPegCount; ++peg) odd += topHeight(&board, peg & 3, peg >> 2) % 2;
+    return odd;
 }
 
-// Seeded games whose position at 10 empty cells has every peg even.
-constexpr uint32_t kEvenPegSeeds[] = {5026, 5115, 5158, 5169, 5171, 5256, 5263, 5279};
-
-TEST(ExactSolver, PositionsWithEveryPegEvenMatchAPlainMinimax) {
+// Solves the position of each seeded game at the given number of empty cells, and every peg of
+// it, from a cold table, and compares them with the plain minimax; the position must have the
+// given number of pegs with an odd number of empty cells. Returns how many are not drawn.
+int32_t expectSeededPositionsMatchAMinimax(const std::vector<uint32_t>& seeds, int32_t empty,
+                                           int32_t oddPegs) {
     Minimax minimax;
     int32_t decided = 0;
-    for (const uint32_t seed : kEvenPegSeeds) {
+    for (const uint32_t seed : seeds) {
         TestPosition p{};
-        ASSERT_TRUE(playSeededGame(seed, 10, &p)) << seed;
-        ASSERT_TRUE(pegsAllEven(p.board)) << describe(p);
+        EXPECT_TRUE(playSeededGame(seed, empty, &p)) << seed;
+        const std::string where = describe(p);
+        EXPECT_EQ(oddPegCount(p.board), oddPegs) << where;
         const SolvedPosition want = minimax.solve(p.board, p.player);
         solverClearMemory();
-        expectSame(solved(p.board, p.player), want, describe(p));
+        expectSame(solved(p.board, p.player), want, where);
         decided += want.value != SolvedValue::draw;
+        solverClearMemory();
+        SolvedMove moves[16];
+        const int32_t count = solveEveryMove(&p.board, p.player, {}, nullptr, moves, nullptr);
+        for (int32_t i = 0; i < count; ++i) {
+            BoardState next = p.board;
+            EXPECT_TRUE(drop(&next, p.player, moves[i].peg)) << where;
+            expectSame(moves[i].result, minimax.valueOfMove(next, p.player),
+                       where + " peg " + std::to_string(moves[i].peg));
+        }
     }
-    EXPECT_GT(decided, 0);
+    return decided;
+}
+
+// Every peg holds an even number of empty cells: the side not to move can answer each sphere
+// right above it, which bounds the value of the side to move without a search.
+TEST(ExactSolver, PositionsWithEveryPegEvenMatchAPlainMinimax) {
+    EXPECT_GT(
+        expectSeededPositionsMatchAMinimax({5026, 5115, 5158, 5169, 5171, 5256, 5263, 5279}, 10, 0),
+        0);
+}
+
+// Every peg even, and the side to move has a line within its share of the empty cells, the
+// first and third of each peg. In the first two sets the other side, answering right above,
+// fills one of its own on the way to each, so the side to move still cannot win; in the last
+// the other side's lines only come later and the side to move wins or draws.
+TEST(ExactSolver, LinesSpoiledOnTheWayMatchAPlainMinimax) {
+    expectSeededPositionsMatchAMinimax({5536, 5778, 5782, 6424, 6551, 6679, 6780, 6857, 6941, 7221,
+                                        7392, 7404, 7636, 7708, 7899, 8004},
+                                       10, 0);
+    expectSeededPositionsMatchAMinimax({5093, 6600, 8744}, 12, 0);
+    EXPECT_EQ(
+        expectSeededPositionsMatchAMinimax({5317, 5390, 5522, 6179, 6471, 6513, 6542, 6747}, 10, 0),
+        7);
+}
+
+// One peg holds an odd number of empty cells: the side to move can drop on it and then answer
+// each sphere right above it. At 11 empty cells the side to move wins with the board's last
+// sphere (6088, 6158, 6303, 6362, 6376, 6384), sooner, or loses; at 9 each is drawn.
+TEST(ExactSolver, PositionsWithOnePegOddMatchAPlainMinimax) {
+    EXPECT_EQ(expectSeededPositionsMatchAMinimax(
+                  {6009, 6088, 6101, 6132, 6158, 6160, 6234, 6303, 6362, 6376, 6384, 6415}, 11, 1),
+              12);
+    EXPECT_EQ(
+        expectSeededPositionsMatchAMinimax({6034, 6471, 6535, 6584, 6599, 6919, 6946, 6994}, 9, 1),
+        0);
 }
 
 TEST(ExactSolver, SymmetricImagesAndExchangedColoursHaveTheSameValue) {
