@@ -58,7 +58,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(openMenuTestWindow(640, 480));
         ASSERT_TRUE(mainMenuEnter());
-        spots.quit = centreOf(MainMenuPage::main, 6);
+        spots.quit = centreOf(MainMenuPage::main, mainMenuQuitIndex());
         spots.musicSlider = cornerOf(MainMenuPage::options, 4);
         spots.soundSlider = cornerOf(MainMenuPage::options, 6);
         mainMenuLeave();

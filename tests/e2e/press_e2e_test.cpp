@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(openMenuTestWindow(kWidth, kHeight));
         ASSERT_TRUE(mainMenuEnter());
         spots.twoPlayers = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 1));
-        spots.quit = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 6));
+        spots.quit =
+            centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), mainMenuQuitIndex()));
         mainMenuLeave();
         ASSERT_TRUE(initMeshList());
         setupGame(1, 0);

@@ -112,7 +112,7 @@ TEST_F(IntroSwitchTest, TheIntroEndingByItselfHandsOverToTheMenuWithoutAFreeze) 
 // Where the menu's "quit" item will be, learnt from a visit of the menu.
 void quitItemCentre(int32_t* x, int32_t* y) {
     ASSERT_TRUE(mainMenuEnter());
-    const MenuItem* quit = menuItemAt(mainMenuPageMenu(MainMenuPage::main), 6);
+    const MenuItem* quit = menuItemAt(mainMenuPageMenu(MainMenuPage::main), mainMenuQuitIndex());
     ASSERT_NE(quit, nullptr);
     *x = quit->x + quit->width / 2;
     *y = quit->y + quit->height / 2;

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include "foundation/text_table.h"
+#include "screens/main_menu.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/skins.h"
 #include "shell/video.h"
 #include "tests/support/scratch_dir.h"
+#include "ui/menu.h"
 #include "tools/datagen/common/image_file.h"
 
 bool openMenuTestWindow(int32_t width, int32_t height) {
@@ -50,6 +52,8 @@ float litShare(int32_t width, int32_t height) {
         }
     return all ? float(lit) / float(all) : 0.0f;
 }
+
+int32_t mainMenuQuitIndex() { return menuItemCount(mainMenuPageMenu(MainMenuPage::main)) - 1; }
 
 bool linkDataExcept(const ScratchDir& dir, const std::string& missing) {
     DIR* data = opendir(ORBALON_DATA_DIR);

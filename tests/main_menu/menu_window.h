@@ -27,5 +27,8 @@ void saveScreenshot(const std::string& name);
 class ScratchDir;
 bool linkDataExcept(const ScratchDir& dir, const std::string& missing);
 
+// Where "Quit" is on the main page: its last item, whatever pages are added above it.
+int32_t mainMenuQuitIndex();
+
 // Share of the window's pixels (sampled on a grid) that are not black.
 float litShare(int32_t width, int32_t height);
