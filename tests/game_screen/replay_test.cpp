@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,17 +39,6 @@ GameRecord makeRecord(const Recorded& r) {
     EXPECT_TRUE(recordOfPegs(r.pegs, r.firstPlayer, r.kind, r.level, r.finishWithWin, &record))
         << r.name;
     return record;
-}
-
-// The spheres and the moves that put them there; a take-back leaves its move's old entry in
-// the history behind the count.
-bool sameBoard(const BoardState& a, const BoardState& b) {
-    if (a.moveCount != b.moveCount ||
-        std::memcmp(a.occupancy, b.occupancy, sizeof a.occupancy) != 0)
-        return false;
-    for (int32_t i = 0; i < a.moveCount; i++)
-        if (a.history[i].x != b.history[i].x || a.history[i].y != b.history[i].y) return false;
-    return true;
 }
 
 class ReplayTest : public ::testing::Test {
@@ -89,7 +77,7 @@ TEST_F(ReplayTest, EveryStepForwardAndBackShowsThePositionTheRulesReplay) {
             EXPECT_FALSE(sceneLanded()) << "the sphere falls";
             settle();
             ASSERT_EQ(turnsReplayShown(), shown);
-            ASSERT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, shown))) << shown;
+            ASSERT_TRUE(samePosition(sceneBoard(), recordedPosition(record, shown))) << shown;
             EXPECT_EQ(fakePresentation().banner, replayBannerText(record, shown));
         }
         EXPECT_FALSE(turnsReplayStep(true)) << "nothing after the end";
@@ -99,7 +87,7 @@ TEST_F(ReplayTest, EveryStepForwardAndBackShowsThePositionTheRulesReplay) {
         for (int32_t shown = record.pegCount - 1; shown >= 0; shown--) {
             ASSERT_TRUE(turnsReplayStep(false));
             settle();
-            ASSERT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, shown))) << shown;
+            ASSERT_TRUE(samePosition(sceneBoard(), recordedPosition(record, shown))) << shown;
             EXPECT_EQ(fakePresentation().banner, replayBannerText(record, shown));
         }
         EXPECT_EQ(fakeScene().takeBacks, record.pegCount) << "each step back flies away";
@@ -115,18 +103,18 @@ TEST_F(ReplayTest, HomeAndEndShowTheStartAndTheEndAtOnce) {
     turnsReplayJump(true);
     EXPECT_TRUE(sceneLanded()) << "nothing falls";
     EXPECT_EQ(turnsReplayShown(), record.pegCount);
-    EXPECT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, record.pegCount)));
+    EXPECT_TRUE(samePosition(sceneBoard(), recordedPosition(record, record.pegCount)));
     EXPECT_EQ(fakeScene().halos, 1) << "the won line at once";
     EXPECT_EQ(fakePresentation().banner, replayBannerText(record, record.pegCount));
     ASSERT_TRUE(turnsReplayStep(false));
-    EXPECT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, record.pegCount - 1)));
+    EXPECT_TRUE(samePosition(sceneBoard(), recordedPosition(record, record.pegCount - 1)));
     turnsReplayJump(false);
     EXPECT_TRUE(sceneBoardEmpty());
     EXPECT_EQ(turnsReplayShown(), 0);
     EXPECT_EQ(fakeScene().takeBacks, 1) << "a jump flies nothing away";
     ASSERT_TRUE(turnsReplayStep(true));
     settle();
-    EXPECT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, 1)));
+    EXPECT_TRUE(samePosition(sceneBoard(), recordedPosition(record, 1)));
 }
 
 // Clicks on pegs, undo, hints and the computer's turn drop nothing, and leaving records
@@ -143,7 +131,7 @@ TEST_F(ReplayTest, NothingDropsAndNothingIsRecordedInAReplay) {
             EXPECT_FALSE(playFrame());
             EXPECT_EQ(fakeScene().lastPlayer, 0);
         }
-        EXPECT_TRUE(sameBoard(sceneBoard(), recordedPosition(record, shown)));
+        EXPECT_TRUE(samePosition(sceneBoard(), recordedPosition(record, shown)));
         EXPECT_FALSE(turnsUndo());
         EXPECT_FALSE(turnsAskHint());
         EXPECT_FALSE(turnsGameInProgress()) << "leaving asks nothing";
@@ -219,7 +207,7 @@ TEST_F(ReplayTest, PlayFromHereGoesOnWithTheNextSideAndRecordsTheWholeGame) {
         EXPECT_EQ(games[0].firstPlayer, c.shown > 0 ? record.firstPlayer : c.toMove);
         BoardState replayed;
         ASSERT_TRUE(replayGameRecord(games[0], &replayed));
-        EXPECT_TRUE(sameBoard(replayed, played));
+        EXPECT_TRUE(samePosition(replayed, played));
     }
 }
 

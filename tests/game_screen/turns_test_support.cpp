@@ -1,5 +1,6 @@
 #include "tests/game_screen/turns_test_support.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "game/board_scene.h"
@@ -84,4 +85,13 @@ BoardState recordedPosition(const GameRecord& record, int32_t shown) {
     clearBoard(&board);
     replayGameRecord(opening, &board);
     return board;
+}
+
+bool samePosition(const BoardState& a, const BoardState& b) {
+    if (a.moveCount != b.moveCount ||
+        std::memcmp(a.occupancy, b.occupancy, sizeof a.occupancy) != 0)
+        return false;
+    for (int32_t i = 0; i < a.moveCount; i++)
+        if (a.history[i].x != b.history[i].x || a.history[i].y != b.history[i].y) return false;
+    return true;
 }

@@ -28,3 +28,6 @@ bool recordOfPegs(const std::vector<int32_t>& pegs, int32_t firstPlayer, GameKin
 std::vector<int32_t> drawnGamePegs(int32_t count);
 // The position after the first shown moves of record, as the rules replay them.
 BoardState recordedPosition(const GameRecord& record, int32_t shown);
+// The same spheres, put there by the same moves; a take-back leaves its move's old entry in the
+// history behind the count, which this ignores.
+bool samePosition(const BoardState& a, const BoardState& b);
