@@ -275,10 +275,13 @@ protected:
         ASSERT_TRUE(setLevel(level));
         setupGame(1, computerPlayer);
         setLevelCaption(computerPlayer ? "Level: the longest name a level has" : nullptr);
+        enterSetUp();
+    }
+    // Enters what was set up, the pointer resting over the board, clear of the menus.
+    void enterSetUp() {
         ASSERT_TRUE(gameScreenEnter());
         lastScreen = ScreenId::game;
         frame();
-        // Rest the pointer over the board, clear of the menus.
         int32_t x = 0;
         int32_t y = 0;
         ASSERT_TRUE(pegPixel(5, &x, &y));
@@ -974,13 +977,7 @@ protected:
     void enterReplay(const GameRecord& record, Window window = {640, 480}) {
         openGameWindow(window);
         ASSERT_TRUE(setupReplay(record));
-        ASSERT_TRUE(gameScreenEnter());
-        lastScreen = ScreenId::game;
-        frame();
-        int32_t x = 0;
-        int32_t y = 0;
-        ASSERT_TRUE(pegPixel(5, &x, &y));
-        pointAt(x, y);
+        enterSetUp();
     }
     // The replay shown at shown moves, stepping by the arrows from where it is.
     void stepTo(int32_t shown) {
@@ -1184,6 +1181,40 @@ TEST_F(ReplayScreenTest, TheReplaysMenuAndBannerFitInEveryLanguage) {
     }
     ASSERT_TRUE(textTableLoad("english"));
     openGameWindow({640, 480});  // for TearDown
+}
+
+// The replay's banner put together from each language's pieces.
+TEST(ReplayBannerText, ReadsAsASentenceInEveryLanguage) {
+    startRun();
+    GameRecord record{};
+    record.pegCount = 31;
+    record.firstPlayer = 1;
+    const struct {
+        const char* language;
+        GameKind kind;
+        GameOutcome outcome;
+        int32_t shown;
+        const char* sentence;  // ISO-8859-1, as the language file holds it
+    } cases[] = {
+        {"english", GameKind::twoPlayers, GameOutcome::draw, 12, "Move 12 of 31 - player 2"},
+        {"english", GameKind::onePlayer, GameOutcome::player2Wins, 31,
+         "The computer won - 31 moves"},
+        {"francais", GameKind::onePlayer, GameOutcome::draw, 0,
+         "D\xe9"
+         "but - 31 coups"},
+        {"francais", GameKind::onePlayer, GameOutcome::draw, 7, "Coup 7 sur 31 - vous"},
+        {"deutsch", GameKind::onePlayer, GameOutcome::abandoned, 12,
+         "Zug 12 von 31 - der Computer"},
+        {"deutsch", GameKind::twoPlayers, GameOutcome::player1Wins, 31,
+         "Spieler 1 hat gewonnen - 31 Z\xfcge"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(textTableLoad(c.language));
+        record.kind = c.kind;
+        record.outcome = c.outcome;
+        EXPECT_EQ(replayBannerText(record, c.shown), c.sentence) << c.language;
+    }
+    ASSERT_TRUE(textTableLoad("english"));
 }
 
 TEST_F(ReplayScreenTest, Screenshots) {
