@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "foundation/memory.h"
@@ -42,7 +43,13 @@ enum InGameAction : int32_t {
     threatViewAction,
     hintAction,
     nextPuzzleAction,
-    backToPuzzlesAction
+    backToPuzzlesAction,
+    nextMoveAction,
+    previousMoveAction,
+    toStartAction,
+    toEndAction,
+    playFromHereAction,
+    leaveReplayAction
 };
 // The confirmations' "yes" and "no", by item index after the two headings.
 constexpr int32_t yesIndex = 2;
@@ -64,6 +71,9 @@ struct Setup {
     char* levelCaption = nullptr;  // owned
     int32_t puzzle = -1;           // the puzzle list's index in a puzzle, else -1
     bool puzzleMarked = false;     // its solve is kept
+    bool replay = false;           // the record is shown in place of a game
+    GameRecord record{};
+    bool replayLeft = false;  // the main menu has not yet asked where to open
 };
 Setup setup;
 
@@ -71,6 +81,8 @@ GameScreenState screen;
 
 bool againstComputer() { return setup.computerPlayer != 0; }
 bool playingPuzzle() { return setup.puzzle >= 0; }
+// Live, not set up: "Play from here" turns the replay into a game within the visit.
+bool replaying() { return turnsReplay(); }
 
 void tookInput() { screen.menuTookInput = true; }
 void showMenu(Menu* menu) { screen.current = menu; }
@@ -98,6 +110,11 @@ void startPuzzle(int32_t index) {
     turnsNewGame();
 }
 
+void leaveReplay() {
+    setup.replayLeft = true;
+    screen.nextScreen = ScreenId::mainMenu;
+}
+
 void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
@@ -118,6 +135,12 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
             puzzleListAskForPage(true);
             screen.nextScreen = ScreenId::mainMenu;
             break;
+        case nextMoveAction: turnsReplayStep(true); break;
+        case previousMoveAction: turnsReplayStep(false); break;
+        case toStartAction: turnsReplayJump(false); break;
+        case toEndAction: turnsReplayJump(true); break;
+        case playFromHereAction: screen.menusOutdated = turnsPlayFromHere(); break;
+        case leaveReplayAction: leaveReplay(); break;
         case quitAction:
             if (turnsGameInProgress()) {
                 askQuestion(screen.confirmQuit);
@@ -133,7 +156,7 @@ void onHelpItem(Menu*, int32_t, int32_t, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
     messageShow("helptext");
-    messageShow("keyshelp");
+    messageShow(replaying() ? "replayhelp" : "keyshelp");
 }
 
 void onConfirmNew(Menu*, int32_t index, int32_t, MenuEvent event) {
@@ -178,11 +201,19 @@ bool addSlider(Menu* menu, int32_t slider) {
                               itemWidth(sliderWidth), itemHeight(sliderHeight)});
 }
 
-Menu* createInGameMenu() {
-    Menu* menu = createRightMenu();
-    bool ok = menu != nullptr;
-    ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
-    ok = ok && addText(menu, "showmove", showMoveAction, onInGameItem);
+// A replay's own items in place of the game's: the steps, the jumps, "Play from here" and the
+// way out.
+bool addReplayItems(Menu* menu) {
+    bool ok = addText(menu, "replaynext", nextMoveAction, onInGameItem);
+    ok = ok && addText(menu, "replayprevious", previousMoveAction, onInGameItem);
+    ok = ok && addText(menu, "replaytostart", toStartAction, onInGameItem);
+    ok = ok && addText(menu, "replaytoend", toEndAction, onInGameItem);
+    ok = ok && addText(menu, "playfromhere", playFromHereAction, onInGameItem);
+    return ok && addText(menu, "replayleave", leaveReplayAction, onInGameItem);
+}
+
+bool addGameItems(Menu* menu) {
+    bool ok = addText(menu, "showmove", showMoveAction, onInGameItem);
     ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
@@ -190,7 +221,14 @@ Menu* createInGameMenu() {
         ok = ok && addText(menu, "nextpuzzle", nextPuzzleAction, onInGameItem);
         ok = ok && addText(menu, "backtopuzzles", backToPuzzlesAction, onInGameItem);
     }
-    ok = ok && addText(menu, "quitgame", quitAction, onInGameItem);
+    return ok && addText(menu, "quitgame", quitAction, onInGameItem);
+}
+
+Menu* createInGameMenu() {
+    Menu* menu = createRightMenu();
+    bool ok = menu != nullptr;
+    ok = ok && menuAddItem(menu, {itemImageRGBA("TitleLogo_Small.png"), itemEnabled(false)});
+    ok = ok && (replaying() ? addReplayItems(menu) : addGameItems(menu));
     ok = ok && menuAddItem(menu, {itemText(getText("help")), itemHandler(onHelpItem)});
     ok = ok && addSlider(menu, musicSlider);
     ok = ok && addSlider(menu, soundSlider);
@@ -301,10 +339,19 @@ void turnBoardByKeys() {
     float tilt = 0.0f, turn = 0.0f;
     if (isDown(InputCode::pageUp)) tilt += kTiltDegreesPerSecond * seconds;
     if (isDown(InputCode::pageDown)) tilt -= kTiltDegreesPerSecond * seconds;
-    if (isDown(InputCode::home)) turn -= kTurnDegreesPerSecond * seconds;
-    if (isDown(InputCode::end)) turn += kTurnDegreesPerSecond * seconds;
+    // In a replay Home and End jump to the start and the end of the game.
+    if (!replaying() && isDown(InputCode::home)) turn -= kTurnDegreesPerSecond * seconds;
+    if (!replaying() && isDown(InputCode::end)) turn += kTurnDegreesPerSecond * seconds;
     if (tilt != 0.0f || turn != 0.0f)
         setSceneCamera(sceneElevation() + tilt, sceneAzimuth() + turn);
+}
+
+// In a replay the arrows step through the moves: no marker walks the board, as nothing drops.
+void readReplayKeys() {
+    if (wasPressed(InputCode::right)) turnsReplayStep(true);
+    if (wasPressed(InputCode::left)) turnsReplayStep(false);
+    if (wasPressed(InputCode::home)) turnsReplayJump(false);
+    if (wasPressed(InputCode::end)) turnsReplayJump(true);
 }
 
 // The keys of the board, before the menu sees the frame's input. The mouse takes the marker
@@ -324,6 +371,10 @@ void readBoardKeys() {
     if (questionShown()) return;
     if (wasPressed(InputCode::tab)) giveKeysToBoard(!screen.boardHasKeys);
     if (!screen.boardHasKeys) return;
+    if (replaying()) {
+        readReplayKeys();
+        return;
+    }
     constexpr struct {
         InputCode key;
         BoardStep step;
@@ -335,10 +386,13 @@ void readBoardKeys() {
         if (wasPressed(arrow.key)) stepKeyboardPeg(arrow.step);
 }
 
-// Escape opens the quit confirmation, and in a confirmation answers no.
+// Escape opens the quit confirmation, and in a confirmation answers no. A replay has nothing
+// to lose: Escape leaves it.
 void onEscape() {
     if (questionShown()) {
         showMenu(screen.inGame);
+    } else if (replaying()) {
+        leaveReplay();
     } else {
         askQuestion(screen.confirmQuit);
     }
@@ -360,6 +414,32 @@ void keepPuzzleSolve() {
     puzzleListMarkSolved(setup.puzzle, turnsPuzzleTries(), turnsHintsUsed());
 }
 
+void setCaptionToRecordedLevel() {
+    char key[16];
+    std::snprintf(key, sizeof key, "level%d", int(setup.record.level));
+    setLevelCaption(getText(key));
+}
+
+// After "Play from here": the game's menu in place of the replay's, where the keys were, and
+// the level's caption above a game against the computer. A menu that cannot be made leaves the
+// old one, whose replay items then do nothing.
+void renewMenusForTheGame() {
+    screen.menusOutdated = false;
+    Menu* menu = createInGameMenu();
+    if (!menu) return;
+    const bool shown = screen.current == screen.inGame;
+    menuDestroy(screen.inGame);
+    screen.inGame = menu;
+    if (shown) screen.current = menu;
+    setMenuKeys(!screen.boardHasKeys);
+    if (!againstComputer()) return;
+    setCaptionToRecordedLevel();
+    if (Menu* caption = createLevelCaption()) {
+        menuDestroy(screen.caption);
+        screen.caption = caption;
+    }
+}
+
 }  // namespace
 
 GameScreenState& gameScreenState() { return screen; }
@@ -368,6 +448,28 @@ void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
     setup.firstPlayer = firstPlayer;
     setup.computerPlayer = computerPlayer;
     setup.puzzle = -1;
+    setup.replay = false;
+}
+
+bool setupReplay(const GameRecord& record) {
+    BoardState end;
+    if (!replayGameRecord(record, &end)) return false;
+    const bool againstComputer = record.kind == GameKind::onePlayer;
+    if (againstComputer && !setLevel(record.level)) return false;
+    setup.firstPlayer = record.firstPlayer;
+    setup.computerPlayer = againstComputer ? 2 : 0;
+    setup.puzzle = -1;
+    setup.replay = true;
+    setup.record = record;
+    // The banner names the moves at the top; the level's caption comes with "Play from here".
+    setLevelCaption(nullptr);
+    return true;
+}
+
+bool gameScreenTakeReplayReturn() {
+    const bool wanted = setup.replayLeft;
+    setup.replayLeft = false;
+    return wanted;
 }
 
 bool setupPuzzle(int32_t index) {
@@ -377,6 +479,7 @@ bool setupPuzzle(int32_t index) {
     setup.computerPlayer = 3 - puzzle->side;
     setup.puzzle = index;
     setup.puzzleMarked = false;
+    setup.replay = false;
     // The banner names the task at the top; a caption there would cover it.
     setLevelCaption(nullptr);
     return true;
@@ -391,6 +494,8 @@ bool gameScreenEnter() {
     screen = GameScreenState{};
     if (playingPuzzle()) {
         turnsSetupPuzzle(*puzzleListAt(setup.puzzle));
+    } else if (setup.replay) {
+        turnsSetupReplay(setup.record);
     } else {
         turnsSetup(setup.firstPlayer, setup.computerPlayer);
     }
@@ -450,6 +555,7 @@ ScreenId gameScreenUpdate() {
     const bool overMenu = inside(shown, int32_t(mouseX()), int32_t(mouseY())) || pointerOverMenus();
     const bool pointerFree = !questionShown() && (!overMenu || sceneKeyboardPeg() >= 0);
     turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
+    if (screen.menusOutdated) renewMenusForTheGame();
     keepPuzzleSolve();
     statusBannerUpdate();
     flowersUpdate();

@@ -15,6 +15,15 @@ void setupGame(int32_t firstPlayer, int32_t computerPlayer);
 // side against the longest defence, under no caption. False (nothing
 // changes) outside the list.
 bool setupPuzzle(int32_t index);
+// A recorded game (rules/game_records.h) shown move by move in place of a game, its board
+// empty at first; "Play from here" makes the shown position a game of the record's kind, at
+// the record's level against the computer. Sets the computer's level. False (nothing
+// changes) when the record does not replay.
+struct GameRecord;
+bool setupReplay(const GameRecord& record);
+// True once after a replay was left by its own item or Escape (not after "Play from here"):
+// the main menu then opens on the page the replay was chosen from. Taking it clears it.
+bool gameScreenTakeReplayReturn();
 // The localized level name shown above the board in a game against the computer (copied);
 // null for none.
 void setLevelCaption(const char* text);

@@ -24,5 +24,8 @@ struct GameScreenState {
     int32_t lastKeyboardPeg = -1;         // where the keys were before the menu took them
     uint32_t pointerX = 0, pointerY = 0;  // in the previous frame
     ScreenId nextScreen = ScreenId::game;
+    // A replay became a game: the in-game menu and the caption are made again once the menu
+    // that asked has finished its frame.
+    bool menusOutdated = false;
 };
 GameScreenState& gameScreenState();

@@ -45,6 +45,10 @@ struct Turns {
     int32_t movesLeft = 0;  // the side's own moves still allowed
     int32_t tries = 0;      // drops that let the win slip, over every restart of the visit
     bool slipPending = false;
+    // A recorded game shown in place of a game: its first shown moves are on the board.
+    bool replay = false;
+    GameRecord record{};
+    int32_t shown = 0;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -88,10 +92,18 @@ void showResult() {
     }
 }
 
+// The replay's banner follows every step at once: a slide would lag behind the keys.
+void showReplayStatus() {
+    statusBannerSetWave(false);
+    statusBannerShowText(replayBannerText(turns.record, turns.shown).c_str());
+}
+
 // Whose turn it is or how the game ended, in the banner.
 void updateStatus() {
     statusBannerSetWave(false);
-    if (turns.gameOver) {
+    if (turns.replay) {
+        showReplayStatus();
+    } else if (turns.gameOver) {
         showResult();
     } else if (turns.puzzle) {
         showPuzzleTask();
@@ -161,7 +173,7 @@ bool computerDrops() {
 // The board's game as the records file's next line. A record that cannot be written costs only
 // itself, never the game; the player is told, as the statistics miss it.
 void recordGame() {
-    if (turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
+    if (turns.replay || turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
     turns.recorded = true;
     const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
     const int32_t level = againstComputer() ? turns.level : -1;
@@ -324,6 +336,8 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.puzzle = false;
     turns.tries = 0;
     turns.slipPending = false;
+    turns.replay = false;
+    turns.shown = 0;
 }
 
 void turnsSetupPuzzle(const Puzzle& puzzle) {
@@ -354,11 +368,121 @@ void restartPuzzle() {
     playSound(soundNewGame);
 }
 
+// The record's position after its first shown moves.
+BoardState replayPosition(int32_t shown) {
+    GameRecord opening = turns.record;
+    opening.pegCount = shown;
+    BoardState board;
+    if (!replayGameRecord(opening, &board)) clearBoard(&board);
+    return board;
+}
+
+// Who made the record's move number move (from 1): the players take turns from the first.
+int32_t moverOf(const GameRecord& record, int32_t move) {
+    return move % 2 == 1 ? record.firstPlayer : 3 - record.firstPlayer;
+}
+
+// Nobody drops; a won line is marked once the sphere that made it has landed.
+void replayFrame(bool pointerFree) {
+    sceneUpdate(0, pointerFree);
+    if (turns.turnEndPending && sceneLanded()) {
+        turns.turnEndPending = false;
+        sceneFindWins(true);
+    }
+}
+
 }  // namespace
+
+void turnsSetupReplay(const GameRecord& record) {
+    turnsSetup(record.firstPlayer, record.kind == GameKind::onePlayer ? 2 : 0);
+    turns.replay = true;
+    turns.record = record;
+    turns.shown = 0;
+}
+
+bool turnsReplay() { return turns.replay; }
+int32_t turnsReplayShown() { return turns.shown; }
+
+bool turnsReplayStep(bool forward) {
+    if (!turns.replay) return false;
+    if (forward) {
+        if (turns.shown >= turns.record.pegCount) return false;
+        const int32_t peg = turns.record.pegs[turns.shown];
+        if (!sceneDrop(moverOf(turns.record, turns.shown + 1), peg % 4, peg / 4)) return false;
+        turns.shown++;
+        turns.turnEndPending = true;
+    } else {
+        if (turns.shown == 0 || !sceneTakeBack()) return false;
+        turns.shown--;
+        turns.turnEndPending = false;
+    }
+    showReplayStatus();
+    return true;
+}
+
+void turnsReplayJump(bool toEnd) {
+    if (!turns.replay) return;
+    turns.shown = toEnd ? turns.record.pegCount : 0;
+    const BoardState position = replayPosition(turns.shown);
+    scenePlaceAtRest(&position);
+    turns.turnEndPending = false;
+    if (toEnd) sceneFindWins(true);
+    showReplayStatus();
+}
+
+bool turnsPlayFromHere() {
+    if (!turns.replay || sceneFindWins(false) || sceneBoardFull()) return false;
+    turns.replay = false;
+    const int32_t newest = newestOwner();
+    turns.currentPlayer = newest != 0 ? 3 - newest : turns.record.firstPlayer;
+    // A new game after this one is begun by the other player, as after any game.
+    turns.firstPlayer = turns.record.firstPlayer;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+    turns.recorded = false;
+    turns.flowerPlanted = false;
+    turns.hintsUsed = 0;
+    sceneLockInput(false);
+    brightnessStart(&turns.brightness, brightnessPlaying);
+    updateStatus();
+    playSound(soundNewGame);
+    return true;
+}
+
+std::string replayBannerText(const GameRecord& record, int32_t shown) {
+    const bool againstComputer = record.kind == GameKind::onePlayer;
+    const int32_t total = record.pegCount;
+    const std::string moves =
+        std::to_string(total) + getText(total == 1 ? "replayonemove" : "replaymanymoves");
+    if (shown <= 0) return getText("replaystart") + moves;
+    if (shown < total) {
+        const int32_t mover = moverOf(record, shown);
+        const char* by = mover == 1 ? (againstComputer ? "replaybyyou" : "replaybyplayer1")
+                                    : (againstComputer ? "replaybycomputer" : "replaybyplayer2");
+        return getText("replaymove") + std::to_string(shown) + getText("replayof") +
+               std::to_string(total) + getText(by);
+    }
+    const char* result = "replayabandoned";
+    switch (record.outcome) {
+        case GameOutcome::player1Wins:
+            result = againstComputer ? "replayyouwon" : "replayplayer1won";
+            break;
+        case GameOutcome::player2Wins:
+            result = againstComputer ? "replaycomputerwon" : "replayplayer2won";
+            break;
+        case GameOutcome::draw: result = "replaydraw"; break;
+        case GameOutcome::abandoned: break;
+    }
+    return getText(result) + moves;
+}
 
 void turnsNewGame() {
     brightnessStart(&turns.brightness, brightnessPlaying);
     turnsStop();
+    if (turns.replay) {
+        turnsReplayJump(false);
+        return;
+    }
     if (turns.puzzle) {
         restartPuzzle();
         return;
@@ -378,6 +502,10 @@ void turnsNewGame() {
 }
 
 bool turnsFrame(bool menuTookInput, bool pointerFree) {
+    if (turns.replay) {
+        replayFrame(pointerFree);
+        return false;
+    }
     collectHint();
     bool dropped = false;
     if (computersTurn()) {
@@ -396,6 +524,7 @@ bool turnsFrame(bool menuTookInput, bool pointerFree) {
 }
 
 bool turnsUndo() {
+    if (turns.replay) return false;
     if (turns.puzzle) {
         if (!sceneLanded()) return false;
         turnsNewGame();
@@ -427,7 +556,7 @@ void turnsStop() {
 }
 
 bool turnsAskHint() {
-    if (turns.gameOver || computersTurn() || turns.hintPending) return false;
+    if (turns.replay || turns.gameOver || computersTurn() || turns.hintPending) return false;
     if (turns.puzzle) return showPuzzleHint();
     turns.hintPending = startHint(&sceneBoard(), turns.currentPlayer);
     return turns.hintPending;
@@ -448,7 +577,9 @@ void turnsLeave() {
 }
 
 // A puzzle is never a game in progress: it starts over at once and is not recorded.
-bool turnsGameInProgress() { return !turns.puzzle && !turns.gameOver && !sceneBoardEmpty(); }
+bool turnsGameInProgress() {
+    return !turns.puzzle && !turns.replay && !turns.gameOver && !sceneBoardEmpty();
+}
 bool turnsPuzzle() { return turns.puzzle; }
 bool turnsPuzzleSolved() { return turns.puzzle && turns.gameOver; }
 int32_t turnsPuzzleTries() { return turns.tries; }

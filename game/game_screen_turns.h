@@ -66,6 +66,28 @@ int32_t turnsPuzzleMovesLeft();
 // The banner's task, made of the language's pieces: "Light to play and win in 3 moves".
 std::string puzzleTaskText(int32_t side, int32_t moves);
 
+// A recorded game shown move by move in place of a game (after turnsSetup, which ends the
+// replay): the board starts empty; nobody drops, no computer plays and nothing is recorded.
+// A step forward drops the next sphere with its fall, a step back takes the newest away with
+// its flight; a jump shows the start or the end at once. The banner names the shown move, or
+// the result at the end; a won line is marked once its last sphere has landed. record must
+// replay (rules/game_records.h).
+struct GameRecord;
+void turnsSetupReplay(const GameRecord& record);
+bool turnsReplay();
+int32_t turnsReplayShown();  // the record's moves on the board
+// False (nothing changes) at that end of the game.
+bool turnsReplayStep(bool forward);
+void turnsReplayJump(bool toEnd);
+// The shown position becomes a game of the record's kind (against the computer at the level
+// set, or two people), the side whose move is next to play; the computer thinks at once when
+// it is its turn. The game is recorded with every move from the first. False (still a replay)
+// when the shown position is a won game or a full board.
+bool turnsPlayFromHere();
+// The banner in a replay, made of the language's pieces: "Start - 31 moves", "Move 12 of 31 -
+// player 1" (who made the shown move) and at the end the result, "Player 1 won - 31 moves".
+std::string replayBannerText(const GameRecord& record, int32_t shown);
+
 // Where this visit's games are recorded, with the computer's level for a game against it (see
 // rules/game_records.h); until then, and after turnsSetup, nothing is recorded.
 void turnsKeepRecords(const char* path, int32_t level);

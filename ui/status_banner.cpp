@@ -26,6 +26,14 @@ void bannerSlideSetText(BannerSlide* slide, char* text, int32_t width) {
     slide->state = -1;
 }
 
+void bannerSlideShowAtOnce(BannerSlide* slide, char* text, int32_t width) {
+    bannerSlideFreeTexts(slide);
+    slide->current = text;
+    slide->currentWidth = width;
+    slide->progress = slide->duration;
+    slide->state = 0;
+}
+
 void bannerSlideUpdate(BannerSlide* slide, float seconds) {
     if (slide->state == 0) return;
     if (slide->state == 1 && slide->progress >= slide->duration) {

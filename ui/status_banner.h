@@ -9,7 +9,10 @@
 bool statusBannerCreate();
 void statusBannerDestroy();                  // the font and both texts; harmless when never created
 void statusBannerSetText(const char* text);  // copied; null (or a failed copy) is no text
-void statusBannerSetWave(bool wave);         // also restarts the wave
+// The text in place at once, without a slide: for texts that follow the player's keys (a
+// replay's moves), which a slide would leave behind.
+void statusBannerShowText(const char* text);
+void statusBannerSetWave(bool wave);  // also restarts the wave
 void statusBannerUpdate();
 void statusBannerDraw();
 
@@ -28,6 +31,8 @@ constexpr float bannerSlideSeconds = 1.0f;
 
 // Takes ownership of text (may be null).
 void bannerSlideSetText(BannerSlide* slide, char* text, int32_t width);
+// Replaces every text with text, in place and at rest.
+void bannerSlideShowAtOnce(BannerSlide* slide, char* text, int32_t width);
 void bannerSlideUpdate(BannerSlide* slide, float seconds);
 // Left edge of the text: -width when hidden, inPlaceX when in place, slowing towards the end.
 int32_t bannerSlideLeft(const BannerSlide* slide, int32_t inPlaceX);

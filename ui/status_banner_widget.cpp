@@ -63,6 +63,11 @@ void statusBannerSetText(const char* text) {
     bannerSlideSetText(&banner.slide, copy, widthInBannerFont(copy));
 }
 
+void statusBannerShowText(const char* text) {
+    char* copy = text ? memoryCopyText(text) : nullptr;
+    bannerSlideShowAtOnce(&banner.slide, copy, widthInBannerFont(copy));
+}
+
 void statusBannerSetWave(bool wave) {
     banner.wave = wave;
     banner.wavePhase = 0.0f;

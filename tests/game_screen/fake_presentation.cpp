@@ -11,6 +11,7 @@ FakePresentation& fakePresentation() { return presentation; }
 void fakePresentationReset() { presentation = FakePresentation{}; }
 
 void statusBannerSetText(const char* text) { presentation.banner = text ? text : ""; }
+void statusBannerShowText(const char* text) { statusBannerSetText(text); }
 void statusBannerSetWave(bool wave) { presentation.wave = wave; }
 void playSound(SoundId id) { presentation.sounds.push_back(id); }
 void fadeInMusic(MusicId id) {

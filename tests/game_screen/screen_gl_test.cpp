@@ -275,10 +275,13 @@ protected:
         ASSERT_TRUE(setLevel(level));
         setupGame(1, computerPlayer);
         setLevelCaption(computerPlayer ? "Level: the longest name a level has" : nullptr);
+        enterSetUp();
+    }
+    // Enters what was set up, the pointer resting over the board, clear of the menus.
+    void enterSetUp() {
         ASSERT_TRUE(gameScreenEnter());
         lastScreen = ScreenId::game;
         frame();
-        // Rest the pointer over the board, clear of the menus.
         int32_t x = 0;
         int32_t y = 0;
         ASSERT_TRUE(pegPixel(5, &x, &y));
@@ -775,7 +778,7 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
     const char* keys[] = {"helptext",  "helptext1",   "helptext2",   "helptext3",  "helptext4",
                           "helptext5", "iwon",        "youwon",      "draw",       "thinking",
                           "yourturn",  "player1turn", "player2turn", "player1won", "player2won",
-                          "hint",      "keyshelp"};
+                          "hint",      "keyshelp",    "replayhelp"};
     for (const char* language : {"english", "francais", "deutsch"}) {
         ASSERT_TRUE(textTableLoad(language));
         for (const char* key : keys) {
@@ -939,6 +942,299 @@ TEST_F(GameScreenTest, Screenshots) {
         gameScreenLeave();
         closeGameWindow();
     }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// ---- replay ----
+
+// The in-game menu's items in a replay, by what they do.
+enum ReplayItem {
+    replayLogoItem,
+    nextMoveItem,
+    previousMoveItem,
+    toStartItem,
+    toEndItem,
+    playFromHereItem,
+    leaveReplayItem,
+    replayHelpItem
+};
+
+// A game of 30 moves and more: the drawn game's opening, then greedy moves of both sides to a
+// line, recorded against the computer at level (or between two people).
+GameRecord longRecord(GameKind kind, int32_t level) {
+    GameRecord record{};
+    EXPECT_TRUE(recordOfPegs(drawnGamePegs(36), 1, kind, level, true, &record));
+    EXPECT_GE(record.pegCount, 30);
+    return record;
+}
+
+bool shownAsRecorded(const GameRecord& record) {
+    return samePosition(sceneBoard(), recordedPosition(record, turnsReplayShown()));
+}
+
+class ReplayScreenTest : public GameScreenTest {
+protected:
+    void enterReplay(const GameRecord& record, Window window = {640, 480}) {
+        openGameWindow(window);
+        ASSERT_TRUE(setupReplay(record));
+        enterSetUp();
+    }
+    // The replay shown at shown moves, stepping by the arrows from where it is.
+    void stepTo(int32_t shown) {
+        for (int i = 0; i < kCellCount && turnsReplayShown() < shown; i++)
+            pressKey("Right", InputCode::right);
+        for (int i = 0; i < kCellCount && turnsReplayShown() > shown; i++)
+            pressKey("Left", InputCode::left);
+        framesUntil(sceneLanded);
+        ASSERT_EQ(turnsReplayShown(), shown);
+    }
+};
+
+// Forward over every move and back to the start, by the arrow keys and the menu's items in
+// turn, each shown board the record's position as the rules replay it; Home, End and their
+// items show the ends at once.
+TEST_F(ReplayScreenTest, StepsForwardAndBackShowTheRecordedPositions) {
+    const GameRecord record = longRecord(GameKind::onePlayer, 0);
+    enterReplay(record);
+    EXPECT_TRUE(sceneBoardEmpty());
+    for (int32_t shown = 1; shown <= record.pegCount; shown++) {
+        if (shown % 2 == 1) {
+            pressKey("Right", InputCode::right);
+        } else {
+            clickItem(screen().inGame, nextMoveItem);
+        }
+        framesUntil(sceneLanded);
+        ASSERT_EQ(turnsReplayShown(), shown);
+        ASSERT_TRUE(shownAsRecorded(record)) << "move " << shown;
+    }
+    const OpenLine* won = nullptr;
+    EXPECT_GT(sceneWonLines(&won), 0) << "the winning line is marked";
+    for (int32_t shown = record.pegCount - 1; shown >= 0; shown--) {
+        if (shown % 2 == 1) {
+            pressKey("Left", InputCode::left);
+        } else {
+            clickItem(screen().inGame, previousMoveItem);
+        }
+        ASSERT_EQ(turnsReplayShown(), shown);
+        ASSERT_TRUE(shownAsRecorded(record)) << "move " << shown;
+    }
+    const struct {
+        const char* name;
+        bool byKey;
+        bool toEnd;
+    } jumps[] = {{"End", true, true},
+                 {"Home", true, false},
+                 {"the end's item", false, true},
+                 {"the start's item", false, false}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        if (jump.byKey) {
+            pressKey(jump.toEnd ? "End" : "Home", jump.toEnd ? InputCode::end : InputCode::home);
+        } else {
+            clickItem(screen().inGame, jump.toEnd ? toEndItem : toStartItem);
+        }
+        EXPECT_TRUE(sceneLanded()) << "nothing falls";
+        EXPECT_EQ(turnsReplayShown(), jump.toEnd ? record.pegCount : 0);
+        EXPECT_TRUE(shownAsRecorded(record));
+    }
+}
+
+// Clicks on every peg, Return and Space drop nothing at the start, on the way and at the end;
+// the mouse still turns the marker's hover lines and the threat view on.
+TEST_F(ReplayScreenTest, NothingDropsInAReplay) {
+    const GameRecord record = longRecord(GameKind::twoPlayers, -1);
+    enterReplay(record);
+    appSettings.showthreats = 1;
+    for (int32_t shown : {0, 12, record.pegCount}) {
+        SCOPED_TRACE(shown);
+        stepTo(shown);
+        for (int32_t peg = 0; peg < kPegCount; peg += 3) {
+            int32_t x = 0;
+            int32_t y = 0;
+            ASSERT_TRUE(pegPixel(peg, &x, &y));
+            clickAt(x, y);
+            EXPECT_EQ(hoveredPeg(), peg) << "the pointer still picks";
+        }
+        pressKey("Return", InputCode::activate);
+        pressKey("space", InputCode::activate);
+        for (int i = 0; i < 20; i++) frame(false);
+        EXPECT_EQ(turnsReplayShown(), shown);
+        EXPECT_TRUE(shownAsRecorded(record));
+    }
+    appSettings.showthreats = 0;
+    const std::vector<GameRecord> games = recordedGames(dataHomeFileForWriting(kRecordsFile));
+    EXPECT_TRUE(games.empty()) << "a replay is no game";
+}
+
+// "Play from here" in a game against the computer on its move and on the person's, and between
+// two people: the side to move plays next, the computer at once, under the game's own menu;
+// the game is recorded with the replayed moves first and replays to the board it ended on.
+TEST_F(ReplayScreenTest, PlayFromHereGoesOnAsAGameAndIsRecordedWhole) {
+    struct Case {
+        const char* name;
+        GameKind kind;
+        int32_t shown;
+        int32_t toMove;
+    } cases[] = {{"the computer's move", GameKind::onePlayer, 31, 2},
+                 {"the person's move", GameKind::onePlayer, 30, 1},
+                 {"two people", GameKind::twoPlayers, 25, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(dataHomeFileForWriting(kRecordsFile).c_str());
+        const GameRecord record = longRecord(c.kind, c.kind == GameKind::onePlayer ? 0 : -1);
+        enterReplay(record);
+        stepTo(c.shown);
+        clickItem(screen().inGame, playFromHereItem);
+        ASSERT_FALSE(turnsReplay());
+        for (int i = 0; i < 3; i++) frame();
+        const MenuItem* hint = menuItemAt(screen().inGame, hintItem);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_STREQ(hint->text, getText("hint")) << "the game's own menu";
+        if (c.kind == GameKind::onePlayer) {
+            ASSERT_NE(screen().caption, nullptr);
+            EXPECT_EQ(menuItemCount(screen().caption), 1) << "the level's caption";
+        }
+        for (int32_t turn = 0; turn < 3 && !turnsGameOver(); turn++) {
+            framesUntil(readyForPerson, 20000);
+            if (turnsGameOver()) break;
+            if (turn == 0 && c.toMove == 2 && c.kind == GameKind::onePlayer) {
+                EXPECT_EQ(sceneMoveCount(), c.shown + 1) << "the computer played first";
+            }
+            dropOn(greedyPeg(sceneBoard(), turnsCurrentPlayer(), turn));
+        }
+        framesUntil(readyForPerson, 20000);
+        framesUntil(sceneLanded);
+        const BoardState played = sceneBoard();
+        EXPECT_EQ(ownerOfMove(played, c.shown), c.toMove) << "the first new sphere's side";
+        gameScreenLeave();  // records the game, ended or abandoned
+        closeGameWindow();
+        const std::vector<GameRecord> games = recordedGames(dataHomeFileForWriting(kRecordsFile));
+        ASSERT_EQ(games.size(), 1u);
+        const GameRecord& made = games[0];
+        EXPECT_EQ(made.kind, record.kind);
+        EXPECT_EQ(made.level, record.level);
+        EXPECT_EQ(made.firstPlayer, record.firstPlayer);
+        ASSERT_GT(made.pegCount, c.shown);
+        for (int32_t i = 0; i < c.shown; i++) EXPECT_EQ(made.pegs[i], record.pegs[i]) << i;
+        BoardState replayed;
+        ASSERT_TRUE(replayGameRecord(made, &replayed));
+        EXPECT_TRUE(samePosition(replayed, played));
+        EXPECT_FALSE(gameScreenTakeReplayReturn()) << "the game was left, not the replay";
+    }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// Escape and the item leave the replay at once, asking nothing, for the page it came from.
+TEST_F(ReplayScreenTest, LeavingTheReplayAsksNothingAndGoesBackWhereItCameFrom) {
+    for (bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the item");
+        enterReplay(longRecord(GameKind::onePlayer, 2));
+        stepTo(5);
+        if (byEscape) {
+            pressKey("Escape", InputCode::escape);
+        } else {
+            clickItem(screen().inGame, leaveReplayItem);
+        }
+        EXPECT_EQ(lastScreen, ScreenId::mainMenu);
+        EXPECT_EQ(screen().current, screen().inGame) << "no question";
+        EXPECT_TRUE(gameScreenTakeReplayReturn());
+        EXPECT_FALSE(gameScreenTakeReplayReturn()) << "taken once";
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// In every language, at both window sizes, the replay's items lie inside the window and the
+// banner's longest texts stay clear of the menu beside it.
+TEST_F(ReplayScreenTest, TheReplaysMenuAndBannerFitInEveryLanguage) {
+    GameRecord record = longRecord(GameKind::onePlayer, 4);
+    record.pegCount = 44;  // two digits on both sides of "of"
+    record.outcome = GameOutcome::abandoned;
+    for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
+        for (const char* language : {"english", "francais", "deutsch"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(window.width));
+            ASSERT_TRUE(textTableLoad(language));
+            enterReplay(record, window);
+            const Menu* menu = screen().inGame;
+            for (int32_t i = 0; i < menuItemCount(menu); i++) {
+                const MenuItem* item = menuItemAt(menu, i);
+                EXPECT_GE(item->x, 0);
+                EXPECT_LE(item->x + item->width, window.width);
+                EXPECT_LE(item->y + item->height, window.height);
+            }
+            BitmapFont* font = loadFont(appSettings.fontFile);
+            ASSERT_NE(font, nullptr);
+            setTextStyle({textFont(font)});
+            for (const GameOutcome outcome : {GameOutcome::player2Wins, GameOutcome::abandoned}) {
+                GameRecord shown = record;
+                shown.outcome = outcome;
+                for (int32_t move : {0, 43, 44}) {
+                    const std::string text = replayBannerText(shown, move);
+                    EXPECT_LT(window.width / 40 + measureText(text.c_str()), menu->left) << text;
+                }
+            }
+            releaseFont(font);
+            gameScreenLeave();
+            closeGameWindow();
+        }
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// The replay's banner put together from each language's pieces.
+TEST(ReplayBannerText, ReadsAsASentenceInEveryLanguage) {
+    startRun();
+    GameRecord record{};
+    record.pegCount = 31;
+    record.firstPlayer = 1;
+    const struct {
+        const char* language;
+        GameKind kind;
+        GameOutcome outcome;
+        int32_t shown;
+        const char* sentence;  // ISO-8859-1, as the language file holds it
+    } cases[] = {
+        {"english", GameKind::twoPlayers, GameOutcome::draw, 12, "Move 12 of 31 - player 2"},
+        {"english", GameKind::onePlayer, GameOutcome::player2Wins, 31,
+         "The computer won - 31 moves"},
+        {"francais", GameKind::onePlayer, GameOutcome::draw, 0,
+         "D\xe9"
+         "but - 31 coups"},
+        {"francais", GameKind::onePlayer, GameOutcome::draw, 7, "Coup 7 sur 31 - vous"},
+        {"deutsch", GameKind::onePlayer, GameOutcome::abandoned, 12,
+         "Zug 12 von 31 - der Computer"},
+        {"deutsch", GameKind::twoPlayers, GameOutcome::player1Wins, 31,
+         "Spieler 1 hat gewonnen - 31 Z\xfcge"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(textTableLoad(c.language));
+        record.kind = c.kind;
+        record.outcome = c.outcome;
+        EXPECT_EQ(replayBannerText(record, c.shown), c.sentence) << c.language;
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+}
+
+TEST_F(ReplayScreenTest, Screenshots) {
+    if (!std::getenv("GAME_SCREEN_SHOTS")) GTEST_SKIP() << "set GAME_SCREEN_SHOTS to a folder";
+    const GameRecord record = longRecord(GameKind::onePlayer, 3);
+    for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
+        for (const char* language : {"english", "francais", "deutsch"}) {
+            ASSERT_TRUE(textTableLoad(language));
+            enterReplay(record, window);
+            stepTo(12);
+            for (int i = 0; i < 10; i++) frame();
+            saveShot((std::string("replay_move_") + language).c_str());
+            pressKey("End", InputCode::end);
+            for (int i = 0; i < 10; i++) frame();
+            saveShot((std::string("replay_end_") + language).c_str());
+            gameScreenLeave();
+            closeGameWindow();
+        }
+    }
+    ASSERT_TRUE(textTableLoad("english"));
     openGameWindow({640, 480});  // for TearDown
 }
 

@@ -1,9 +1,11 @@
 #include "tests/game_screen/turns_test_support.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
+#include "tests/game/game_test_support.h"
 
 bool playFrame(bool menuTookInput, bool pointerFree) {
     return turnsFrame(menuTookInput, pointerFree);
@@ -50,4 +52,46 @@ std::vector<GameRecord> recordedGames(const std::string& path, int32_t* skipped)
         },
         &games, skipped);
     return games;
+}
+
+bool recordOfPegs(const std::vector<int32_t>& pegs, int32_t firstPlayer, GameKind kind,
+                  int32_t level, bool finishWithWin, GameRecord* record) {
+    BoardState board;
+    clearBoard(&board);
+    int32_t player = firstPlayer;
+    for (int32_t peg : pegs) {
+        if (!dropSphere(&board, player, peg & 3, peg >> 2, nullptr)) return false;
+        player = 3 - player;
+    }
+    for (int32_t turn = 0; finishWithWin && !findWins(&board) && !isBoardFull(&board); turn++) {
+        const int32_t peg = greedyPeg(board, player, turn);
+        if (peg < 0 || !dropSphere(&board, player, peg & 3, peg >> 2, nullptr)) return false;
+        player = 3 - player;
+    }
+    return recordFromBoard(&board, kind, level, 0, 0, record);
+}
+
+std::vector<int32_t> drawnGamePegs(int32_t count) {
+    std::vector<int32_t> pegs;
+    for (int32_t i = 0; i < count && kDrawnGame[i] != '\0'; i++)
+        pegs.push_back(hexPeg(kDrawnGame[i]));
+    return pegs;
+}
+
+BoardState recordedPosition(const GameRecord& record, int32_t shown) {
+    GameRecord opening = record;
+    opening.pegCount = shown;
+    BoardState board;
+    clearBoard(&board);
+    replayGameRecord(opening, &board);
+    return board;
+}
+
+bool samePosition(const BoardState& a, const BoardState& b) {
+    if (a.moveCount != b.moveCount ||
+        std::memcmp(a.occupancy, b.occupancy, sizeof a.occupancy) != 0)
+        return false;
+    for (int32_t i = 0; i < a.moveCount; i++)
+        if (a.history[i].x != b.history[i].x || a.history[i].y != b.history[i].y) return false;
+    return true;
 }

@@ -18,3 +18,16 @@ int32_t greedyPeg(const BoardState& board, int32_t person, int32_t turn);
 int32_t ownerOfMove(const BoardState& board, int32_t i);
 // The good lines of a records file in order; *skipped (may be null) counts the damaged ones.
 std::vector<GameRecord> recordedGames(const std::string& path, int32_t* skipped = nullptr);
+
+// The record of a game played on the given pegs from firstPlayer on, then (when finishWithWin)
+// on greedy pegs of both sides until a line or a full board; its outcome is what the board
+// shows. False when a peg is full or the record cannot be made.
+bool recordOfPegs(const std::vector<int32_t>& pegs, int32_t firstPlayer, GameKind kind,
+                  int32_t level, bool finishWithWin, GameRecord* record);
+// The pegs of the drawn game of the game tests (rules/board), the first count of them.
+std::vector<int32_t> drawnGamePegs(int32_t count);
+// The position after the first shown moves of record, as the rules replay them.
+BoardState recordedPosition(const GameRecord& record, int32_t shown);
+// The same spheres, put there by the same moves; a take-back leaves its move's old entry in the
+// history behind the count, which this ignores.
+bool samePosition(const BoardState& a, const BoardState& b);

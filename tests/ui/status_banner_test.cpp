@@ -105,3 +105,32 @@ TEST(BannerSlide, AfterAFullyShownTextTheNextBannerShowsItsTextInPlaceAtOnce) {
 }
 
 }  // namespace
+
+// A text shown at once stands in place whatever the slide was doing, and a text that waited for
+// the old one to slide out never comes after it.
+TEST(BannerSlide, ATextShownAtOnceStandsInPlaceAndDropsTheWaitingOne) {
+    struct Case {
+        const char* name;
+        float secondsAfterFirst;  // before the second text
+        bool secondText;
+    } cases[] = {{"at rest", 2.0f, false},
+                 {"sliding in", 0.5f, false},
+                 {"sliding out with one waiting", 2.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Slide b;
+        b.setText("Move 1 of 31", 100);
+        b.run(c.secondsAfterFirst);
+        if (c.secondText) {
+            b.setText("Move 2 of 31", 100);
+            b.run(0.25f);
+        }
+        bannerSlideShowAtOnce(&b.s, memoryCopyText("Move 3 of 31"), 120);
+        EXPECT_STREQ(b.current(), "Move 3 of 31");
+        EXPECT_EQ(b.left(), inPlaceX);
+        b.run(3.0f);
+        EXPECT_STREQ(b.current(), "Move 3 of 31");
+        EXPECT_EQ(b.left(), inPlaceX);
+        EXPECT_EQ(b.s.state, 0);
+    }
+}
