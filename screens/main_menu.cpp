@@ -429,9 +429,11 @@ void skinPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
 
 // ---- pages ----
 
-// The records pages hold lines of figures and games longer than a menu's items: in the
-// smaller font and at the bottom, under the title, they stay clear of it at 640 x 480.
+// The records pages hold lines of figures and games longer than a menu's items: in a window
+// narrower than 1024 pixels they take the smaller font and the bottom, under the title, to
+// stay clear of it. Wider windows have room for them as for any page.
 bool isRecordsPage(MainMenuPage page) {
+    if (screenWidth() >= 1024) return false;
     return page == MainMenuPage::records || page == MainMenuPage::recordFigures ||
            page == MainMenuPage::recordedGames;
 }
@@ -605,7 +607,8 @@ std::string recordedGameText(const GameRecord& game) {
     const char* opponent =
         game.kind == GameKind::twoPlayers ? getText("twoplayers") : levelName(game.level);
     return date + "   " + opponent + "   " + getText(resultKey(game)) + "   " +
-           std::to_string(game.pegCount) + getText("recordsmoves");
+           std::to_string(game.pegCount) +
+           getText(game.pegCount == 1 ? "recordsonemove" : "recordsmoves");
 }
 
 bool fillRecordedGamesPage(Menu* menu) {

@@ -633,7 +633,7 @@ void checkRecordsPages(const char* size) {
         const auto game = [&](const char* date, const char* opponent, const char* result,
                               int moves) {
             return std::string(date) + gap + text(opponent) + gap + text(result) + gap +
-                   std::to_string(moves) + text("recordsmoves");
+                   std::to_string(moves) + text(moves == 1 ? "recordsonemove" : "recordsmoves");
         };
         const std::string pageWord = text("puzzlepage");
         const std::vector<std::string> records = {text("records"),
