@@ -101,6 +101,11 @@ struct Scene {
     Mesh* threatRingMesh;
     SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
     SceneObject* threatRings[kCellCount];
+    // The advice: its cell (-1 for none) and player, and its ghost and ring.
+    int32_t adviceCell = -1;
+    int32_t advicePlayer = 1;
+    SceneObject* adviceGhost;
+    SceneObject* adviceRing;
     OpenLine hoverLines[kMaxLinesPerCell];
     int32_t hoverLineCount;
     OpenLine wonLines[kDirectionCount];
@@ -194,6 +199,8 @@ void releaseGhosts() {
 
 void releaseSlots() {
     releaseGhosts();
+    destroyListed(&scene.adviceGhost);
+    destroyListed(&scene.adviceRing);
     for (SphereSlot& slot : scene.slots) {
         destroyListed(&slot.sphere);
         destroyWinMarks(&slot);
@@ -525,11 +532,15 @@ void showMarking(SceneObject** object, Mesh* mesh, bool wanted, const Vec3& at, 
     setSceneObjectColour(*object, 1, 1, 1, alpha);
 }
 
+float pulsingGhostAlpha() {
+    return ghostNowAlpha +
+           ghostPulse * std::sin(float(run.clock) * 2.0f * pi * ghostPulsesPerSecond);
+}
+
 // The ghosts of one cell, and the ring round them while a drop fills the cell now.
 void markCell(int32_t cell, uint8_t players, bool nextFree) {
     const Vec3 at = cellCentre(cellOf(cell));
-    const float pulse = std::sin(float(run.clock) * 2.0f * pi * ghostPulsesPerSecond);
-    const float alpha = nextFree ? ghostNowAlpha + ghostPulse * pulse : ghostLaterAlpha;
+    const float alpha = nextFree ? pulsingGhostAlpha() : ghostLaterAlpha;
     const bool both = players == 3;
     showMarking(&scene.ghosts[cell][0], scene.sphereMeshes[0], players & 1, at, alpha);
     showMarking(&scene.ghosts[cell][1], both ? scene.innerGhostMesh : scene.sphereMeshes[1],
@@ -547,10 +558,20 @@ void findHoverLines() {
     scene.hoverLineCount = openLinesThrough(&scene.board, landing, scene.hoverLines);
 }
 
+// The advice's ghost, always pulsing as a cell a drop fills now: it is the move to play there.
+void markAdvice() {
+    const bool wanted = scene.adviceCell >= 0;
+    const Vec3 at = wanted ? cellCentre(cellOf(scene.adviceCell)) : Vec3{};
+    showMarking(&scene.adviceGhost, scene.sphereMeshes[scene.advicePlayer - 1], wanted, at,
+                pulsingGhostAlpha());
+    showMarking(&scene.adviceRing, scene.threatRingMesh, wanted, at, threatRingAlpha);
+}
+
 // Brings the ghosts and hover lines in line with the board and the switch; called after
 // every change to the board, so they follow drops, take-backs and new games at once.
 void refreshThreatView() {
     if (!scene.boardObject) return;  // not entered
+    markAdvice();
     if (!appSettings.showthreats) {
         releaseGhosts();
         return;
@@ -648,6 +669,7 @@ bool sceneEnter(bool twoPlayerGame) {
     scene.lastDroppedCell = -1;
     scene.markerShown = false;
     scene.wonLineCount = 0;
+    scene.adviceCell = -1;
     if (loadResources()) return true;
     sceneLeave();
     return false;
@@ -660,6 +682,7 @@ void sceneLeave() {
     releaseResources();
     scene.markerShown = false;
     scene.hoveredPeg = -1;
+    scene.adviceCell = -1;
 }
 
 bool sceneUpdate(int32_t player, bool allowPointer) {
@@ -863,6 +886,15 @@ SceneObject* sceneThreatGhost(int32_t cell, int32_t player) {
     const bool valid = cell >= 0 && cell < kCellCount && (player == 1 || player == 2);
     return valid ? scene.ghosts[cell][player - 1] : nullptr;
 }
+void sceneShowAdvice(int32_t cell, int32_t player) {
+    const bool valid = cell >= 0 && cell < kCellCount && (player == 1 || player == 2);
+    scene.adviceCell = valid ? cell : -1;
+    scene.advicePlayer = valid ? player : 1;
+    refreshThreatView();
+}
+int32_t sceneAdviceCell() { return scene.adviceCell; }
+SceneObject* sceneAdviceGhost() { return scene.adviceGhost; }
+SceneObject* sceneAdviceRing() { return scene.adviceRing; }
 int32_t sceneThreatLines(const OpenLine** lines) {
     *lines = scene.hoverLines;
     return scene.hoverLineCount;

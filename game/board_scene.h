@@ -125,6 +125,14 @@ SceneObject* scenePegShadow(int32_t peg);
 // valid until the next scene change).
 SceneObject* sceneThreatGhost(int32_t cell, int32_t player);
 int32_t sceneThreatLines(const OpenLine** lines);
+// Advice on a cell whatever the threat view shows: a ghost of player (1 or 2) pulsing inside a
+// dashed ring, in the threat view's look (a replay's better move). It stays through every
+// change of the board until advice elsewhere or -1 takes it away, and ends with the visit.
+void sceneShowAdvice(int32_t cell, int32_t player);
+int32_t sceneAdviceCell();  // -1 while none is shown
+// The advice's ghost and ring (null while none is shown or they could not be made).
+SceneObject* sceneAdviceGhost();
+SceneObject* sceneAdviceRing();
 // The lines the newest sphere won, marked by sceneFindWins(true) until the next take-back:
 // their end cells and owner (their count; the array stays valid until the next scene change).
 int32_t sceneWonLines(const OpenLine** lines);

@@ -1,7 +1,9 @@
 #include "game/game_screen_turns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <ctime>
 #include <numbers>
 #include <string>
@@ -12,6 +14,7 @@
 #include "game/board_scene.h"
 #include "platform/data_home.h"
 #include "rules/game_records.h"
+#include "rules/move_verdicts.h"
 #include "rules/opponent.h"
 #include "rules/puzzles.h"
 #include "ui/decorations.h"
@@ -20,6 +23,8 @@
 namespace {
 
 constexpr int exitWorkerFailure = 10;
+
+enum class VerdictState : int8_t { unknown, found, unavailable };
 constexpr double winFlowerSize = 16.0;
 
 struct Turns {
@@ -49,6 +54,13 @@ struct Turns {
     bool replay = false;
     GameRecord record{};
     int32_t shown = 0;
+    // The master's verdicts on the record's moves found in this visit, and the move whose
+    // verdict the worker searches (-1 for none). The first search starts from cold tables.
+    VerdictState verdictStates[kCellCount] = {};
+    MoveAnalysis verdicts[kCellCount] = {};
+    int32_t judging = -1;
+    bool tablesWarm = false;
+    VerdictLimits verdictLimits{};
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -92,10 +104,13 @@ void showResult() {
     }
 }
 
+void showReplayVerdict();
+
 // The replay's banner follows every step at once: a slide would lag behind the keys.
 void showReplayStatus() {
     statusBannerSetWave(false);
     statusBannerShowText(replayBannerText(turns.record, turns.shown).c_str());
+    showReplayVerdict();
 }
 
 // Whose turn it is or how the game ended, in the banner.
@@ -181,6 +196,12 @@ void recordGame() {
     if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record) &&
         !appendGameRecord(turns.recordsPath.c_str(), record))
         reportNotWritten("Could not add the game to the records in", turns.recordsPath, nullptr);
+}
+
+// No verdict arrives after this, and the worker is free.
+void abandonVerdicts() {
+    if (turns.judging >= 0) cancelThinking();
+    turns.judging = -1;
 }
 
 // A hint searched or shown for the position before a change is no longer good advice.
@@ -338,6 +359,10 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.slipPending = false;
     turns.replay = false;
     turns.shown = 0;
+    abandonVerdicts();
+    std::fill(std::begin(turns.verdictStates), std::end(turns.verdictStates),
+              VerdictState::unknown);
+    turns.tablesWarm = false;
 }
 
 void turnsSetupPuzzle(const Puzzle& puzzle) {
@@ -382,9 +407,96 @@ int32_t moverOf(const GameRecord& record, int32_t move) {
     return move % 2 == 1 ? record.firstPlayer : 3 - record.firstPlayer;
 }
 
+bool verdictsDone() {
+    for (int32_t i = 0; i < turns.record.pegCount; i++)
+        if (turns.verdictStates[i] == VerdictState::unknown) return false;
+    return true;
+}
+
+// The master's move as advice, where the shown move was a mistake or a blunder: the cell its
+// peg would have filled in the position before, in the mover's colour.
+void showAdvice(const MoveAnalysis* shownMove) {
+    const bool wrong = shownMove && (shownMove->verdict == MoveVerdict::mistake ||
+                                     shownMove->verdict == MoveVerdict::blunder);
+    if (!wrong) {
+        sceneShowAdvice(-1, 0);
+        return;
+    }
+    const BoardState before = replayPosition(turns.shown - 1);
+    const int32_t x = shownMove->bestPeg % kBoardSize, y = shownMove->bestPeg / kBoardSize;
+    const int32_t height = topHeight(&before, x, y);
+    sceneShowAdvice(height < kBoardSize ? 16 * height + shownMove->bestPeg : -1, shownMove->player);
+}
+
+// Under the banner: the shown move's verdict, and at the end each side's tally as well.
+void showReplayVerdict() {
+    const int32_t index = turns.shown - 1;
+    if (index < 0) {
+        statusBannerShowDetail(nullptr);
+        sceneShowAdvice(-1, 0);
+        return;
+    }
+    const VerdictState state = turns.verdictStates[index];
+    const MoveAnalysis* known = state == VerdictState::found ? &turns.verdicts[index] : nullptr;
+    std::string text = state == VerdictState::unavailable ? "" : moveVerdictText(known);
+    if (turns.shown == turns.record.pegCount) {
+        // The tally once every verdict is in; "Thinking..." once, not on two lines.
+        std::string tally;
+        if (verdictsDone())
+            tally = verdictTallyText(turns.record,
+                                     tallyVerdicts(turns.verdicts, turns.record.pegCount));
+        else if (state != VerdictState::unknown)
+            tally = moveVerdictText(nullptr);
+        if (!tally.empty()) text = text.empty() ? tally : text + "\n" + tally;
+    }
+    statusBannerShowDetail(text.c_str());
+    showAdvice(known);
+}
+
+// The move to judge next: the shown one, else the first without a verdict; -1 when all have
+// one.
+int32_t nextMoveToJudge() {
+    const int32_t shownIndex = turns.shown - 1;
+    if (shownIndex >= 0 && turns.verdictStates[shownIndex] == VerdictState::unknown)
+        return shownIndex;
+    for (int32_t i = 0; i < turns.record.pegCount; i++)
+        if (turns.verdictStates[i] == VerdictState::unknown) return i;
+    return -1;
+}
+
+// Takes a verdict the worker found, then starts the next search; never waits for the worker.
+void advanceVerdicts() {
+    if (turns.judging >= 0) {
+        MoveAnalysis analysis{};
+        const AnalysisStatus status = pollMoveAnalysis(&analysis);
+        if (status == AnalysisStatus::thinking) return;
+        const int32_t index = turns.judging;
+        turns.judging = -1;
+        // An abandoned search (none) is asked again below.
+        if (status == AnalysisStatus::found) {
+            turns.verdicts[index] = analysis;
+            turns.verdictStates[index] = VerdictState::found;
+        } else if (status == AnalysisStatus::failed) {
+            turns.verdictStates[index] = VerdictState::unavailable;
+        }
+        showReplayVerdict();
+    }
+    const int32_t next = nextMoveToJudge();
+    if (next < 0) return;
+    if (!startMoveAnalysis(turns.record, next, turns.verdictLimits, !turns.tablesWarm)) {
+        // No worker for it: the move goes without a verdict rather than asking every frame.
+        turns.verdictStates[next] = VerdictState::unavailable;
+        showReplayVerdict();
+        return;
+    }
+    turns.judging = next;
+    turns.tablesWarm = true;
+}
+
 // Nobody drops; a won line is marked once the sphere that made it has landed.
 void replayFrame(bool pointerFree) {
     sceneUpdate(0, pointerFree);
+    advanceVerdicts();
     if (turns.turnEndPending && sceneLanded()) {
         turns.turnEndPending = false;
         sceneFindWins(true);
@@ -392,6 +504,42 @@ void replayFrame(bool pointerFree) {
 }
 
 }  // namespace
+
+void turnsSetVerdictLimits(const VerdictLimits& limits) { turns.verdictLimits = limits; }
+
+bool turnsReplayVerdict(int32_t index, MoveAnalysis* analysis) {
+    if (!turns.replay || index < 0 || index >= turns.record.pegCount ||
+        turns.verdictStates[index] != VerdictState::found)
+        return false;
+    if (analysis) *analysis = turns.verdicts[index];
+    return true;
+}
+
+bool turnsReplayVerdictsDone() { return turns.replay && verdictsDone(); }
+
+std::string moveVerdictText(const MoveAnalysis* analysis) {
+    if (!analysis) return getText("verdictthinking");
+    static constexpr const char* kKeys[] = {"verdictbest", "verdictgood", "verdictinaccurate",
+                                            "verdictmistake", "verdictblunder"};
+    static_assert(std::size(kKeys) == size_t(MoveVerdict::blunder) + 1);
+    const auto index = size_t(analysis->verdict);
+    const std::string word = index < std::size(kKeys) ? getText(kKeys[index]) : "";
+    return analysis->exact ? word + getText("verdictexact") : word;
+}
+
+std::string verdictTallyText(const GameRecord& record, const VerdictTally& tally) {
+    const bool againstComputer = record.kind == GameKind::onePlayer;
+    const char* sides[2] = {againstComputer ? "verdictyou" : "verdictplayer1",
+                            againstComputer ? "verdictcomputer" : "verdictplayer2"};
+    std::string text;
+    for (int32_t side = 0; side < 2; side++) {
+        if (side > 0) text += "\n";
+        text += std::string(getText(sides[side])) + getText("verdictmistakes") +
+                std::to_string(tally.mistakes[side]) + getText("verdictblunders") +
+                std::to_string(tally.blunders[side]);
+    }
+    return text;
+}
 
 void turnsSetupReplay(const GameRecord& record) {
     turnsSetup(record.firstPlayer, record.kind == GameKind::onePlayer ? 2 : 0);
@@ -433,6 +581,9 @@ void turnsReplayJump(bool toEnd) {
 bool turnsPlayFromHere() {
     if (!turns.replay || sceneFindWins(false) || sceneBoardFull()) return false;
     turns.replay = false;
+    abandonVerdicts();
+    statusBannerShowDetail(nullptr);
+    sceneShowAdvice(-1, 0);
     const int32_t newest = newestOwner();
     turns.currentPlayer = newest != 0 ? 3 - newest : turns.record.firstPlayer;
     // A new game after this one is begun by the other player, as after any game.
@@ -552,6 +703,7 @@ bool turnsUndo() {
 
 void turnsStop() {
     abandonHint();
+    abandonVerdicts();
     if (againstComputer()) cancelThinking();
 }
 

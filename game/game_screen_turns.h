@@ -84,6 +84,28 @@ void turnsReplayJump(bool toEnd);
 // it is its turn. The game is recorded with every move from the first. False (still a replay)
 // when the shown position is a won game or a full board.
 bool turnsPlayFromHere();
+// The master's verdicts on the replay's moves, searched on the computer's worker while the
+// frames go on, one move at a time: the shown move first, then the others from the first. Each
+// is kept for the visit, so stepping back and forth shows it at once. The line under the
+// banner gives the shown move's verdict ("Thinking..." until it is in), and the end each
+// side's mistakes and blunders once every verdict is in; a mistake or a blunder shows the
+// master's move as advice on the board, a ghost of the mover on the cell it would have
+// filled. Leaving, "Play from here" and a new setup abandon the search.
+struct MoveAnalysis;
+struct VerdictLimits;
+struct VerdictTally;
+// The limits of each move's search for the visits to come (the verdicts' default at first).
+void turnsSetVerdictLimits(const VerdictLimits& limits);
+// True once move index's verdict is in; analysis (may be null) gets it.
+bool turnsReplayVerdict(int32_t index, MoveAnalysis* analysis);
+// True once every move of the replay has its verdict, or none can be searched.
+bool turnsReplayVerdictsDone();
+// The line for a move's verdict ("A blunder (exact)"), "Thinking..." for a null analysis.
+std::string moveVerdictText(const MoveAnalysis* analysis);
+// A line for each side's mistakes and blunders, player 1's first, in the players' words:
+// "You - mistakes: 1, blunders: 2".
+std::string verdictTallyText(const GameRecord& record, const VerdictTally& tally);
+
 // The banner in a replay, made of the language's pieces: "Start - 31 moves", "Move 12 of 31 -
 // player 1" (who made the shown move) and at the end the result, "Player 1 won - 31 moves".
 std::string replayBannerText(const GameRecord& record, int32_t shown);

@@ -221,6 +221,16 @@ const char* moveVerdictName(MoveVerdict verdict) {
     return index < std::size(kVerdictNames) ? kVerdictNames[index] : nullptr;
 }
 
+VerdictTally tallyVerdicts(const MoveAnalysis* analyses, int32_t count) {
+    VerdictTally tally{};
+    for (int32_t i = 0; analyses && i < count; ++i) {
+        const int32_t side = analyses[i].player == 2 ? 1 : 0;
+        if (analyses[i].verdict == MoveVerdict::mistake) ++tally.mistakes[side];
+        if (analyses[i].verdict == MoveVerdict::blunder) ++tally.blunders[side];
+    }
+    return tally;
+}
+
 bool analyseMove(const BoardState* board, int32_t player, int32_t peg, const VerdictLimits& limits,
                  const std::atomic<bool>* stop, MoveAnalysis* analysis) {
     if (!analysis || !isLegalMove(board, player, peg)) return false;

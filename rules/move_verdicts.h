@@ -68,6 +68,13 @@ struct MoveAnalysis {
     int64_t positions;  // master and solver positions visited
 };
 
+// Each side's mistakes and blunders in a game's verdicts, player 1's first.
+struct VerdictTally {
+    int32_t mistakes[2];
+    int32_t blunders[2];
+};
+VerdictTally tallyVerdicts(const MoveAnalysis* analyses, int32_t count);
+
 // The verdict on player's drop on peg in board. False for a bad argument, a move the rules do
 // not allow, a finished game, or a stop (stop may be null; once it is true the analysis ends
 // within the master's next look at it). Uses and fills the master's and the solver's tables.

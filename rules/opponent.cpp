@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "rules/board.h"
+#include "rules/game_records.h"
 #include "rules/master_search.h"
+#include "rules/move_verdicts.h"
 
 namespace {
 
@@ -18,8 +20,12 @@ constexpr int32_t kBelowAnyValue = -10001;
 // of the board module); levels 3 and 4 see the same and differ in how far they look ahead.
 constexpr int32_t kLevelDepth[kLevelCount] = {1, 2, 2, 3, 4};
 
-// The worker owns the SearchBoard, gameRandom, bestPeg and positions from its start until it
-// is joined; the main thread sees only resultPeg until then.
+// What the worker searches: the computer's move, a hint for the person, or a verdict on a
+// recorded move.
+enum class Job { computerMove, hint, verdict };
+
+// The worker owns the SearchBoard, gameRandom, bestPeg, positions and the verdict's analysis
+// from its start until it is joined; the main thread sees only resultPeg until then.
 struct Opponent {
     int32_t level = 0;
     int32_t depth = kLevelDepth[0];
@@ -32,8 +38,14 @@ struct Opponent {
     BoardState masterBoard{};
     int32_t masterBudgetMs = kMasterDefaultBudgetMs;
     int64_t masterPositionLimit = 0;
-    // The running or finished search is a hint for the person, not the computer's move.
-    bool hint = false;
+    // The running or finished search; anything but the computer's move gives way to it.
+    Job job = Job::computerMove;
+    // A verdict's question and answer: resultPeg holds the move's peg once analysis is written.
+    GameRecord record{};
+    int32_t moveIndex = 0;
+    VerdictLimits verdictLimits{};
+    bool coldTables = false;
+    MoveAnalysis analysis{};
     // Plies of the master's last finished iteration; written by the worker, read by anyone.
     std::atomic<int32_t> masterDepth{0};
 
@@ -77,9 +89,19 @@ void masterWorker(int32_t player) {
     if (stopRequested()) return;
     gOpponent.positions = stats.positions;
     // A hint's search says nothing about how deep the computer looked.
-    if (found && !gOpponent.hint)
+    if (found && gOpponent.job == Job::computerMove)
         gOpponent.masterDepth.store(stats.depth, std::memory_order_relaxed);
     gOpponent.resultPeg.store(found ? peg : kNoPegFound, std::memory_order_release);
+}
+
+void verdictWorker(int32_t) {
+    if (gOpponent.coldTables) masterClearMemory();
+    const bool found =
+        analyseRecordedMove(gOpponent.record, gOpponent.moveIndex, gOpponent.verdictLimits,
+                            &gOpponent.stop, &gOpponent.analysis);
+    if (stopRequested()) return;
+    gOpponent.resultPeg.store(found ? gOpponent.analysis.peg : kNoPegFound,
+                              std::memory_order_release);
 }
 
 bool startWorker(void (*work)(int32_t), int32_t player) {
@@ -145,7 +167,7 @@ int32_t searchDepth() {
 
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
     if (!isPlayer(player) || !target.board || !target.drop) return ComputerMoveStatus::failed;
-    if (gOpponent.hint) cancelThinking();
+    if (gOpponent.job != Job::computerMove) cancelThinking();
     const int32_t peg = gOpponent.resultPeg.load(std::memory_order_acquire);
     if (peg == kNoPeg && gOpponent.worker.joinable()) return ComputerMoveStatus::thinking;
     if (peg == kNoPegFound) {
@@ -176,26 +198,61 @@ void cancelThinking() {
         gOpponent.stop.store(false);
     }
     gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
-    gOpponent.hint = false;
+    gOpponent.job = Job::computerMove;
 }
+
+namespace {
+
+// Starts a hint's or a verdict's search, its question already in place.
+bool startJob(Job job, void (*work)(int32_t), int32_t player) {
+    gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
+    gOpponent.job = job;  // before the worker starts: it reads the job
+    if (!startWorker(work, player)) gOpponent.job = Job::computerMove;
+    return gOpponent.job == job;
+}
+
+// kNoPeg while the search goes on; otherwise what it published, its worker joined and the
+// module ready for the next search.
+int32_t collectResult() {
+    const int32_t found = gOpponent.resultPeg.load(std::memory_order_acquire);
+    if (found != kNoPeg) cancelThinking();
+    return found;
+}
+
+}  // namespace
 
 bool startHint(const BoardState* board, int32_t player) {
     if (!board || !isPlayer(player) || gOpponent.worker.joinable()) return false;
-    gOpponent.resultPeg.store(kNoPeg, std::memory_order_release);
     gOpponent.masterBoard = *board;
-    gOpponent.hint = true;  // before the worker starts: it reads the flag
-    if (!startWorker(masterWorker, player)) gOpponent.hint = false;
-    return gOpponent.hint;
+    return startJob(Job::hint, masterWorker, player);
 }
 
 HintStatus pollHint(int32_t* peg) {
-    if (!gOpponent.hint) return HintStatus::none;
-    const int32_t found = gOpponent.resultPeg.load(std::memory_order_acquire);
+    if (gOpponent.job != Job::hint) return HintStatus::none;
+    const int32_t found = collectResult();
     if (found == kNoPeg) return HintStatus::thinking;
-    cancelThinking();  // joins the ended worker and forgets the result
     if (found == kNoPegFound) return HintStatus::noPeg;
     if (peg) *peg = found;
     return HintStatus::found;
+}
+
+bool startMoveAnalysis(const GameRecord& record, int32_t index, const VerdictLimits& limits,
+                       bool coldTables) {
+    if (index < 0 || index >= record.pegCount || gOpponent.worker.joinable()) return false;
+    gOpponent.record = record;
+    gOpponent.moveIndex = index;
+    gOpponent.verdictLimits = limits;
+    gOpponent.coldTables = coldTables;
+    return startJob(Job::verdict, verdictWorker, 0);
+}
+
+AnalysisStatus pollMoveAnalysis(MoveAnalysis* analysis) {
+    if (gOpponent.job != Job::verdict) return AnalysisStatus::none;
+    const int32_t found = collectResult();
+    if (found == kNoPeg) return AnalysisStatus::thinking;
+    if (found == kNoPegFound) return AnalysisStatus::failed;
+    if (analysis) *analysis = gOpponent.analysis;
+    return AnalysisStatus::found;
 }
 
 void waitForThinking() {

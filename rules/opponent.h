@@ -2,11 +2,14 @@
 // The computer opponent. The classic levels play a random first move, then a negamax search of
 // the SearchBoard; the master level searches with its own engine from the first sphere on. The
 // search runs on a worker thread while the frame loop goes on. One search at most runs at a
-// time; the module owns that worker and joins it in cancelThinking, which must run before the
-// board is reused.
+// time, the computer's move, a hint or a verdict on a recorded move; the module owns that
+// worker and joins it in cancelThinking, which must run before the board is reused.
 #include <cstdint>
 
 struct BoardState;
+struct GameRecord;
+struct MoveAnalysis;
+struct VerdictLimits;
 
 // Where the computer plays: the board it reads, and the operation that drops its sphere on
 // peg (x, y) (the board scene's animated drop in the game; a plain dropSphere in tools).
@@ -42,8 +45,8 @@ bool setMasterPositionLimit(int64_t positions);
 // computer's side (1 or 2). A refused drop keeps the chosen peg for the next call. A hint still
 // searched is abandoned: the computer's move comes first.
 ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target);
-// Stops and joins a running search (the computer's or a hint's); no result of it will ever be
-// dropped or shown.
+// Stops and joins a running search (the computer's, a hint's or a verdict's); no result of it
+// will ever be dropped or shown.
 void cancelThinking();
 
 // The hint: the peg the master would play for player (1 or 2, the side to move) on board,
@@ -59,6 +62,22 @@ enum class HintStatus {
 };
 // Polled once per frame while a hint is searched; peg may be null.
 HintStatus pollHint(int32_t* peg);
+
+// The master's verdict on move index of record (rules/move_verdicts.h), searched on the same
+// worker with limits, so the master's tables never serve two searches at once. coldTables
+// clears them first, so that a game's verdicts asked in order from the first come out as
+// analyseRecordedGame's. False (nothing starts) while any search runs, for a move the record
+// does not have, or when the thread cannot start. The record is copied.
+bool startMoveAnalysis(const GameRecord& record, int32_t index, const VerdictLimits& limits,
+                       bool coldTables);
+enum class AnalysisStatus {
+    none,      // no verdict was asked, or it was abandoned
+    thinking,  // ask again next frame
+    found,     // *analysis holds the verdict, given once: the search has ended
+    failed,    // the search ended without a verdict
+};
+// Polled once per frame while a verdict is searched; analysis may be null.
+AnalysisStatus pollMoveAnalysis(MoveAnalysis* analysis);
 // Blocks until a running search has ended (tools and tests that have no frames to show).
 void waitForThinking();
 // The search itself, on the prepared SearchBoard; value for the player to move.

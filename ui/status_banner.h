@@ -12,6 +12,9 @@ void statusBannerSetText(const char* text);  // copied; null (or a failed copy) 
 // The text in place at once, without a slide: for texts that follow the player's keys (a
 // replay's moves), which a slide would leave behind.
 void statusBannerShowText(const char* text);
+// Lines under the banner's, in place at once and never waving (a replay's verdicts); a '\n'
+// starts the next line. Null or "" is none. Kept until replaced; gone with the banner.
+void statusBannerShowDetail(const char* text);
 void statusBannerSetWave(bool wave);  // also restarts the wave
 void statusBannerUpdate();
 void statusBannerDraw();

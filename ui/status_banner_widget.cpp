@@ -1,6 +1,8 @@
 // The one status banner of the game screen: its font, its slide and its waving letters.
 #include <GL/gl.h>
 
+#include <cstring>
+
 #include "foundation/memory.h"
 #include "render/font.h"
 #include "shell/frame_loop.h"
@@ -18,6 +20,7 @@ struct Banner {
     BannerSlide slide{nullptr, nullptr, 0, 0, 0, 0.0f, bannerSlideSeconds};
     bool wave = false;
     float wavePhase = 0.0f;
+    char* detail = nullptr;  // owned
 };
 Banner banner;
 
@@ -25,6 +28,18 @@ int32_t widthInBannerFont(const char* text) {
     if (!text || !banner.font) return 0;
     setTextStyle({textFont(banner.font)});
     return measureText(text);
+}
+
+// The detail's lines under the banner's line, each on its own.
+void drawDetailLines(int32_t x, int32_t y) {
+    const char* line = banner.detail;
+    while (line && *line) {
+        const char* end = std::strchr(line, '\n');
+        const int32_t length = end ? int32_t(end - line) : int32_t(std::strlen(line));
+        y += banner.lineHeight;
+        drawText(int16_t(x), int16_t(y), "%.*s", length, line);
+        line = end ? end + 1 : nullptr;
+    }
 }
 
 void drawWavingLetters(const char* text, int32_t x, int32_t baseY) {
@@ -54,6 +69,8 @@ bool statusBannerCreate() {
 
 void statusBannerDestroy() {
     bannerSlideFreeTexts(&banner.slide);
+    memoryRelease(banner.detail);
+    banner.detail = nullptr;
     releaseFont(banner.font);
     banner.font = nullptr;
 }
@@ -66,6 +83,11 @@ void statusBannerSetText(const char* text) {
 void statusBannerShowText(const char* text) {
     char* copy = text ? memoryCopyText(text) : nullptr;
     bannerSlideShowAtOnce(&banner.slide, copy, widthInBannerFont(copy));
+}
+
+void statusBannerShowDetail(const char* text) {
+    memoryRelease(banner.detail);
+    banner.detail = text && *text ? memoryCopyText(text) : nullptr;
 }
 
 void statusBannerSetWave(bool wave) {
@@ -82,7 +104,7 @@ void statusBannerUpdate() {
 
 void statusBannerDraw() {
     const BannerSlide& slide = banner.slide;
-    if (!slide.current || !banner.font) return;
+    if ((!slide.current && !banner.detail) || !banner.font) return;
     const int32_t w = screenWidth();
     const int32_t h = screenHeight();
     const int32_t inPlaceX = w / 40;
@@ -93,8 +115,9 @@ void statusBannerDraw() {
     glShadeModel(GL_FLAT);
     setTextStyle({textFont(banner.font), textColour(0xFFFFFFFF), textVAlign(alignTop),
                   textHAlign(alignLeft)});
-    if (banner.wave)
+    if (slide.current && banner.wave)
         drawWavingLetters(slide.current, x, y);
-    else
+    else if (slide.current)
         drawText(int16_t(x), int16_t(y), "%s", slide.current);
+    drawDetailLines(inPlaceX, y);
 }

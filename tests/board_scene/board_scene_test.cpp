@@ -687,6 +687,40 @@ TEST_F(BoardScene, ACellBothPlayersNeedShowsPlayerTwosSmallerGhostInFront) {
     EXPECT_EQ(ghostCells(), Cells{});
 }
 
+// Advice stands on its cell in the mover's sphere inside the threat view's dashed ring, with the
+// threat view on or off, through drops, take-backs and a position put at rest, until taken away.
+TEST_F(BoardScene, AdviceShowsAGhostInARingUntilTakenAway) {
+    for (int32_t threats : {0, 1}) {
+        SCOPED_TRACE(threats);
+        appSettings.showthreats = threats;
+        sceneShowAdvice(17, 1);  // above the first sphere on peg (1, 0)
+        ASSERT_TRUE(sceneDrop(1, 1, 0));
+        step();
+        EXPECT_EQ(sceneAdviceCell(), 17);
+        SceneObject* ghost = sceneAdviceGhost();
+        ASSERT_NE(ghost, nullptr);
+        ASSERT_NE(sceneAdviceRing(), nullptr);
+        EXPECT_EQ(ghost->mesh, sceneSlot(1)->sphere->mesh) << "player 1's sphere";
+        Vec3 at{};
+        getSceneObjectPosition(ghost, &at);
+        const Vec3 centre = cellCentre(BoardCell{1, 0, 1});
+        EXPECT_FLOAT_EQ(at.x, centre.x);
+        EXPECT_FLOAT_EQ(at.y, centre.y);
+        EXPECT_FLOAT_EQ(at.z, centre.z);
+        EXPECT_GT(ghost->colour[3], 0.3f);
+        ASSERT_TRUE(sceneTakeBack());
+        BoardState position;
+        clearBoard(&position);
+        ASSERT_TRUE(scenePlaceAtRest(&position));
+        EXPECT_NE(sceneAdviceGhost(), nullptr) << "kept through every change of the board";
+        sceneShowAdvice(-1, 0);
+        EXPECT_EQ(sceneAdviceCell(), -1);
+        EXPECT_EQ(sceneAdviceGhost(), nullptr);
+        EXPECT_EQ(sceneAdviceRing(), nullptr);
+    }
+    appSettings.showthreats = 0;
+}
+
 TEST_F(BoardScene, HoveringAPegShowsTheLinesItsSphereWouldJoinOrBlock) {
     ASSERT_TRUE(sceneDrop(1, 0, 0));
     ASSERT_TRUE(sceneDrop(2, 1, 1));

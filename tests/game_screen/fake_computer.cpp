@@ -1,11 +1,17 @@
 // The scripted computer: each search takes thinkFrames frames and drops the next planned peg;
-// each hint takes as many polls and finds hintPeg.
+// each hint takes as many polls and finds hintPeg; a verdict is never found.
 #include "rules/opponent.h"
 #include "tests/game_screen/fake_scene.h"
 
 namespace {
+
 FakeComputer computer;
+
+bool searching() {
+    return computer.thinkingLeft >= 0 || computer.hintLeft >= 0 || computer.analysedMove >= 0;
 }
+
+}  // namespace
 
 FakeComputer& fakeComputer() { return computer; }
 void fakeComputerReset() { computer = FakeComputer{}; }
@@ -25,13 +31,14 @@ ComputerMoveStatus computerMove(int32_t player, const MoveTarget& target) {
 }
 
 void cancelThinking() {
-    if (computer.thinkingLeft >= 0 || computer.hintLeft >= 0) computer.cancels++;
+    if (searching()) computer.cancels++;
     computer.thinkingLeft = -1;
     computer.hintLeft = -1;
+    computer.analysedMove = -1;
 }
 
 bool startHint(const BoardState*, int32_t) {
-    if (computer.thinkingLeft >= 0 || computer.hintLeft >= 0) return false;
+    if (searching()) return false;
     computer.hintLeft = computer.thinkFrames;
     computer.hintsStarted++;
     return true;
@@ -46,4 +53,15 @@ HintStatus pollHint(int32_t* peg) {
     computer.hintLeft = -1;
     *peg = computer.hintPeg;
     return HintStatus::found;
+}
+
+bool startMoveAnalysis(const GameRecord&, int32_t index, const VerdictLimits&, bool) {
+    if (searching()) return false;
+    computer.analysedMove = index;
+    computer.analysesStarted++;
+    return true;
+}
+
+AnalysisStatus pollMoveAnalysis(MoveAnalysis*) {
+    return computer.analysedMove >= 0 ? AnalysisStatus::thinking : AnalysisStatus::none;
 }

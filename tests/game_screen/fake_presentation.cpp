@@ -12,6 +12,7 @@ void fakePresentationReset() { presentation = FakePresentation{}; }
 
 void statusBannerSetText(const char* text) { presentation.banner = text ? text : ""; }
 void statusBannerShowText(const char* text) { statusBannerSetText(text); }
+void statusBannerShowDetail(const char* text) { presentation.detail = text ? text : ""; }
 void statusBannerSetWave(bool wave) { presentation.wave = wave; }
 void playSound(SoundId id) { presentation.sounds.push_back(id); }
 void fadeInMusic(MusicId id) {

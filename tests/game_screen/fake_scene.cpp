@@ -82,3 +82,9 @@ void scenePulseMarker(int32_t peg, float seconds) {
     scene.pulsePeg = peg >= 0 && seconds > 0.0f ? peg : -1;
     scene.pulseSeconds = scene.pulsePeg >= 0 ? seconds : 0.0f;
 }
+
+void sceneShowAdvice(int32_t cell, int32_t player) {
+    const bool valid = cell >= 0 && cell < kCellCount && (player == 1 || player == 2);
+    scene.adviceCell = valid ? cell : -1;
+    scene.advicePlayer = valid ? player : 0;
+}

@@ -24,6 +24,8 @@ struct FakeScene {
     bool locked = false;
     int32_t pulsePeg = -1;  // the peg the marker pulses on (a hint), -1 for none
     float pulseSeconds = 0.0f;
+    int32_t adviceCell = -1;  // the advice's ghost (a replay's better move), -1 for none
+    int32_t advicePlayer = 0;
 };
 FakeScene& fakeScene();
 void fakeSceneReset();
@@ -38,6 +40,7 @@ struct FakeFlower {
 };
 struct FakePresentation {
     std::string banner;  // the last text set, or "" for none
+    std::string detail;  // the lines under the banner, or "" for none
     bool wave = false;
     std::vector<SoundId> sounds;
     int32_t musicFadeIns = 0;
@@ -56,6 +59,9 @@ struct FakeComputer {
     int32_t hintPeg = 0;
     int32_t hintLeft = -1;  // polls left in the running hint search; -1: none runs
     int32_t hintsStarted = 0;
+    // Verdicts: a search runs until cancelled and never finds one.
+    int32_t analysedMove = -1;  // the move whose verdict is searched; -1: none
+    int32_t analysesStarted = 0;
 };
 FakeComputer& fakeComputer();
 void fakeComputerReset();

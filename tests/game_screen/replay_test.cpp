@@ -11,6 +11,7 @@
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
 #include "rules/game_records.h"
+#include "rules/move_verdicts.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
 
@@ -256,4 +257,59 @@ TEST(ReplayBanner, NamesTheShownMoveAndWhoMadeItOrTheResult) {
     record.pegCount = 1;
     record.outcome = GameOutcome::abandoned;
     EXPECT_EQ(replayBannerText(record, 0), "replaystart1replayonemove");
+}
+
+// The verdicts' searches on the scripted worker, which never finds one: the shown move is asked
+// first, a step never waits for the search, and leaving abandons it.
+TEST_F(ReplayTest, TheShownMovesVerdictIsAskedFirstAndLeavingAbandonsIt) {
+    const GameRecord record = makeRecord(recordedGamesTable()[1]);
+    startReplay(record);
+    playFrame();
+    EXPECT_EQ(fakeComputer().analysedMove, 0) << "from the first move at the start";
+    EXPECT_EQ(fakePresentation().detail, "");
+    turnsLeave();
+    EXPECT_EQ(fakeComputer().analysedMove, -1);
+    EXPECT_EQ(fakeComputer().cancels, 1);
+    SetUp();
+    startReplay(record);
+    while (turnsReplayShown() < 12) ASSERT_TRUE(turnsReplayStep(true));
+    playFrame();
+    EXPECT_EQ(fakeComputer().analysedMove, 11) << "the shown move first";
+    EXPECT_EQ(fakePresentation().detail, "verdictthinking");
+    ASSERT_TRUE(turnsReplayStep(true));
+    EXPECT_EQ(fakePresentation().detail, "verdictthinking") << "shown at once, not waited for";
+    turnsReplayJump(true);
+    EXPECT_EQ(fakePresentation().detail, "verdictthinking") << "once, not for the tally too";
+    EXPECT_EQ(fakeComputer().analysesStarted, 1) << "one search at a time";
+    turnsLeave();
+    EXPECT_EQ(fakeComputer().analysedMove, -1);
+}
+
+TEST(ReplayVerdictText, NamesTheVerdictAndEachSidesMistakesAndBlunders) {
+    const struct {
+        MoveVerdict verdict;
+        bool exact;
+        const char* text;
+    } moves[] = {{MoveVerdict::best, false, "verdictbest"},
+                 {MoveVerdict::good, true, "verdictgoodverdictexact"},
+                 {MoveVerdict::inaccurate, false, "verdictinaccurate"},
+                 {MoveVerdict::mistake, true, "verdictmistakeverdictexact"},
+                 {MoveVerdict::blunder, false, "verdictblunder"}};
+    for (const auto& move : moves) {
+        MoveAnalysis analysis{};
+        analysis.verdict = move.verdict;
+        analysis.exact = move.exact;
+        EXPECT_EQ(moveVerdictText(&analysis), move.text);
+    }
+    EXPECT_EQ(moveVerdictText(nullptr), "verdictthinking");
+    GameRecord record{};
+    const VerdictTally tally = {{0, 12}, {3, 1}};
+    record.kind = GameKind::onePlayer;
+    EXPECT_EQ(verdictTallyText(record, tally),
+              "verdictyouverdictmistakes0verdictblunders3\n"
+              "verdictcomputerverdictmistakes12verdictblunders1");
+    record.kind = GameKind::twoPlayers;
+    EXPECT_EQ(verdictTallyText(record, tally),
+              "verdictplayer1verdictmistakes0verdictblunders3\n"
+              "verdictplayer2verdictmistakes12verdictblunders1");
 }

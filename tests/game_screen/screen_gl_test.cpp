@@ -21,6 +21,7 @@
 #include "render/font.h"
 #include "rules/game_records.h"
 #include "rules/master_search.h"
+#include "rules/move_verdicts.h"
 #include "rules/opponent.h"
 #include "scene/mesh.h"
 #include "shell/frame_loop.h"
@@ -244,9 +245,8 @@ void dropOn(int32_t peg) {
         << "the click on peg " << peg << " dropped nothing";
 }
 
-void saveShot(const char* name) {
-    const char* folder = std::getenv("GAME_SCREEN_SHOTS");
-    if (!folder) return;
+// The window's picture as <folder>/<width>_<name>.png.
+void writeShot(const std::string& folder, const std::string& name) {
     gameScreenDraw();
     const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
     RgbaImage image(screenWidth(), screenHeight());
@@ -254,9 +254,13 @@ void saveShot(const char* name) {
         for (int c = 0; c < 3; c++) image.pixels[i * 4 + c] = rgb[i * 3 + c];
         image.pixels[i * 4 + 3] = 255;
     }
-    const std::string path =
-        std::string(folder) + "/" + std::to_string(screenWidth()) + "_" + name + ".png";
+    const std::string path = folder + "/" + std::to_string(screenWidth()) + "_" + name + ".png";
     EXPECT_TRUE(writePng(path, image));
+}
+
+// Into the folder GAME_SCREEN_SHOTS names, when it names one.
+void saveShot(const char* name) {
+    if (const char* folder = std::getenv("GAME_SCREEN_SHOTS")) writeShot(folder, name);
 }
 
 class GameScreenTest : public ::testing::Test {
@@ -1213,6 +1217,108 @@ TEST(ReplayBannerText, ReadsAsASentenceInEveryLanguage) {
         record.kind = c.kind;
         record.outcome = c.outcome;
         EXPECT_EQ(replayBannerText(record, c.shown), c.sentence) << c.language;
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+}
+
+// Player 1 lays three spheres on the front row, player 2 answers beside them (a blunder), player
+// 1 looks away (a blunder: the row was there to complete on peg 3) and player 2 completes its own.
+GameRecord blunderRecord() {
+    GameRecord record{};
+    EXPECT_TRUE(recordOfPegs({0, 4, 1, 5, 2, 6, 8, 7}, 1, GameKind::onePlayer, kMasterLevel, false,
+                             &record));
+    return record;
+}
+
+bool shownMoveJudged() { return turnsReplayVerdict(turnsReplayShown() - 1, nullptr); }
+
+// A replayed blunder in a real window, in every language at both sizes: its verdict under the
+// banner and the master's move as a ghost in a dashed ring on the cell it would have filled;
+// the end's tally once every verdict is in. Every line under the banner, the longest verdict
+// and a tally of two-digit counts among them, stays clear of the menu beside it. The pictures
+// go to the test artifacts.
+TEST_F(ReplayScreenTest, AReplayedBlunderShowsItsVerdictAndTheMastersMove) {
+    turnsSetVerdictLimits(VerdictLimits{0, 20000});
+    const GameRecord record = blunderRecord();
+    for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
+        for (const char* language : {"english", "francais", "deutsch"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(window.width));
+            ASSERT_TRUE(textTableLoad(language));
+            enterReplay(record, window);
+            stepTo(7);
+            framesUntil(shownMoveJudged, 20000);
+            MoveAnalysis blunder{};
+            ASSERT_TRUE(turnsReplayVerdict(6, &blunder));
+            EXPECT_EQ(blunder.verdict, MoveVerdict::blunder);
+            EXPECT_EQ(sceneAdviceCell(), 3) << "the free peg of the row, on the ground";
+            EXPECT_NE(sceneAdviceGhost(), nullptr);
+            EXPECT_NE(sceneAdviceRing(), nullptr);
+            for (int i = 0; i < 10; i++) frame();
+            writeShot(ORBALON_ARTIFACT_DIR, std::string("replay_blunder_") + language);
+            pressKey("End", InputCode::end);
+            framesUntil(turnsReplayVerdictsDone, 20000);
+            EXPECT_EQ(sceneAdviceCell(), -1) << "the winning move was the best";
+            for (int i = 0; i < 10; i++) frame();
+            writeShot(ORBALON_ARTIFACT_DIR, std::string("replay_tally_") + language);
+
+            BitmapFont* font = loadFont(appSettings.fontFile);
+            ASSERT_NE(font, nullptr);
+            setTextStyle({textFont(font)});
+            std::vector<std::string> lines = {moveVerdictText(nullptr)};
+            for (const MoveVerdict verdict :
+                 {MoveVerdict::best, MoveVerdict::good, MoveVerdict::inaccurate,
+                  MoveVerdict::mistake, MoveVerdict::blunder}) {
+                MoveAnalysis analysis{};
+                analysis.verdict = verdict;
+                analysis.exact = true;
+                lines.push_back(moveVerdictText(&analysis));
+            }
+            for (const GameKind kind : {GameKind::onePlayer, GameKind::twoPlayers}) {
+                GameRecord tallied = record;
+                tallied.kind = kind;
+                const std::string tally =
+                    verdictTallyText(tallied, VerdictTally{{12, 13}, {14, 15}});
+                lines.push_back(tally.substr(0, tally.find('\n')));
+                lines.push_back(tally.substr(tally.find('\n') + 1));
+            }
+            for (const std::string& line : lines)
+                EXPECT_LT(window.width / 40 + measureText(line.c_str()), screen().inGame->left)
+                    << line;
+            releaseFont(font);
+            gameScreenLeave();
+            closeGameWindow();
+        }
+    }
+    turnsSetVerdictLimits(VerdictLimits{});
+    ASSERT_TRUE(textTableLoad("english"));
+    openGameWindow({640, 480});  // for TearDown
+}
+
+// The verdicts' lines read as sentences in every language.
+TEST(ReplayVerdictText, ReadsAsASentenceInEveryLanguage) {
+    startRun();
+    GameRecord record{};
+    MoveAnalysis mistake{};
+    mistake.verdict = MoveVerdict::mistake;
+    mistake.exact = true;
+    const struct {
+        const char* language;
+        GameKind kind;
+        const char* verdict;  // ISO-8859-1, as the language file holds it
+        const char* tally;
+    } cases[] = {
+        {"english", GameKind::onePlayer, "A mistake (exact)",
+         "You - mistakes: 1, blunders: 2\nThe computer - mistakes: 0, blunders: 3"},
+        {"francais", GameKind::twoPlayers, "Une erreur (calcul exact)",
+         "Joueur 1 - erreurs : 1, gaffes : 2\nJoueur 2 - erreurs : 0, gaffes : 3"},
+        {"deutsch", GameKind::onePlayer, "Ein Fehler (exakt)",
+         "Sie - Fehler: 1, Patzer: 2\nDer Computer - Fehler: 0, Patzer: 3"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(textTableLoad(c.language));
+        record.kind = c.kind;
+        EXPECT_EQ(moveVerdictText(&mistake), c.verdict) << c.language;
+        EXPECT_EQ(verdictTallyText(record, VerdictTally{{1, 0}, {2, 3}}), c.tally) << c.language;
     }
     ASSERT_TRUE(textTableLoad("english"));
 }

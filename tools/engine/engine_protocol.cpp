@@ -325,17 +325,13 @@ void answerAnalyse(const EngineCommand& command, char* answer) {
     MoveAnalysis moves[kCellCount];
     const int32_t count = analyseRecordedGame(record, limits, nullptr, moves);
     if (count < 0) return writeError(answer, "no analysis");
-    int32_t mistakes[2] = {0, 0}, blunders[2] = {0, 0};
     int written = 0;
     answer[0] = '\0';
-    for (int32_t i = 0; i < count; ++i) {
-        appendMoveLine(answer, &written, i, moves[i]);
-        if (moves[i].verdict == MoveVerdict::mistake) ++mistakes[moves[i].player - 1];
-        if (moves[i].verdict == MoveVerdict::blunder) ++blunders[moves[i].player - 1];
-    }
+    for (int32_t i = 0; i < count; ++i) appendMoveLine(answer, &written, i, moves[i]);
+    const VerdictTally tally = tallyVerdicts(moves, count);
     char summary[80];
-    std::snprintf(summary, sizeof summary, "summary mistakes %d %d blunders %d %d", mistakes[0],
-                  mistakes[1], blunders[0], blunders[1]);
+    std::snprintf(summary, sizeof summary, "summary mistakes %d %d blunders %d %d",
+                  tally.mistakes[0], tally.mistakes[1], tally.blunders[0], tally.blunders[1]);
     appendAnswer(answer, &written, summary);
 }
 
