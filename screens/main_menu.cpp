@@ -108,7 +108,11 @@ struct MenuScreen {
 };
 MenuScreen screen;
 int32_t lastPuzzle = -1;  // the puzzle played last, kept across visits
-float logoAngle = 0.0f;   // kept across visits
+// The game replayed last, by its place in the list (newest 0), kept across visits: leaving the
+// replay opens the list at its page. Only "Play from here" adds a game, and it does not return
+// here, so the place still names the same game.
+int32_t lastReplayed = 0;
+float logoAngle = 0.0f;  // kept across visits
 
 Menu* pageMenu(MainMenuPage page) { return screen.pages[int32_t(page)]; }
 void showPage(MainMenuPage page) { screen.page = page; }
@@ -374,15 +378,32 @@ void recordFiguresHandler(Menu*, int32_t, int32_t, MenuEvent event) {
     if (event == MenuEvent::activate) showPage(MainMenuPage::records);
 }
 
-// A game's place in the list is its place from the newest. Choosing one is left for the
-// replay of recorded games: until the game screen can replay one, nothing happens.
+// A game's place in the list is its place from the newest. A game the game screen cannot
+// replay leaves the list as it is.
+void replayGame(int32_t place) {
+    const int32_t count = int32_t(screen.games.size());
+    if (place < 0 || place >= count) return;
+    if (!setupReplay(screen.games[size_t(count - 1 - place)])) return;
+    lastReplayed = place;
+    screen.wanted = ScreenId::game;
+}
+
+// Back from a replay: the list's page the game was on, the game selected for the keys.
+void showReplayedGame() {
+    showRecordedGames(lastReplayed / kRecordedGamesPerPage);
+    Menu* list = pageMenu(MainMenuPage::recordedGames);
+    const int32_t index = 1 + lastReplayed % kRecordedGamesPerPage;  // after the heading
+    const MenuItem* item = menuItemAt(list, index);
+    if (item && item->userData == lastReplayed) list->selected = index;
+}
+
 void recordedGamesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     switch (action) {
         case gamesBack: showPage(MainMenuPage::records); break;
         case gamesNextPage: showRecordedGames(screen.gamesPage + 1); break;
         case gamesPreviousPage: showRecordedGames(screen.gamesPage - 1); break;
-        default: break;
+        default: replayGame(action); break;
     }
 }
 
@@ -753,6 +774,7 @@ bool buildScreen() {
             showPage(MainMenuPage::puzzleTiers);
         }
     }
+    if (gameScreenTakeReplayReturn()) showReplayedGame();
     return true;
 }
 

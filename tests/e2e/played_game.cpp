@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +173,54 @@ AverageColour PlayedGame::shownColour(int x, int y, int width, int height) {
     const AverageColour colour = averageColour(path);
     std::remove(path.c_str());
     return colour;
+}
+
+AverageColour WindowPicture::mean(int x, int y, int boxWidth, int boxHeight) const {
+    long sum[3] = {}, count = 0;
+    for (int row = std::max(y, 0); row < std::min(y + boxHeight, height); row++)
+        for (int column = std::max(x, 0); column < std::min(x + boxWidth, width); column++) {
+            const unsigned char* pixel = &rgb[(size_t(row) * size_t(width) + size_t(column)) * 3];
+            for (int channel = 0; channel < 3; channel++) sum[channel] += pixel[channel];
+            count++;
+        }
+    if (count == 0) return {};
+    return {int(sum[0] / count), int(sum[1] / count), int(sum[2] / count)};
+}
+
+namespace {
+
+// A binary PPM of 8-bit channels, as ImageMagick writes it.
+bool readPpm(const std::string& path, WindowPicture* out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    int width = 0, height = 0, maximum = 0;
+    const bool header = std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 &&
+                        std::fgetc(file) != EOF && maximum == 255 && width > 0 && height > 0;
+    bool read = false;
+    if (header) {
+        out->rgb.resize(size_t(width) * size_t(height) * 3);
+        read = std::fread(out->rgb.data(), 1, out->rgb.size(), file) == out->rgb.size();
+        out->width = width;
+        out->height = height;
+    }
+    std::fclose(file);
+    if (!read) *out = WindowPicture{};
+    return read;
+}
+
+}  // namespace
+
+bool PlayedGame::picture(WindowPicture* out) {
+    *out = WindowPicture{};
+    const std::string id = window();
+    if (id.empty()) return false;
+    mkdir(ORBALON_ARTIFACT_DIR, 0755);
+    const std::string path =
+        std::string(ORBALON_ARTIFACT_DIR) + "/picture-" + std::to_string(getpid()) + ".ppm";
+    run("import -window " + id + " -depth 8 '" + path + "' 2>/dev/null");
+    const bool read = readPpm(path, out);
+    std::remove(path.c_str());
+    return read;
 }
 
 bool PlayedGame::waitUntilLit(int x, int y, int width, int height, double seconds) {

@@ -16,6 +16,14 @@ struct AverageColour {
     bool black() const { return r + g + b < 12; }
 };
 
+// The window's pixels as one picture, to read many small boxes of one moment.
+struct WindowPicture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // rows from the top, three bytes a pixel
+    // The mean colour of the box, clipped to the picture; black when nothing of it is inside.
+    AverageColour mean(int x, int y, int boxWidth, int boxHeight) const;
+};
+
 class PlayedGame {
 public:
     PlayedGame();
@@ -52,6 +60,8 @@ public:
     // The mean colour the window shows now in the rectangle, read without a whole picture's
     // cost, for waits that look often; black when there is no window.
     AverageColour shownColour(int x, int y, int width, int height);
+    // The whole window now; false (picture empty) when there is no window or it was not read.
+    bool picture(WindowPicture* out);
 
 private:
     std::string window();  // the game window's id, found again after a full-screen switch

@@ -706,12 +706,9 @@ void checkRecordsPages(const char* size) {
         checkPageTexts<Width, Height>(oldest, "games_page2_" + where);
         send(MainMenuPage::recordedGames, 4, MenuEvent::activate);
         checkPageTexts<Width, Height>(newest, "games_page1_again_" + where);
-        // Choosing a game starts nothing yet: the replay of recorded games is to come.
-        send(MainMenuPage::recordedGames, 1, MenuEvent::activate);
-        EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu) << where;
-        EXPECT_EQ(standIns.setups, 0) << where;
         send(MainMenuPage::recordedGames, 10, MenuEvent::activate);
         EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::records) << where;
+        EXPECT_EQ(standIns.setups, 0) << where << ": the pages started a game";
         mainMenuLeave();
     }
 }
@@ -721,6 +718,55 @@ TEST_F(MainMenuLayout640, TheRecordsPagesShowEveryFigureAndTheGamesNewestFirst) 
 }
 TEST_F(MainMenuLayout1024, TheRecordsPagesShowEveryFigureAndTheGamesNewestFirst) {
     checkRecordsPages<1024, 768>("1024x768");
+}
+
+// A game chosen in the list is set up for its replay and the game screen opens; leaving the
+// replay opens the menu again on the list's page that holds the game, the game selected for the
+// keys. Without a replay left, the menu opens on its main page.
+TEST_F(MainMenuLayout640, AChosenGameIsReplayedAndItsListPageComesBackAfterwards) {
+    ScratchDir dir("orbalon-records-replay");
+    ASSERT_TRUE(linkDataExcept(dir, kRecordsFile));
+    writeBytes(dir.path(kRecordsFile), kRecordedGames);
+    WorkingDirectory inside(dir.root());
+    struct Chosen {
+        int32_t place;  // from the newest
+        const char* line;
+    };
+    const Chosen chosen[] = {
+        {0, "2026-12-01T09:10:05 2p - 1 ab quit 0\n"},
+        {7, "2026-12-01T09:03:05 1p 0 1 aebfcgd win1 1\n"},
+        {8, "2026-12-01T09:02:05 1p 0 1 aebfcgd win1 0\n"},
+        {10, "2026-12-01T09:00:05 1p 0 1 aebfcgd win1 2\n"},
+    };
+    for (const Chosen& c : chosen) {
+        const std::string where = "place " + std::to_string(c.place);
+        standIns = StandInCalls{};
+        ASSERT_TRUE(mainMenuEnter());
+        send(MainMenuPage::main, 6, MenuEvent::activate);
+        send(MainMenuPage::records, 8, MenuEvent::activate);
+        if (c.place >= kRecordedGamesPerPage)
+            send(MainMenuPage::recordedGames, 9, MenuEvent::activate);
+        const int32_t index = 1 + c.place % kRecordedGamesPerPage;
+        send(MainMenuPage::recordedGames, index, MenuEvent::activate);
+        EXPECT_EQ(standIns.setups, 1) << where;
+        EXPECT_EQ(standIns.replayed, c.line) << where;
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::game) << where;
+        mainMenuLeave();
+
+        standIns.replayLeft = true;
+        ASSERT_TRUE(mainMenuEnter());
+        EXPECT_FALSE(standIns.replayLeft) << where << ": the return was not taken";
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::recordedGames) << where;
+        const Menu* list = mainMenuPageMenu(MainMenuPage::recordedGames);
+        EXPECT_EQ(list->selected, index) << where;
+        EXPECT_EQ(menuItemAt(list, index)->userData, c.place) << where;
+        EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu) << where;
+        mainMenuLeave();
+
+        ASSERT_TRUE(mainMenuEnter());
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main) << where << ": no replay was left";
+        mainMenuLeave();
+    }
 }
 
 // Without a records file the pages show no games, and the list says so.

@@ -2,6 +2,7 @@
 
 #include "game/game_screen.h"
 #include "game/puzzle_list.h"
+#include "rules/game_records.h"
 #include "ui/decorations.h"
 
 StandInCalls standIns;
@@ -17,6 +18,20 @@ bool setupPuzzle(int32_t index) {
     standIns.setups++;
     standIns.puzzle = index;
     return true;
+}
+
+bool setupReplay(const GameRecord& record) {
+    char line[kRecordLineCapacity + 2];
+    if (formatGameRecord(record, line, sizeof line) == 0) return false;
+    standIns.setups++;
+    standIns.replayed = line;
+    return true;
+}
+
+bool gameScreenTakeReplayReturn() {
+    const bool left = standIns.replayLeft;
+    standIns.replayLeft = false;
+    return left;
 }
 
 void setLevelCaption(const char* text) {
