@@ -459,7 +459,7 @@ protected:
     Looks looks;
 };
 
-TEST_P(RecordsReplay, EveryStepShowsTheRecordedBoardAndPlayFromHereGoesOnFromIt) {
+TEST_P(RecordsReplay, StepsShowTheRecordedBoardAndPlayFromHereGoesOnFromIt) {
     const Case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startAtTheMenu());
     ASSERT_NO_FATAL_FAILURE(chooseTheLongGame());
@@ -472,6 +472,8 @@ TEST_P(RecordsReplay, EveryStepShowsTheRecordedBoardAndPlayFromHereGoesOnFromIt)
     expectShown(0, "Home");
 
     // Forward over every move, by the arrow, and with the mouse every other move by the item.
+    // The board is read after the first moves, every sixth and the last: each reading grabs
+    // the window, and the game screen's window test compares the board after every step.
     for (int32_t shown = 1; shown <= record.pegCount; shown++) {
         const bool byItem = c.byMouse && shown % 2 == 0;
         if (byItem) {
@@ -479,7 +481,8 @@ TEST_P(RecordsReplay, EveryStepShowsTheRecordedBoardAndPlayFromHereGoesOnFromIt)
         } else {
             game.key("Right");
         }
-        expectShown(shown, byItem ? "Next move" : "Right");
+        if (shown <= 4 || shown % 6 == 0 || shown == record.pegCount)
+            expectShown(shown, byItem ? "Next move" : "Right");
         if (shown == record.pegCount / 2) shoot("replay_middle");
     }
     game.key("Right");
