@@ -395,10 +395,8 @@ void restartPuzzle() {
 
 // The record's position after its first shown moves.
 BoardState replayPosition(int32_t shown) {
-    GameRecord opening = turns.record;
-    opening.pegCount = shown;
     BoardState board;
-    if (!replayGameRecord(opening, &board)) clearBoard(&board);
+    if (!replayGameRecordTo(turns.record, shown, &board)) clearBoard(&board);
     return board;
 }
 

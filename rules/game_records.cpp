@@ -297,6 +297,13 @@ bool replayGameRecord(const GameRecord& record, BoardState* board) {
     return true;
 }
 
+bool replayGameRecordTo(const GameRecord& record, int32_t moves, BoardState* board) {
+    if (moves < 0 || moves > record.pegCount) return false;
+    GameRecord opening = record;
+    opening.pegCount = moves;
+    return replayGameRecord(opening, board);
+}
+
 bool appendGameRecord(const char* path, const GameRecord& record) {
     char line[kRecordLineCapacity + 2];
     const size_t length = formatGameRecord(record, line, sizeof line);

@@ -56,6 +56,9 @@ size_t formatGameRecord(const GameRecord& record, char* line, size_t capacity);
 bool parseGameRecord(const char* line, size_t length, GameRecord* record);
 // The position after the record's moves, the first player's spheres in their colour.
 bool replayGameRecord(const GameRecord& record, BoardState* board);
+// The position after the record's first `moves` moves (0..pegCount), as a replay shows it.
+// False (board untouched) for a bad record or count.
+bool replayGameRecordTo(const GameRecord& record, int32_t moves, BoardState* board);
 
 // Appends one line to the file at path, created when missing. When the file ends in a partly
 // written line the new line starts on a line of its own. False when the record is not valid or

@@ -250,10 +250,8 @@ bool analyseMove(const BoardState* board, int32_t player, int32_t peg, const Ver
 bool analyseRecordedMove(const GameRecord& record, int32_t index, const VerdictLimits& limits,
                          const std::atomic<bool>* stop, MoveAnalysis* analysis) {
     if (index < 0 || index >= record.pegCount || record.pegCount > kCellCount) return false;
-    GameRecord upToMove = record;
-    upToMove.pegCount = index;
     BoardState board;
-    if (!replayGameRecord(upToMove, &board)) return false;
+    if (!replayGameRecordTo(record, index, &board)) return false;
     const int32_t player = index % 2 == 0 ? record.firstPlayer : 3 - record.firstPlayer;
     return analyseMove(&board, player, record.pegs[index], limits, stop, analysis);
 }

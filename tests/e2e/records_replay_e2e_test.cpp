@@ -109,11 +109,9 @@ std::string recordLine(const GameRecord& record) {
 }
 
 BoardState recordedPosition(const GameRecord& record, int32_t shown) {
-    GameRecord opening = record;
-    opening.pegCount = shown;
     BoardState board;
     clearBoard(&board);
-    replayGameRecord(opening, &board);
+    replayGameRecordTo(record, shown, &board);
     return board;
 }
 

@@ -79,11 +79,9 @@ std::vector<int32_t> drawnGamePegs(int32_t count) {
 }
 
 BoardState recordedPosition(const GameRecord& record, int32_t shown) {
-    GameRecord opening = record;
-    opening.pegCount = shown;
     BoardState board;
     clearBoard(&board);
-    replayGameRecord(opening, &board);
+    replayGameRecordTo(record, shown, &board);
     return board;
 }
 
