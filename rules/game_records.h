@@ -4,7 +4,7 @@
 // A line reads
 //     <date> <kind> <level> <first> <moves> <result> <hints>
 //     2026-12-15T10:30:05 1p 5 2 fgjkab win2 0
-// date: local time YYYY-MM-DDTHH:MM:SS; kind: 1p (a person against the computer, who plays
+// date: local time YYYY-MM-DDTHH:MM:SS; kind: 1p (the person, player 1, against the computer,
 // player 2) or 2p (two people); level: 0..5, or - in a 2p game; first: the player (1 or 2)
 // who began; moves: the pegs in the order played, a = peg 0 .. p = peg 15, or - for none;
 // result: win1, win2, draw or quit (abandoned); hints: the hints the person asked for.
