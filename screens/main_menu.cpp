@@ -216,7 +216,8 @@ void creditsPageHandler(Menu*, int32_t, int32_t, MenuEvent event) {
     if (event == MenuEvent::activate) showPage(MainMenuPage::main);
 }
 
-const char* levelName(int32_t level) {
+// A copy: without a language text the name is the key itself, which lives only in this call.
+std::string levelName(int32_t level) {
     char key[16];
     std::snprintf(key, sizeof key, "level%d", int(level));
     return getText(key);
@@ -232,7 +233,7 @@ void levelPageHandler(Menu*, int32_t index, int32_t, MenuEvent event) {
     const int32_t level = index - 1;
     setLevel(level);
     setupGame(1, 2);
-    setLevelCaption(levelName(level));
+    setLevelCaption(levelName(level).c_str());
     screen.wanted = ScreenId::game;
 }
 
@@ -539,7 +540,7 @@ std::string scoreText(const LevelTally& tally, bool abandoned) {
 // A level's name, followed by the person's score against it once a game against it has ended.
 std::string levelItemText(int32_t level, const LevelTally& tally) {
     if (tally.wins + tally.losses + tally.draws == 0) return levelName(level);
-    return std::string(levelName(level)) + "   " + scoreText(tally, false);
+    return levelName(level) + "   " + scoreText(tally, false);
 }
 
 // Built whenever the menu is entered, so the scores include the games just played.
@@ -569,7 +570,7 @@ bool fillRecordsPage(Menu* menu) {
     add.heading("records");
     for (int32_t level = 0; level < levelCount; level++) {
         const std::string text =
-            std::string(levelName(level)) + "   " + scoreText(screen.tally.levels[level], true);
+            levelName(level) + "   " + scoreText(screen.tally.levels[level], true);
         add.named(text.c_str(), level, normal);
     }
     add.named(twoPlayersItemText(screen.tally.twoPlayers).c_str(), recordsTwoPlayers, normal);
@@ -601,7 +602,7 @@ bool fillRecordFiguresPage(Menu* menu) {
         {"recordshints", t.hints, false},
     };
     ItemAdder add(menu, recordFiguresHandler);
-    add.headingText(twoPlayers ? getText("twoplayers") : levelName(screen.figuresOf));
+    add.headingText(twoPlayers ? getText("twoplayers") : levelName(screen.figuresOf).c_str());
     for (const Figure& figure : figures)
         if (!(figure.persons && twoPlayers))
             add.headingText((getText(figure.key) + std::to_string(figure.value)).c_str());
@@ -625,7 +626,7 @@ const char* resultKey(const GameRecord& game) {
 std::string recordedGameText(const GameRecord& game) {
     std::string date(game.date, 16);  // to the minute
     date[10] = ' ';
-    const char* opponent =
+    const std::string opponent =
         game.kind == GameKind::twoPlayers ? getText("twoplayers") : levelName(game.level);
     return date + "   " + opponent + "   " + getText(resultKey(game)) + "   " +
            std::to_string(game.pegCount) +
