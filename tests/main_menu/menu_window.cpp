@@ -16,9 +16,12 @@
 
 bool openMenuTestWindow(int32_t width, int32_t height) {
     if (chdir(ORBALON_DATA_DIR) != 0) return false;
+    // The settings file names a window size of its own: the test's size comes after it, so
+    // that the font is the one the game takes at this size.
+    if (!loadSettingsFile()) return false;
     appSettings.windowWidth = width;
     appSettings.windowHeight = height;
-    if (!loadSettingsFile() || !loadFontSetting()) return false;
+    if (!loadFontSetting()) return false;
     if (!textTableLoad("english") || !skinsLoad()) return false;
     return openTestWindow(width, height) && timerInit();
 }
