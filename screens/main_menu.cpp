@@ -451,11 +451,9 @@ void skinPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
 
 // ---- pages ----
 
-// The records pages hold lines of figures and games longer than a menu's items: in a window
-// narrower than 1024 pixels they take the smaller font and the bottom, under the title, to
-// stay clear of it. Wider windows have room for them as for any page.
+// The records pages hold lines of figures and games longer than a menu's items: in the
+// smaller font and at the bottom, under the title, they stay clear of it.
 bool isRecordsPage(MainMenuPage page) {
-    if (screenWidth() >= 1024) return false;
     return page == MainMenuPage::records || page == MainMenuPage::recordFigures ||
            page == MainMenuPage::recordedGames;
 }
