@@ -6,10 +6,21 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/startup/game_run.h"
+
+// A person and a window for a test played both ways: the case's name, the window's size, the
+// preferences' lines (the language) and whether the mouse or the keys do it.
+struct PersonAndWindow {
+    const char* name;
+    int width, height;
+    const char* preferences;
+    bool byMouse;
+};
+inline void PrintTo(const PersonAndWindow& c, std::ostream* out) { *out << c.name; }
 
 struct AverageColour {
     int r = 0, g = 0, b = 0;

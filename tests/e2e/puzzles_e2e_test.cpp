@@ -31,13 +31,7 @@ struct Spot {
     int x = 0, y = 0;
 };
 
-struct Case {
-    const char* name;
-    int width, height;
-    const char* preferences;  // the language
-    bool byMouse;
-};
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using Case = PersonAndWindow;
 
 // Where the items the test clicks land, learnt from the game's own layouts in a window of the
 // case's size reading the same puzzle file, and where each peg picks.

@@ -34,13 +34,7 @@ struct Spot {
     int x = 0, y = 0;
 };
 
-struct Case {
-    const char* name;
-    int width, height;
-    const char* preferences;  // the language
-    bool byMouse;
-};
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using Case = PersonAndWindow;
 
 // The main page's "Records", the records page's "Games played", the list's "Next page" and the
 // items of the replay and of the game that follows it, by position.

@@ -474,6 +474,32 @@ TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
 
 // ---- the puzzle pages in every language ----
 
+// Checks that a page holds these texts, each inside the window and below the one above, and
+// keeps a picture of it as menu_<picture>.
+template <int32_t Width, int32_t Height>
+void checkPageTexts(const std::vector<std::string>& texts, const std::string& where,
+                    const std::string& picture) {
+    const Menu* menu = mainMenuPageMenu(mainMenuCurrentPage());
+    ASSERT_NE(menu, nullptr) << where;
+    ASSERT_EQ(menuItemCount(menu), int32_t(texts.size())) << where;
+    for (int32_t i = 0; i < menuItemCount(menu); i++) {
+        const MenuItem* item = menuItemAt(menu, i);
+        const std::string at = where + " item " + std::to_string(i);
+        ASSERT_NE(item->text, nullptr) << at;
+        EXPECT_EQ(item->text, texts[size_t(i)]) << at;
+        EXPECT_GE(item->x, 0) << at;
+        EXPECT_GE(item->y, 0) << at;
+        EXPECT_LE(item->x + item->width, Width) << at;
+        EXPECT_LE(item->y + item->height, Height) << at;
+        if (i > 0) {
+            const MenuItem* above = menuItemAt(menu, i - 1);
+            EXPECT_LE(above->y + above->height, item->y) << at << " meets the one above";
+        }
+    }
+    mainMenuDraw();
+    saveScreenshot("menu_" + picture);
+}
+
 // The tiers page and both pages of the first tier, in each language: each item's text as the
 // page promises it, inside the window and clear of the items beside it. The puzzle file holds
 // the sample twice, so its first tier fills two pages, and its first puzzle is solved.
@@ -527,26 +553,8 @@ void checkPuzzlePages(const char* size) {
                 send(MainMenuPage::puzzleTiers, 2, MenuEvent::activate);  // "2 moves"
             if (std::string(page.name) == "tier_page2")
                 send(MainMenuPage::puzzles, 9, MenuEvent::activate);  // "Next page"
-            const MainMenuPage shown = mainMenuCurrentPage();
-            const Menu* menu = mainMenuPageMenu(shown);
-            ASSERT_NE(menu, nullptr) << where << " " << page.name;
-            ASSERT_EQ(menuItemCount(menu), int32_t(page.texts.size())) << where << page.name;
-            for (int32_t i = 0; i < menuItemCount(menu); i++) {
-                const MenuItem* item = menuItemAt(menu, i);
-                const std::string at = where + " " + page.name + " item " + std::to_string(i);
-                ASSERT_NE(item->text, nullptr) << at;
-                EXPECT_EQ(item->text, page.texts[size_t(i)]) << at;
-                EXPECT_GE(item->x, 0) << at;
-                EXPECT_GE(item->y, 0) << at;
-                EXPECT_LE(item->x + item->width, Width) << at;
-                EXPECT_LE(item->y + item->height, Height) << at;
-                if (i > 0) {
-                    const MenuItem* above = menuItemAt(menu, i - 1);
-                    EXPECT_LE(above->y + above->height, item->y) << at << " meets the one above";
-                }
-            }
-            mainMenuDraw();
-            saveScreenshot(std::string("menu_puzzles_") + page.name + "_" + where);
+            checkPageTexts<Width, Height>(page.texts, where + " " + page.name,
+                                          std::string("puzzles_") + page.name + "_" + where);
         }
         // The first puzzle of the second page is the tier's ninth.
         send(MainMenuPage::puzzles, 1, MenuEvent::activate);
@@ -580,31 +588,6 @@ const char* const kRecordedGames =
     "2026-12-01T09:08:05 1p 3 2 eafbgcmd win1 0\n"
     "2026-12-01T09:09:05 1p 4 2 aebfcgd win2 0\n"
     "2026-12-01T09:10:05 2p - 1 ab quit 0\n";
-
-// Checks that a page holds these texts, each inside the window and below the one above, and
-// keeps a picture of it.
-template <int32_t Width, int32_t Height>
-void checkPageTexts(const std::vector<std::string>& texts, const std::string& where) {
-    const Menu* menu = mainMenuPageMenu(mainMenuCurrentPage());
-    ASSERT_NE(menu, nullptr) << where;
-    ASSERT_EQ(menuItemCount(menu), int32_t(texts.size())) << where;
-    for (int32_t i = 0; i < menuItemCount(menu); i++) {
-        const MenuItem* item = menuItemAt(menu, i);
-        const std::string at = where + " item " + std::to_string(i);
-        ASSERT_NE(item->text, nullptr) << at;
-        EXPECT_EQ(item->text, texts[size_t(i)]) << at;
-        EXPECT_GE(item->x, 0) << at;
-        EXPECT_GE(item->y, 0) << at;
-        EXPECT_LE(item->x + item->width, Width) << at;
-        EXPECT_LE(item->y + item->height, Height) << at;
-        if (i > 0) {
-            const MenuItem* above = menuItemAt(menu, i - 1);
-            EXPECT_LE(above->y + above->height, item->y) << at << " meets the one above";
-        }
-    }
-    mainMenuDraw();
-    saveScreenshot("menu_records_" + where);
-}
 
 std::string text(const char* key) { return getText(key); }
 std::string figure(const char* key, int n) { return text(key) + std::to_string(n); }
@@ -691,21 +674,25 @@ void checkRecordsPages(const char* size) {
         ASSERT_TRUE(mainMenuEnter());
         send(MainMenuPage::main, 6, MenuEvent::activate);
         ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::records);
-        checkPageTexts<Width, Height>(records, "page_" + where);
+        checkPageTexts<Width, Height>(records, "page_" + where, "records_page_" + where);
         send(MainMenuPage::records, 1, MenuEvent::activate);
         ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::recordFigures);
-        checkPageTexts<Width, Height>(beginner, "beginner_" + where);
+        checkPageTexts<Width, Height>(beginner, "beginner_" + where, "records_beginner_" + where);
         send(MainMenuPage::recordFigures, 9, MenuEvent::activate);
         send(MainMenuPage::records, 7, MenuEvent::activate);
-        checkPageTexts<Width, Height>(twoPlayers, "two_players_" + where);
+        checkPageTexts<Width, Height>(twoPlayers, "two_players_" + where,
+                                      "records_two_players_" + where);
         send(MainMenuPage::recordFigures, 7, MenuEvent::activate);
         send(MainMenuPage::records, 8, MenuEvent::activate);
         ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::recordedGames);
-        checkPageTexts<Width, Height>(newest, "games_page1_" + where);
+        checkPageTexts<Width, Height>(newest, "games_page1_" + where,
+                                      "records_games_page1_" + where);
         send(MainMenuPage::recordedGames, 9, MenuEvent::activate);
-        checkPageTexts<Width, Height>(oldest, "games_page2_" + where);
+        checkPageTexts<Width, Height>(oldest, "games_page2_" + where,
+                                      "records_games_page2_" + where);
         send(MainMenuPage::recordedGames, 4, MenuEvent::activate);
-        checkPageTexts<Width, Height>(newest, "games_page1_again_" + where);
+        checkPageTexts<Width, Height>(newest, "games_page1_again_" + where,
+                                      "records_games_page1_again_" + where);
         send(MainMenuPage::recordedGames, 10, MenuEvent::activate);
         EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::records) << where;
         EXPECT_EQ(standIns.setups, 0) << where << ": the pages started a game";
@@ -782,7 +769,7 @@ TEST_F(MainMenuLayout640, WithoutRecordsThePagesShowNoGames) {
     send(MainMenuPage::records, 8, MenuEvent::activate);
     checkPageTexts<640, 480>(
         {text("recordsgameslist"), text("recordsnogames"), text("backtorecords")},
-        "no_games_640x480_english");
+        "no_games_640x480_english", "records_no_games_640x480_english");
     mainMenuLeave();
 }
 
