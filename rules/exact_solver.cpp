@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "rules/board.h"
 #include "rules/line_masks.h"
 
@@ -26,6 +28,11 @@ constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
 constexpr int32_t kBucketSize = 4;
 constexpr uint64_t kBucketCount = kTableSize / kBucketSize;
 constexpr size_t kCacheLine = 64;
+// The table asks for large pages: each probe lands on a random page, and with small ones the
+// address translation misses as often as the cache does.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kTableBytes = kTableSize * 16;
+constexpr size_t kTableMapping = kTableBytes + kLargePage;
 constexpr uint64_t kFirstLayer = 0xFFFFull;
 
 // Positions with at least this many plies to search look one drop ahead in the table first.
@@ -52,7 +59,8 @@ struct TableEntry {
     uint8_t work;  // bits in the number of positions its search visited
     uint8_t generation;
 };
-static_assert(sizeof(TableEntry) == 16 && kBucketSize * sizeof(TableEntry) == kCacheLine);
+static_assert(sizeof(TableEntry) * kTableSize == kTableBytes &&
+              kBucketSize * sizeof(TableEntry) == kCacheLine);
 
 // The lines through each cell as masks, and the lines each cell lies on as a 76-bit set.
 struct Lines {
@@ -95,10 +103,12 @@ const Lines& lines() { return kLines; }
 // Solved positions. Forgetting them all moves on to a new generation instead of clearing
 // hundreds of megabytes; entries of another generation count as empty.
 struct Table {
-    void* memory = nullptr;         // as taken from the system
-    TableEntry* entries = nullptr;  // from the first cache line boundary in it
+    void* memory = nullptr;         // as mapped from the system, kTableMapping bytes
+    TableEntry* entries = nullptr;  // from the first large page boundary in it
     uint8_t generation = 1;
-    ~Table() { std::free(memory); }
+    ~Table() {
+        if (memory) munmap(memory, kTableMapping);
+    }
 };
 Table gTable;
 
@@ -674,12 +684,16 @@ bool readBoard(const BoardState& board, uint64_t stones[2]) {
 
 bool ensureTable() {
     if (gTable.entries) return true;
-    // Zeroed pages from calloc come on first touch; aligned allocation would need clearing.
-    gTable.memory = std::calloc(kTableSize * sizeof(TableEntry) + kCacheLine, 1);
-    if (!gTable.memory) return false;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(gTable.memory);
-    gTable.entries =
-        reinterpret_cast<TableEntry*>((start + kCacheLine - 1) & ~uintptr_t(kCacheLine - 1));
+    // Mapped pages come zeroed on first touch, so a cold start costs no clearing.
+    void* memory =
+        mmap(nullptr, kTableMapping, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    gTable.memory = memory;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    gTable.entries = reinterpret_cast<TableEntry*>(aligned);
+    // Only a hint: without large pages the table works the same, slower.
+    madvise(gTable.entries, kTableBytes, MADV_HUGEPAGE);
     return true;
 }
 
@@ -802,7 +816,7 @@ int32_t bestSolvedMove(const SolvedMove* moves, int32_t count) {
 void solverClearMemory() {
     if (++gTable.generation == 0) {
         // Entries of the generation that comes round again would count as live.
-        if (gTable.entries) std::memset(gTable.entries, 0, kTableSize * sizeof(TableEntry));
+        if (gTable.entries) std::memset(gTable.entries, 0, kTableBytes);
         gTable.generation = 1;
     }
     for (auto& side : gHistory)
