@@ -211,24 +211,47 @@ Position positionFromStones(const uint64_t stones[2]) {
     return p;
 }
 
+// What side's sphere in cell does to the lines through it: those that now hold two of side's
+// spheres, those closed to the other side by it, and among them the lines on which spheres
+// already there may stop deciding anything (side's second sphere on a line closed to side,
+// or side's first against two of the other's).
+struct LineChange {
+    uint64_t newlyCrowded[2];
+    uint64_t newlyClosed[2];
+    uint64_t lostMine[2];
+    uint64_t lostTheirs[2];
+};
+
+LineChange lineChangeOf(const Position& p, int32_t side, int32_t cell) {
+    const int32_t other = 1 - side;
+    LineChange c{};
+    for (int32_t word = 0; word < 2; ++word) {
+        const uint64_t through = lines().cellLineSet[cell][word];
+        c.newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
+        c.newlyClosed[word] = through & p.live[other][word];
+        c.lostMine[word] = c.newlyCrowded[word] & ~p.live[side][word];
+        c.lostTheirs[word] = c.newlyClosed[word] & p.crowded[other][word];
+    }
+    return c;
+}
+
+bool onlyNewSphereMayTurnIndifferent(const LineChange& c) {
+    return (c.lostMine[0] | c.lostMine[1] | c.lostTheirs[0] | c.lostTheirs[1]) == 0;
+}
+
 // After side's sphere in cell: the spheres on lines through it that may have stopped deciding
-// any line, where a line now holds two of side's or got its first of side's against two of
-// the other's, with the new sphere itself.
-void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t newlyCrowded[2],
-                       const uint64_t newlyClosed[2]) {
+// any line, with the new sphere itself.
+void updateIndifferent(Position& p, int32_t side, int32_t cell, const LineChange& c) {
     const Lines& l = lines();
     const int32_t other = 1 - side;
-    const uint64_t lostMine[2] = {newlyCrowded[0] & ~p.live[side][0],
-                                  newlyCrowded[1] & ~p.live[side][1]};
-    const uint64_t lostTheirs[2] = {newlyClosed[0] & p.crowded[other][0],
-                                    newlyClosed[1] & p.crowded[other][1]};
     uint64_t candidates = bit(cell);
-    if (lostMine[0] | lostMine[1] | lostTheirs[0] | lostTheirs[1]) {
+    if (!onlyNewSphereMayTurnIndifferent(c)) {
         for (int32_t i = 0; i < l.count[cell]; ++i) {
             const int32_t line = l.index[cell][i];
             const uint64_t lineBit = uint64_t{1} << (line & 63);
-            if (lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
-            if (lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
+            if (c.lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
+            if (c.lostTheirs[line >> 6] & lineBit)
+                candidates |= l.through[cell][i] & p.stones[other];
         }
     }
     markIndifferent(p, candidates);
@@ -238,20 +261,17 @@ void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t n
 void playCell(Position& p, int32_t side, int32_t cell) {
     const Lines& l = lines();
     const int32_t other = 1 - side;
+    const LineChange change = lineChangeOf(p, side, cell);
     p.stones[side] |= bit(cell);
     p.code[l.codeWord[cell]] += uint64_t(1 + side) * l.codeUnit[cell];
     p.threats[other] &= ~bit(cell);
     p.threats[side] = (p.threats[side] | threatsThrough(p.stones[side], p.stones[other], cell)) &
                       ~(p.stones[0] | p.stones[1]);
-    uint64_t newlyCrowded[2], newlyClosed[2];
     for (int32_t word = 0; word < 2; ++word) {
-        const uint64_t through = l.cellLineSet[cell][word];
-        newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
-        newlyClosed[word] = through & p.live[other][word];
-        p.crowded[side][word] |= newlyCrowded[word];
-        p.live[other][word] &= ~through;
+        p.crowded[side][word] |= change.newlyCrowded[word];
+        p.live[other][word] &= ~l.cellLineSet[cell][word];
     }
-    updateIndifferent(p, side, cell, newlyCrowded, newlyClosed);
+    updateIndifferent(p, side, cell, change);
 }
 
 bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
@@ -403,10 +423,32 @@ struct TableKey {
     int32_t side;
 };
 
-TableKey tableKey(const Position& p, int32_t side) {
+TableKey keyOfCode(const uint64_t code[2], int32_t side) {
     constexpr int32_t firstBits = kCodeFieldBits * kPegsInFirstCodeWord;
-    return TableKey{p.code[0] | (p.code[1] << firstBits), uint16_t(p.code[1] >> (64 - firstBits)),
-                    side};
+    return TableKey{code[0] | (code[1] << firstBits), uint16_t(code[1] >> (64 - firstBits)), side};
+}
+
+TableKey tableKey(const Position& p, int32_t side) { return keyOfCode(p.code, side); }
+
+// The key of the position after side's sphere in cell, which completes no line. Most drops
+// turn no sphere but the new one indifferent, and then the code only gains the new sphere
+// (as player 1's when its colour decides nothing); the others are played in full.
+TableKey keyAfter(const Position& p, int32_t side, int32_t cell) {
+    const LineChange change = lineChangeOf(p, side, cell);
+    if (!onlyNewSphereMayTurnIndifferent(change)) {
+        Position next = p;
+        playCell(next, side, cell);
+        return tableKey(next, 1 - side);
+    }
+    const Lines& l = lines();
+    uint64_t decided = 0;
+    for (int32_t word = 0; word < 2; ++word)
+        decided |= l.cellLineSet[cell][word] &
+                   (p.live[side][word] | ~(p.crowded[side][word] | change.newlyCrowded[word]));
+    const uint64_t colour = (side == 1 && decided) ? 2 : 1;
+    uint64_t code[2] = {p.code[0], p.code[1]};
+    code[l.codeWord[cell]] += colour * l.codeUnit[cell];
+    return keyOfCode(code, 1 - side);
 }
 
 TableEntry* bucketOf(const TableKey& key) {
@@ -497,9 +539,7 @@ int32_t cutByTable(const Position& p, int32_t side, uint64_t moves, int32_t ply,
     TableEntry* buckets[kPegCount];
     int32_t count = 0;
     for (uint64_t m = moves; m; m &= m - 1, ++count) {
-        Position next = p;
-        playCell(next, side, std::countr_zero(m));
-        keys[count] = tableKey(next, 1 - side);
+        keys[count] = keyAfter(p, side, std::countr_zero(m));
         buckets[count] = bucketOf(keys[count]);
         __builtin_prefetch(buckets[count]);
     }
