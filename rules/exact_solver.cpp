@@ -168,13 +168,19 @@ struct Position {
     uint64_t code[2];
 };
 
-// Whether side's sphere in cell decides no line: each line through it is closed to side (holds
-// the other colour) and holds another sphere of side.
-bool decidesNoLine(const Position& p, int32_t side, int32_t cell) {
+// Whether a sphere in cell decides no line for its side, given the lines still live for that
+// side and those holding two or more of its spheres: each line through it is closed to the side
+// (holds the other colour) and holds another sphere of the side.
+bool decidesNoLine(const uint64_t live[2], const uint64_t crowded[2], int32_t cell) {
     const Lines& l = lines();
-    const uint64_t low = p.live[side][0] | ~p.crowded[side][0];
-    const uint64_t high = p.live[side][1] | ~p.crowded[side][1];
-    return ((l.cellLineSet[cell][0] & low) | (l.cellLineSet[cell][1] & high)) == 0;
+    return ((l.cellLineSet[cell][0] & (live[0] | ~crowded[0])) |
+            (l.cellLineSet[cell][1] & (live[1] | ~crowded[1]))) == 0;
+}
+
+// Files side's sphere in cell as indifferent.
+void markOneIndifferent(Position& p, int32_t side, int32_t cell) {
+    p.indifferent |= bit(cell);
+    if (side == 1) p.code[lines().codeWord[cell]] -= lines().codeUnit[cell];
 }
 
 // Adds the spheres among candidates that now decide no line.
@@ -182,9 +188,7 @@ void markIndifferent(Position& p, uint64_t candidates) {
     for (uint64_t c = candidates & ~p.indifferent; c; c &= c - 1) {
         const int32_t cell = std::countr_zero(c);
         const int32_t side = (p.stones[0] & bit(cell)) ? 0 : 1;
-        if (!decidesNoLine(p, side, cell)) continue;
-        p.indifferent |= bit(cell);
-        if (side == 1) p.code[lines().codeWord[cell]] -= lines().codeUnit[cell];
+        if (decidesNoLine(p.live[side], p.crowded[side], cell)) markOneIndifferent(p, side, cell);
     }
 }
 
@@ -244,15 +248,16 @@ bool onlyNewSphereMayTurnIndifferent(const LineChange& c) {
 void updateIndifferent(Position& p, int32_t side, int32_t cell, const LineChange& c) {
     const Lines& l = lines();
     const int32_t other = 1 - side;
+    if (onlyNewSphereMayTurnIndifferent(c)) {
+        if (decidesNoLine(p.live[side], p.crowded[side], cell)) markOneIndifferent(p, side, cell);
+        return;
+    }
     uint64_t candidates = bit(cell);
-    if (!onlyNewSphereMayTurnIndifferent(c)) {
-        for (int32_t i = 0; i < l.count[cell]; ++i) {
-            const int32_t line = l.index[cell][i];
-            const uint64_t lineBit = uint64_t{1} << (line & 63);
-            if (c.lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
-            if (c.lostTheirs[line >> 6] & lineBit)
-                candidates |= l.through[cell][i] & p.stones[other];
-        }
+    for (int32_t i = 0; i < l.count[cell]; ++i) {
+        const int32_t line = l.index[cell][i];
+        const uint64_t lineBit = uint64_t{1} << (line & 63);
+        if (c.lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
+        if (c.lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
     }
     markIndifferent(p, candidates);
 }
@@ -441,11 +446,9 @@ TableKey keyAfter(const Position& p, int32_t side, int32_t cell) {
         return tableKey(next, 1 - side);
     }
     const Lines& l = lines();
-    uint64_t decided = 0;
-    for (int32_t word = 0; word < 2; ++word)
-        decided |= l.cellLineSet[cell][word] &
-                   (p.live[side][word] | ~(p.crowded[side][word] | change.newlyCrowded[word]));
-    const uint64_t colour = (side == 1 && decided) ? 2 : 1;
+    const uint64_t crowded[2] = {p.crowded[side][0] | change.newlyCrowded[0],
+                                 p.crowded[side][1] | change.newlyCrowded[1]};
+    const uint64_t colour = (side == 1 && !decidesNoLine(p.live[side], crowded, cell)) ? 2 : 1;
     uint64_t code[2] = {p.code[0], p.code[1]};
     code[l.codeWord[cell]] += colour * l.codeUnit[cell];
     return keyOfCode(code, 1 - side);
