@@ -4,12 +4,12 @@
 // time, and the positions visited. Then every legal peg of the positions at 24 and 28 empty
 // cells solved in one call (the analysis' question), counted by the best peg's value. The
 // games are played by the classic levels only, whose moves never change, after a few random
-// spheres from the benchmark's own seeded generator: the set of positions stays the same
-// whatever the solver or the master become, so figures from any two versions compare. Half
-// of the games are begun by player 2, so both players are the side to move. Each position gets
-// at most CAP_MS of processor time, after which it counts as unknown (its time as the cap),
-// so every row finishes. The last column gives the positions visited per second of processor
-// time over the whole row.
+// spheres drawn as the puzzles draw theirs, apart from the game's generator: the set of
+// positions stays the same whatever the solver or the master become, so figures from any two
+// versions compare. Half of the games are begun by player 2, so both players are the side to
+// move. Each position gets at most CAP_MS of processor time, after which it counts as unknown
+// (its time as the cap), so every row finishes. The last column gives the positions visited
+// per second of processor time over the whole row.
 // Usage: bench_solver [GAMES [CAP_MS]]   (100 games and 2000 ms unless given)
 #include <pthread.h>
 #include <time.h>
@@ -36,27 +36,6 @@ constexpr int32_t kLevelPairs[][2] = {{4, 4}, {4, 3}, {3, 4}, {3, 3},
                                       {4, 2}, {2, 4}, {3, 2}, {2, 3}};
 constexpr int32_t kFewestRandomSpheres = 1;
 constexpr int32_t kMostRandomSpheres = 4;
-
-// A small generator of the benchmark's own, so that the random openings do not draw on the
-// game's generator, which the classic levels use.
-uint32_t mixedNumber(uint32_t value) {
-    value ^= value >> 16;
-    value *= 0x7FEB352Du;
-    value ^= value >> 15;
-    value *= 0x846CA68Bu;
-    value ^= value >> 16;
-    return value;
-}
-
-// A random peg with room, drawn from the game's number and the sphere's.
-int32_t randomPeg(const BoardState& board, int32_t game) {
-    uint32_t draw = mixedNumber(uint32_t(game) * 977u + uint32_t(board.moveCount) + 1u);
-    for (;;) {
-        const int32_t peg = int32_t(draw % kPegCount);
-        if (!isPegFull(&board, peg % kBoardSize, peg / kBoardSize)) return peg;
-        draw = mixedNumber(draw + 1u);
-    }
-}
 
 bool hasImmediateWin(const BoardState& board, int32_t player) {
     for (int32_t peg = 0; peg < kPegCount; ++peg) {
@@ -92,7 +71,7 @@ Sample playGame(int32_t index) {
     for (int32_t i = 0; i < opening; ++i) {
         // Player 2 begins the odd games.
         const int32_t player = i == 0 ? 1 + index % 2 : playerToMove(board);
-        const int32_t peg = randomPeg(board, index);
+        const int32_t peg = seededRandomPeg(board, index);
         dropSphere(&board, player, peg % kBoardSize, peg / kBoardSize, nullptr);
     }
     bool over = findWins(&board) != 0;
