@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "rules/board.h"
 #include "rules/line_masks.h"
 
@@ -19,10 +21,18 @@ constexpr int32_t kWin = 1000;
 constexpr int32_t kInfinity = kWin + 1;
 constexpr int64_t kPollMask = 1023;  // look at the clock and the stop flag every 1024 positions
 
-// 2^23 entries of 24 bytes: about 200 MB, taken from the system on first use and only as the
-// search touches it, so a cold start costs no clearing.
+// 2^23 entries of 16 bytes, four to a cache line: 128 MB, taken from the system on first use
+// and only as the search touches it, so a cold start costs no clearing. A probe reads one line.
 constexpr int32_t kTableBits = 23;
 constexpr uint64_t kTableSize = uint64_t{1} << kTableBits;
+constexpr int32_t kBucketSize = 4;
+constexpr uint64_t kBucketCount = kTableSize / kBucketSize;
+constexpr size_t kCacheLine = 64;
+// The table asks for large pages: each probe lands on a random page, and with small ones the
+// address translation misses as often as the cache does.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kTableBytes = kTableSize * 16;
+constexpr size_t kTableMapping = kTableBytes + kLargePage;
 constexpr uint64_t kFirstLayer = 0xFFFFull;
 
 // Positions with at least this many plies to search look one drop ahead in the table first.
@@ -36,19 +46,21 @@ constexpr int32_t kMostHistory = 1 << 19;
 
 enum : uint8_t { kExact = 0, kLowerBound = 1, kUpperBound = 2 };
 
-// Two entries share a slot: the first keeps the position that cost the most to search, the
-// second the newest one.
+// Four entries share a bucket; a new position replaces the one that cost the least to search.
+// The position is filed under its 80-bit code (see Position::code), split in two.
 struct TableEntry {
-    uint64_t stones[2];
+    uint64_t codeLow;
+    uint16_t codeHigh;
     int16_t score;  // from the entry's position: its own distances
     int8_t reach;   // plies the search looked ahead from the entry, or more
-    uint8_t bound;
-    int8_t side;
-    int8_t peg;
+    uint8_t bound : 2;
+    uint8_t side : 1;
+    uint8_t peg : 4;
     uint8_t work;  // bits in the number of positions its search visited
     uint8_t generation;
 };
-static_assert(sizeof(TableEntry) == 24);
+static_assert(sizeof(TableEntry) * kTableSize == kTableBytes &&
+              kBucketSize * sizeof(TableEntry) == kCacheLine);
 
 // The lines through each cell as masks, and the lines each cell lies on as a 76-bit set.
 struct Lines {
@@ -56,7 +68,14 @@ struct Lines {
     int32_t index[kCellCount][kMaxLinesPerCell];
     int32_t count[kCellCount];
     uint64_t cellLineSet[kCellCount][2];
+    // Where a sphere in the cell counts in the position's code: the word, and the value of one
+    // step of its peg's field.
+    int32_t codeWord[kCellCount];
+    uint64_t codeUnit[kCellCount];
 };
+
+constexpr int32_t kPegsInFirstCodeWord = 12;
+constexpr int32_t kCodeFieldBits = 5;
 
 Lines buildLines() {
     const LineMasks& masks = lineMasks();
@@ -69,6 +88,9 @@ Lines buildLines() {
             l.index[cell][i] = line;
             l.cellLineSet[cell][line >> 6] |= uint64_t{1} << (line & 63);
         }
+        const int32_t peg = cell % kPegCount, height = cell / kPegCount;
+        l.codeWord[cell] = peg / kPegsInFirstCodeWord;
+        l.codeUnit[cell] = uint64_t{1} << (kCodeFieldBits * (peg % kPegsInFirstCodeWord) + height);
     }
     return l;
 }
@@ -81,9 +103,12 @@ const Lines& lines() { return kLines; }
 // Solved positions. Forgetting them all moves on to a new generation instead of clearing
 // hundreds of megabytes; entries of another generation count as empty.
 struct Table {
-    TableEntry* entries = nullptr;
+    void* memory = nullptr;         // as mapped from the system, kTableMapping bytes
+    TableEntry* entries = nullptr;  // from the first large page boundary in it
     uint8_t generation = 1;
-    ~Table() { std::free(entries); }
+    ~Table() {
+        if (memory) munmap(memory, kTableMapping);
+    }
 };
 Table gTable;
 
@@ -126,40 +151,44 @@ bool completesLine(uint64_t stones, int32_t cell) {
     return false;
 }
 
-uint64_t tableIndex(uint64_t a, uint64_t b, int32_t side) {
-    uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    h ^= uint64_t(side) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    return h & (kTableSize - 2);
-}
-
 // The position during the search, changed move by move: each side's spheres, the empty cells
 // where a sphere would complete a line for it (playable or not), the lines still free of the
 // other side's spheres, which it could yet complete, and the lines holding two or more of its
 // spheres (76 bits in two words each). A sphere whose colour decides no line (every line
 // through it holds both colours without it) is indifferent: spheres only ever join that set.
+// The code names the position as the table files it, indifferent spheres as player 1's: a
+// 5-bit field per peg, (2^height - 1) plus a bit for each of player 2's spheres on it, pegs
+// 0..11 in the first word and 12..15 in the second; kept with each drop.
 struct Position {
     uint64_t stones[2];
     uint64_t threats[2];
     uint64_t live[2][2];
     uint64_t crowded[2][2];
     uint64_t indifferent;
+    uint64_t code[2];
 };
 
-// Whether side's sphere in cell decides no line: each line through it is closed to side (holds
-// the other colour) and holds another sphere of side.
-bool decidesNoLine(const Position& p, int32_t side, int32_t cell) {
+// Whether a sphere in cell decides no line for its side, given the lines still live for that
+// side and those holding two or more of its spheres: each line through it is closed to the side
+// (holds the other colour) and holds another sphere of the side.
+bool decidesNoLine(const uint64_t live[2], const uint64_t crowded[2], int32_t cell) {
     const Lines& l = lines();
-    const uint64_t low = p.live[side][0] | ~p.crowded[side][0];
-    const uint64_t high = p.live[side][1] | ~p.crowded[side][1];
-    return ((l.cellLineSet[cell][0] & low) | (l.cellLineSet[cell][1] & high)) == 0;
+    return ((l.cellLineSet[cell][0] & (live[0] | ~crowded[0])) |
+            (l.cellLineSet[cell][1] & (live[1] | ~crowded[1]))) == 0;
+}
+
+// Files side's sphere in cell as indifferent.
+void markOneIndifferent(Position& p, int32_t side, int32_t cell) {
+    p.indifferent |= bit(cell);
+    if (side == 1) p.code[lines().codeWord[cell]] -= lines().codeUnit[cell];
 }
 
 // Adds the spheres among candidates that now decide no line.
 void markIndifferent(Position& p, uint64_t candidates) {
     for (uint64_t c = candidates & ~p.indifferent; c; c &= c - 1) {
         const int32_t cell = std::countr_zero(c);
-        if (decidesNoLine(p, (p.stones[0] & bit(cell)) ? 0 : 1, cell)) p.indifferent |= bit(cell);
+        const int32_t side = (p.stones[0] & bit(cell)) ? 0 : 1;
+        if (decidesNoLine(p.live[side], p.crowded[side], cell)) markOneIndifferent(p, side, cell);
     }
 }
 
@@ -170,6 +199,10 @@ Position positionFromStones(const uint64_t stones[2]) {
     const uint64_t empty = ~(stones[0] | stones[1]);
     const LineMasks& masks = lineMasks();
     for (int32_t side = 0; side < 2; ++side) {
+        for (uint64_t s = stones[side]; s; s &= s - 1) {
+            const int32_t cell = std::countr_zero(s);
+            p.code[lines().codeWord[cell]] += uint64_t(1 + side) * lines().codeUnit[cell];
+        }
         p.threats[side] = winningCells(stones[side], empty);
         for (int32_t line = 0; line < kLineCount; ++line) {
             const uint64_t lineBit = uint64_t{1} << (line & 63);
@@ -182,25 +215,49 @@ Position positionFromStones(const uint64_t stones[2]) {
     return p;
 }
 
+// What side's sphere in cell does to the lines through it: those that now hold two of side's
+// spheres, those closed to the other side by it, and among them the lines on which spheres
+// already there may stop deciding anything (side's second sphere on a line closed to side,
+// or side's first against two of the other's).
+struct LineChange {
+    uint64_t newlyCrowded[2];
+    uint64_t newlyClosed[2];
+    uint64_t lostMine[2];
+    uint64_t lostTheirs[2];
+};
+
+LineChange lineChangeOf(const Position& p, int32_t side, int32_t cell) {
+    const int32_t other = 1 - side;
+    LineChange c{};
+    for (int32_t word = 0; word < 2; ++word) {
+        const uint64_t through = lines().cellLineSet[cell][word];
+        c.newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
+        c.newlyClosed[word] = through & p.live[other][word];
+        c.lostMine[word] = c.newlyCrowded[word] & ~p.live[side][word];
+        c.lostTheirs[word] = c.newlyClosed[word] & p.crowded[other][word];
+    }
+    return c;
+}
+
+bool onlyNewSphereMayTurnIndifferent(const LineChange& c) {
+    return (c.lostMine[0] | c.lostMine[1] | c.lostTheirs[0] | c.lostTheirs[1]) == 0;
+}
+
 // After side's sphere in cell: the spheres on lines through it that may have stopped deciding
-// any line, where a line now holds two of side's or got its first of side's against two of
-// the other's, with the new sphere itself.
-void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t newlyCrowded[2],
-                       const uint64_t newlyClosed[2]) {
+// any line, with the new sphere itself.
+void updateIndifferent(Position& p, int32_t side, int32_t cell, const LineChange& c) {
     const Lines& l = lines();
     const int32_t other = 1 - side;
-    const uint64_t lostMine[2] = {newlyCrowded[0] & ~p.live[side][0],
-                                  newlyCrowded[1] & ~p.live[side][1]};
-    const uint64_t lostTheirs[2] = {newlyClosed[0] & p.crowded[other][0],
-                                    newlyClosed[1] & p.crowded[other][1]};
+    if (onlyNewSphereMayTurnIndifferent(c)) {
+        if (decidesNoLine(p.live[side], p.crowded[side], cell)) markOneIndifferent(p, side, cell);
+        return;
+    }
     uint64_t candidates = bit(cell);
-    if (lostMine[0] | lostMine[1] | lostTheirs[0] | lostTheirs[1]) {
-        for (int32_t i = 0; i < l.count[cell]; ++i) {
-            const int32_t line = l.index[cell][i];
-            const uint64_t lineBit = uint64_t{1} << (line & 63);
-            if (lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
-            if (lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
-        }
+    for (int32_t i = 0; i < l.count[cell]; ++i) {
+        const int32_t line = l.index[cell][i];
+        const uint64_t lineBit = uint64_t{1} << (line & 63);
+        if (c.lostMine[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[side];
+        if (c.lostTheirs[line >> 6] & lineBit) candidates |= l.through[cell][i] & p.stones[other];
     }
     markIndifferent(p, candidates);
 }
@@ -209,19 +266,17 @@ void updateIndifferent(Position& p, int32_t side, int32_t cell, const uint64_t n
 void playCell(Position& p, int32_t side, int32_t cell) {
     const Lines& l = lines();
     const int32_t other = 1 - side;
+    const LineChange change = lineChangeOf(p, side, cell);
     p.stones[side] |= bit(cell);
+    p.code[l.codeWord[cell]] += uint64_t(1 + side) * l.codeUnit[cell];
     p.threats[other] &= ~bit(cell);
     p.threats[side] = (p.threats[side] | threatsThrough(p.stones[side], p.stones[other], cell)) &
                       ~(p.stones[0] | p.stones[1]);
-    uint64_t newlyCrowded[2], newlyClosed[2];
     for (int32_t word = 0; word < 2; ++word) {
-        const uint64_t through = l.cellLineSet[cell][word];
-        newlyCrowded[word] = through & ~p.live[other][word] & ~p.crowded[side][word];
-        newlyClosed[word] = through & p.live[other][word];
-        p.crowded[side][word] |= newlyCrowded[word];
-        p.live[other][word] &= ~through;
+        p.crowded[side][word] |= change.newlyCrowded[word];
+        p.live[other][word] &= ~l.cellLineSet[cell][word];
     }
-    updateIndifferent(p, side, cell, newlyCrowded, newlyClosed);
+    updateIndifferent(p, side, cell, change);
 }
 
 bool canStillWin(const Position& p, int32_t side) { return (p.live[side][0] | p.live[side][1]); }
@@ -364,40 +419,83 @@ bool entryServes(const TableEntry& e, int32_t remaining, int32_t score) {
     return false;
 }
 
-// The spheres as the table files them. An indifferent sphere is filed as player 1's: positions
-// that differ only in such colours have the same future.
+// The position as the table files it: its code in 64 + 16 bits (the code's words hold 60 and
+// 20), and the side to move. Positions that differ only in the colours of indifferent spheres
+// have the same future and the same key.
 struct TableKey {
-    uint64_t stones[2];
+    uint64_t low;
+    uint16_t high;
+    int32_t side;
 };
 
-TableKey tableKey(const Position& p) {
-    return TableKey{{p.stones[0] | p.indifferent, p.stones[1] & ~p.indifferent}};
+TableKey keyOfCode(const uint64_t code[2], int32_t side) {
+    constexpr int32_t firstBits = kCodeFieldBits * kPegsInFirstCodeWord;
+    return TableKey{code[0] | (code[1] << firstBits), uint16_t(code[1] >> (64 - firstBits)), side};
+}
+
+TableKey tableKey(const Position& p, int32_t side) { return keyOfCode(p.code, side); }
+
+// The key of the position after side's sphere in cell, which completes no line. Most drops
+// turn no sphere but the new one indifferent, and then the code only gains the new sphere
+// (as player 1's when its colour decides nothing); the others are played in full.
+TableKey keyAfter(const Position& p, int32_t side, int32_t cell) {
+    const LineChange change = lineChangeOf(p, side, cell);
+    if (!onlyNewSphereMayTurnIndifferent(change)) {
+        Position next = p;
+        playCell(next, side, cell);
+        return tableKey(next, 1 - side);
+    }
+    const Lines& l = lines();
+    const uint64_t crowded[2] = {p.crowded[side][0] | change.newlyCrowded[0],
+                                 p.crowded[side][1] | change.newlyCrowded[1]};
+    const uint64_t colour = (side == 1 && !decidesNoLine(p.live[side], crowded, cell)) ? 2 : 1;
+    uint64_t code[2] = {p.code[0], p.code[1]};
+    code[l.codeWord[cell]] += colour * l.codeUnit[cell];
+    return keyOfCode(code, 1 - side);
+}
+
+TableEntry* bucketOf(const TableKey& key) {
+    uint64_t h = key.low * 0x9E3779B97F4A7C15ull ^
+                 (key.high + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(key.side) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    return &gTable.entries[(h & (kBucketCount - 1)) * kBucketSize];
 }
 
 bool isLive(const TableEntry& e) { return e.generation == gTable.generation; }
 
-TableEntry* findEntry(TableEntry* slot, const TableKey& key, int32_t side) {
-    for (int32_t i = 0; i < 2; ++i) {
-        TableEntry& e = slot[i];
-        if (isLive(e) && e.side == side && e.stones[0] == key.stones[0] &&
-            e.stones[1] == key.stones[1])
+TableEntry* findEntry(TableEntry* bucket, const TableKey& key) {
+    for (int32_t i = 0; i < kBucketSize; ++i) {
+        TableEntry& e = bucket[i];
+        if (e.codeLow == key.low && e.codeHigh == key.high && e.side == key.side && isLive(e))
             return &e;
     }
     return nullptr;
 }
 
-void storeEntry(TableEntry* slot, const TableKey& key, int32_t side, int32_t score, int32_t ply,
+// The entry a new position takes: one of another generation, else the one whose search cost
+// least.
+TableEntry* entryToReplace(TableEntry* bucket) {
+    TableEntry* cheapest = &bucket[0];
+    for (int32_t i = 0; i < kBucketSize; ++i) {
+        if (!isLive(bucket[i])) return &bucket[i];
+        if (bucket[i].work < cheapest->work) cheapest = &bucket[i];
+    }
+    return cheapest;
+}
+
+void storeEntry(TableEntry* bucket, const TableKey& key, int32_t score, int32_t ply,
                 int32_t remaining, uint8_t bound, int32_t peg, int64_t visited) {
     const uint8_t work = uint8_t(std::bit_width(uint64_t(visited)));
-    TableEntry* e = findEntry(slot, key, side);
-    if (!e) e = !isLive(slot[0]) || work >= slot[0].work ? &slot[0] : &slot[1];
-    e->stones[0] = key.stones[0];
-    e->stones[1] = key.stones[1];
+    TableEntry* e = findEntry(bucket, key);
+    if (!e) e = entryToReplace(bucket);
+    e->codeLow = key.low;
+    e->codeHigh = key.high;
     e->generation = gTable.generation;
-    e->side = int8_t(side);
+    e->side = uint8_t(key.side);
     e->score = int16_t(storeScore(score, ply));
     e->reach = int8_t(remaining);
-    e->peg = int8_t(peg);
+    e->peg = uint8_t(peg);
     e->bound = bound;
     e->work = work;
 }
@@ -437,14 +535,19 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
 // The score of a move whose position the table already proves at least beta, or -kInfinity:
 // looking one drop ahead in the table before searching any move often ends a search that
 // would otherwise go deep on its first move before meeting a transposition of another.
+// The buckets are all asked for before any is read, so that their cache misses overlap.
 int32_t cutByTable(const Position& p, int32_t side, uint64_t moves, int32_t ply, int32_t remaining,
                    int32_t beta) {
-    for (uint64_t m = moves; m; m &= m - 1) {
-        Position next = p;
-        playCell(next, side, std::countr_zero(m));
-        const TableKey key = tableKey(next);
-        const TableEntry* entry = findEntry(
-            &gTable.entries[tableIndex(key.stones[0], key.stones[1], 1 - side)], key, 1 - side);
+    TableKey keys[kPegCount];
+    TableEntry* buckets[kPegCount];
+    int32_t count = 0;
+    for (uint64_t m = moves; m; m &= m - 1, ++count) {
+        keys[count] = keyAfter(p, side, std::countr_zero(m));
+        buckets[count] = bucketOf(keys[count]);
+        __builtin_prefetch(buckets[count]);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const TableEntry* entry = findEntry(buckets[i], keys[i]);
         if (!entry || entry->bound == kLowerBound) continue;
         const int32_t replyScore = loadScore(entry->score, ply + 1);
         if (-replyScore >= beta && entryServes(*entry, remaining - 1, replyScore))
@@ -504,10 +607,10 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
     if (!moves) return -(kWin - (ply + 2));
 
     const int32_t remaining = std::min(s.horizon - ply, empty);
-    const TableKey key = tableKey(p);
-    TableEntry* slot = &gTable.entries[tableIndex(key.stones[0], key.stones[1], side)];
+    const TableKey key = tableKey(p, side);
+    TableEntry* bucket = bucketOf(key);
     int32_t tablePeg = -1;
-    if (const TableEntry* entry = findEntry(slot, key, side)) {
+    if (const TableEntry* entry = findEntry(bucket, key)) {
         const int32_t score = loadScore(entry->score, ply);
         if (entryServes(*entry, remaining, score)) {
             if (entry->bound == kExact) return score;
@@ -549,7 +652,7 @@ int32_t negamax(Search& s, int32_t side, int32_t ply, int32_t alpha, int32_t bet
         }
     }
     const uint8_t bound = best <= originalAlpha ? kUpperBound : best >= beta ? kLowerBound : kExact;
-    storeEntry(slot, key, side, best, ply, remaining, bound, bestCell & 15,
+    storeEntry(bucket, key, best, ply, remaining, bound, bestCell & 15,
                s.positions - positionsBefore);
     return best;
 }
@@ -623,9 +726,18 @@ bool readBoard(const BoardState& board, uint64_t stones[2]) {
 }
 
 bool ensureTable() {
-    if (!gTable.entries)
-        gTable.entries = static_cast<TableEntry*>(std::calloc(kTableSize, sizeof(TableEntry)));
-    return gTable.entries != nullptr;
+    if (gTable.entries) return true;
+    // Mapped pages come zeroed on first touch, so a cold start costs no clearing.
+    void* memory =
+        mmap(nullptr, kTableMapping, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    gTable.memory = memory;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    gTable.entries = reinterpret_cast<TableEntry*>(aligned);
+    // Only a hint: without large pages the table works the same, slower.
+    madvise(gTable.entries, kTableBytes, MADV_HUGEPAGE);
+    return true;
 }
 
 Search startSearch(const uint64_t stones[2], const SolverLimits& limits,
@@ -747,7 +859,7 @@ int32_t bestSolvedMove(const SolvedMove* moves, int32_t count) {
 void solverClearMemory() {
     if (++gTable.generation == 0) {
         // Entries of the generation that comes round again would count as live.
-        if (gTable.entries) std::memset(gTable.entries, 0, kTableSize * sizeof(TableEntry));
+        if (gTable.entries) std::memset(gTable.entries, 0, kTableBytes);
         gTable.generation = 1;
     }
     for (auto& side : gHistory)

@@ -3,11 +3,14 @@
 // positions, how many are won, drawn and lost for the side to move, the median and the worst
 // time, and the positions visited. Then every legal peg of the positions at 24 and 28 empty
 // cells solved in one call (the analysis' question), counted by the best peg's value. The
-// games are played by the computer levels, the master with a limit of positions rather than
-// time, so they come out the same on any machine; half of them are begun by player 2, so both
-// players are the side to move. Each position gets at most CAP_MS of processor time, after
-// which it counts as unknown (its time as the cap), so every row finishes.
-// Usage: bench_solver [GAMES [CAP_MS]]   (60 games and 2000 ms unless given)
+// games are played by the classic levels only, whose moves never change, after a few random
+// spheres drawn as the puzzles draw theirs, apart from the game's generator: the set of
+// positions stays the same whatever the solver or the master become, so figures from any two
+// versions compare. Half of the games are begun by player 2, so both players are the side to
+// move. Each position gets at most CAP_MS of processor time, after which it counts as unknown
+// (its time as the cap), so every row finishes. The last column gives the positions visited
+// per second of processor time over the whole row.
+// Usage: bench_solver [GAMES [CAP_MS]]   (100 games and 2000 ms unless given)
 #include <pthread.h>
 #include <time.h>
 
@@ -21,17 +24,18 @@
 
 #include "rules/board.h"
 #include "rules/exact_solver.h"
-#include "rules/master_search.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
 
-constexpr int32_t kDefaultGames = 60;
+constexpr int32_t kDefaultGames = 100;
 constexpr int32_t kDefaultCapMs = 2000;
-constexpr int64_t kMasterPositionsPerMove = 3000;
 constexpr int32_t kEmptyCounts[] = {24, 28, 32};
-// Players of the games, cycled through: classic levels 2..4 and the master.
-constexpr int32_t kLevelPairs[][2] = {{5, 5}, {5, 4}, {4, 5}, {5, 3}, {3, 5}, {4, 4}, {5, 2}};
+// Players of the games, cycled through: classic levels 2..4, whose games last long enough.
+constexpr int32_t kLevelPairs[][2] = {{4, 4}, {4, 3}, {3, 4}, {3, 3},
+                                      {4, 2}, {2, 4}, {3, 2}, {2, 3}};
+constexpr int32_t kFewestRandomSpheres = 1;
+constexpr int32_t kMostRandomSpheres = 4;
 
 bool hasImmediateWin(const BoardState& board, int32_t player) {
     for (int32_t peg = 0; peg < kPegCount; ++peg) {
@@ -58,11 +62,19 @@ struct Sample {
 Sample playGame(int32_t index) {
     Sample sample{};
     const int32_t* levels = kLevelPairs[index % (sizeof kLevelPairs / sizeof kLevelPairs[0])];
-    setGameRandomState(static_cast<uint32_t>(1 + index));
+    setGameRandomState(mixedNumber(uint32_t(index) + 1u));
     BoardState board{};
     clearBoard(&board);
-    if (index % 2 == 1) dropSphere(&board, 2, (index / 2) & 3, (index / 8) & 3, nullptr);
-    bool over = false;
+    const int32_t opening =
+        kFewestRandomSpheres + int32_t(mixedNumber(uint32_t(index) ^ 0x5EEDu) %
+                                       uint32_t(kMostRandomSpheres - kFewestRandomSpheres + 1));
+    for (int32_t i = 0; i < opening; ++i) {
+        // Player 2 begins the odd games.
+        const int32_t player = i == 0 ? 1 + index % 2 : playerToMove(board);
+        const int32_t peg = seededRandomPeg(board, index);
+        dropSphere(&board, player, peg % kBoardSize, peg / kBoardSize, nullptr);
+    }
+    bool over = findWins(&board) != 0;
     while (!over) {
         const int32_t empty = kCellCount - board.moveCount;
         for (int32_t row = 0; row < 3; ++row)
@@ -172,13 +184,21 @@ T maxOf(const std::vector<T>& values) {
     return values.empty() ? T{} : *std::max_element(values.begin(), values.end());
 }
 
+// Positions visited per second of processor time over the whole row.
+double positionsPerSecond(const Row& row) {
+    double positions = 0.0, seconds = 0.0;
+    for (const int64_t p : row.positions) positions += static_cast<double>(p);
+    for (const double s : row.cpuSeconds) seconds += s;
+    return seconds > 0.0 ? positions / seconds : 0.0;
+}
+
 void printRow(const char* kind, int32_t empty, const Row& row) {
-    std::printf("%-10s %5d %9zu %5d %5d %6d %7d %10.2f %10.2f %10.2f %10.2f %11lld %11lld\n", kind,
-                empty, row.seconds.size(), row.wins, row.draws, row.losses, row.unknown,
+    std::printf("%-10s %5d %9zu %5d %5d %6d %7d %10.2f %10.2f %10.2f %10.2f %11lld %11lld %9.2fM\n",
+                kind, empty, row.seconds.size(), row.wins, row.draws, row.losses, row.unknown,
                 medianOf(row.seconds) * 1e3, maxOf(row.seconds) * 1e3,
                 medianOf(row.cpuSeconds) * 1e3, maxOf(row.cpuSeconds) * 1e3,
                 static_cast<long long>(medianOf(row.positions)),
-                static_cast<long long>(maxOf(row.positions)));
+                static_cast<long long>(maxOf(row.positions)), positionsPerSecond(row) * 1e-6);
     std::fflush(stdout);
 }
 
@@ -187,12 +207,11 @@ void printRow(const char* kind, int32_t empty, const Row& row) {
 int main(int argc, char** argv) {
     const int32_t games = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultGames;
     const int32_t capMs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultCapMs;
-    setEngineMasterPositions(kMasterPositionsPerMove);
     std::vector<Sample> samples;
     for (int32_t game = 0; game < games; ++game) samples.push_back(playGame(game));
-    std::printf("%-10s %5s %9s %5s %5s %6s %7s %10s %10s %10s %10s %11s %11s\n", "solve", "empty",
-                "positions", "wins", "draws", "losses", "unknown", "median_ms", "max_ms",
-                "cpu_med_ms", "cpu_max_ms", "median_pos", "max_pos");
+    std::printf("%-10s %5s %9s %5s %5s %6s %7s %10s %10s %10s %10s %11s %11s %10s\n", "solve",
+                "empty", "positions", "wins", "draws", "losses", "unknown", "median_ms", "max_ms",
+                "cpu_med_ms", "cpu_max_ms", "median_pos", "max_pos", "pos_per_s");
     for (int32_t r = 0; r < 3; ++r) {
         Row row;
         for (const Sample& sample : samples)

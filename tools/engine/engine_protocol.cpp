@@ -524,6 +524,24 @@ bool chooseComputerPeg(const BoardState* board, int32_t level, int32_t* peg) {
     return false;
 }
 
+uint32_t mixedNumber(uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x7FEB352Du;
+    value ^= value >> 15;
+    value *= 0x846CA68Bu;
+    value ^= value >> 16;
+    return value;
+}
+
+int32_t seededRandomPeg(const BoardState& board, int32_t game) {
+    uint32_t draw = mixedNumber(uint32_t(game) * 977u + uint32_t(board.moveCount) + 1u);
+    for (;;) {
+        const int32_t peg = int32_t(draw % kPegCount);
+        if (!isPegFull(&board, peg % kBoardSize, peg / kBoardSize)) return peg;
+        draw = mixedNumber(draw + 1u);
+    }
+}
+
 bool playMatch(int32_t levelA, int32_t levelB, int32_t games, uint32_t seed, MatchScore* score) {
     const auto isLevel = [](int32_t level) { return levelParams(level) || level == kMasterLevel; };
     if (!isLevel(levelA) || !isLevel(levelB) || games < 0 || !score) return false;

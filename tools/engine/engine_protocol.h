@@ -83,6 +83,12 @@ bool setEngineMasterBudget(int32_t milliseconds);
 // that a tournament comes out the same on a busy machine; 0 returns to the clock.
 void setEngineMasterPositions(int64_t positions);
 
+// A well-mixed number from value, for the seeds and random openings of games that the tools
+// play: drawn apart from the game's own generator, which the classic levels use.
+uint32_t mixedNumber(uint32_t value);
+// A random peg with room, drawn from the game's number and the number of spheres down.
+int32_t seededRandomPeg(const BoardState& board, int32_t game);
+
 struct MatchScore {
     int32_t winsA;
     int32_t winsB;

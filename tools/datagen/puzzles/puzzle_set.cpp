@@ -22,17 +22,6 @@ constexpr int32_t kFewestJudgedSpheres = 8;
 constexpr int32_t kFewestRandomSpheres = 2;
 constexpr int32_t kMostRandomSpheres = 6;
 
-// A small generator of the plan's own, so that the random openings do not draw on the game's
-// generator, which the classic levels use.
-uint32_t mixedNumber(uint32_t value) {
-    value ^= value >> 16;
-    value *= 0x7FEB352Du;
-    value ^= value >> 15;
-    value *= 0x846CA68Bu;
-    value ^= value >> 16;
-    return value;
-}
-
 int32_t pegOf(const PegPosition& position) { return position.x + kBoardSize * position.y; }
 
 bool dropOnPeg(BoardState* board, int32_t peg) {
@@ -40,16 +29,6 @@ bool dropOnPeg(BoardState* board, int32_t peg) {
 }
 
 bool gameOver(const BoardState& board) { return findWins(&board) != 0 || isBoardFull(&board); }
-
-// A random peg with room, drawn from the game's number and the sphere's.
-int32_t randomPeg(const BoardState& board, int32_t game) {
-    uint32_t draw = mixedNumber(uint32_t(game) * 977u + uint32_t(board.moveCount) + 1u);
-    for (;;) {
-        const int32_t peg = int32_t(draw % kPegCount);
-        if (!isPegFull(&board, peg % kBoardSize, peg / kBoardSize)) return peg;
-        draw = mixedNumber(draw + 1u);
-    }
-}
 
 Puzzle puzzleOf(const BoardState& board, int32_t game, const PuzzleVerdict& verdict) {
     Puzzle puzzle{};
@@ -92,7 +71,7 @@ bool findPuzzlesInGame(const PuzzleGame& game, int32_t mostOwnMoves, std::vector
     BoardState board;
     clearBoard(&board);
     while (board.moveCount < game.randomOpening && !gameOver(board))
-        dropOnPeg(&board, randomPeg(board, game.number));
+        dropOnPeg(&board, seededRandomPeg(board, game.number));
     while (!gameOver(board)) {
         int32_t peg = -1;
         if (!chooseComputerPeg(&board, game.levels[playerToMove(board) - 1], &peg) ||
