@@ -24,9 +24,10 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
 esac
 jobs=$(nproc)
-# Cases that drive the game each have a display of their own and spend much of their time
-# waiting on the game, so more of them run at once than there are cores.
-test_jobs=${ORBALON_TEST_JOBS:-$((jobs + 1))}
+# Cases that drive the game each have a display of their own and spend most of their time
+# waiting on the game (with one case more than cores the run kept two cores less than half
+# busy), so twice as many run at once as there are cores.
+test_jobs=${ORBALON_TEST_JOBS:-$((jobs * 2))}
 fuzz_seconds=${ORBALON_FUZZ_SECONDS:-$($full && echo 600 || echo 10)}
 logs=$root/build-logs
 rm -rf "$logs"

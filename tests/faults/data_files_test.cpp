@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <dirent.h>
 #include <string>
@@ -115,6 +117,30 @@ std::string garbage() {
     return bytes;
 }
 
+// Waits until the box is lit: the menu or the game screen came up. A step that failed shows the
+// critical-failure message alone in the middle of a window that stays black around it; once the
+// middle has stood lit for a while with the box still dark, waiting longer cannot change the
+// answer. (A screen fading in lights its middle and its edges within a few frames.)
+bool screenCameUp(PlayedGame& game, int x, int y, int width, int height, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    constexpr double kMessageSettles = 2.5;
+    const Clock::time_point end = Clock::now() + std::chrono::duration<double>(seconds);
+    std::optional<Clock::time_point> middleLitSince;
+    while (Clock::now() < end && game.running()) {
+        if (!game.shownColour(x, y, width, height).black()) return true;
+        if (game.shownColour(220, 210, 200, 60).black()) {
+            middleLitSince.reset();
+        } else if (!middleLitSince) {
+            middleLitSince = Clock::now();
+        } else if (Clock::now() - *middleLitSince >
+                   std::chrono::duration<double>(kMessageSettles)) {
+            return false;
+        }
+        pause(0.1);
+    }
+    return false;
+}
+
 class DataFiles : public ::testing::TestWithParam<FileFault> {};
 
 TEST_P(DataFiles, TheGameEndsAsTheFileRequires) {
@@ -153,14 +179,14 @@ TEST_P(DataFiles, TheGameEndsAsTheFileRequires) {
     } else {
         game.key("Escape");
         pause(1.0);
-        if (!game.waitUntilLit(0, 0, 640, 100, 10)) {  // the menu's sky
+        if (!screenCameUp(game, 0, 0, 640, 100, 10)) {  // the menu's sky
             failedAt = "menu";
         } else {
             pause(1.0);
             game.key("Down");
             game.key("Return");  // two players
             pause(2.5);
-            if (!game.waitUntilLit(0, 0, 640, 100, 10)) failedAt = "game";
+            if (!screenCameUp(game, 0, 0, 640, 100, 10)) failedAt = "game";
         }
     }
     messageInWindow = failedAt[0] && game.running();
