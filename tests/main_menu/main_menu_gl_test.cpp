@@ -1,7 +1,7 @@
 // The main menu in a real window with the built data: its pages and items, what each item
 // does when activated (and that nothing else triggers it), the skin page's refresh, visits
 // one after another, entries that fail half-way, and where the title logo and the version
-// label land beside the menu at two window sizes.
+// label land beside the menu at three window sizes.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -463,10 +463,14 @@ void checkTitleAndLabelClearOfEveryPage(const char* size) {
 }
 
 class MainMenuLayout640 : public MenuWindowTest<640, 480> {};
+class MainMenuLayout800 : public MenuWindowTest<800, 600> {};
 class MainMenuLayout1024 : public MenuWindowTest<1024, 768> {};
 
 TEST_F(MainMenuLayout640, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<640, 480>("640x480");
+}
+TEST_F(MainMenuLayout800, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<800, 600>("800x600");
 }
 TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<1024, 768>("1024x768");

@@ -206,13 +206,6 @@ void paintPetal(float u, float v, Colour* colour, float* alpha) {
     *colour = c;
 }
 
-// Distance from (x, y) to the segment from (ax, ay) to (bx, by).
-float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float h = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
-    return std::hypot(x - ax - h * dx, y - ay - h * dy);
-}
-
 // Distance in -1..1 units to an ice arm along +a from the origin: a spine of the given length
 // with pairs of branches leaning 60 degrees towards its tip.
 float iceArmDistance(float across, float along, float length, float branchScale) {
