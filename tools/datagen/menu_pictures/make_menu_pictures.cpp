@@ -201,6 +201,9 @@ Colour plainPixel(float u, float v) {
     return scaleColour(c, 1.0f - 0.35f * (dx * dx + dy * dy) * 4.0f);  // darker corners
 }
 
+// The contrast skin's menu: one even dark tone without texture, as behind its board.
+Colour contrastPixel(float, float) { return rgb(16, 18, 22); }
+
 RgbaImage paintBackground(Colour (*pixel)(float u, float v)) {
     Canvas canvas(backgroundWidth, backgroundHeight);
     for (int y = 0; y < canvas.height; y++)
@@ -305,6 +308,7 @@ int main(int argc, char** argv) {
     ok = write(folder, "bg_garden_menu.png", paintBackground(gardenPixel)) && ok;
     ok = write(folder, "bg_winter_menu.png", paintBackground(winterPixel)) && ok;
     ok = write(folder, "bg_plain_menu.png", paintBackground(plainPixel)) && ok;
+    ok = write(folder, "bg_contrast_menu.png", paintBackground(contrastPixel)) && ok;
     ok = writeTitlePart(folder, renderWord("Orbalon", titlePixels, titlePadding), 1) && ok;
     ok = writeTitlePart(folder, emblemShape(), 2) && ok;
     if (!ok) std::fprintf(stderr, "make_menu_pictures: a title part could not be made\n");
