@@ -97,6 +97,9 @@ struct Scene {
     TextureHandle whiteTexture;
     Mesh* sphereMeshes[2];  // players 1 and 2
     RgbColour sphereColours[2];
+    // The skin's colour for won lines and the threat view's markings, when it gives one.
+    bool skinMarks;
+    RgbColour markColour;
     Mesh* innerGhostMesh;  // player 2's ghost inside player 1's
     Mesh* threatRingMesh;
     SceneObject* ghosts[kCellCount][2];  // in the depth list while the threat view marks them
@@ -250,7 +253,18 @@ RgbColour middleColour(const char* picture) {
     return RgbColour{sum[0] / 1020.0f, sum[1] / 1020.0f, sum[2] / 1020.0f};
 }
 
+// The skin's "markColour" (0xRRGGBBAA); one without alpha, or none, leaves the won lines in
+// the winners' colours and the markings untinted.
+void readMarkColour() {
+    const uint32_t colour = skinColour("markColour", 0);
+    scene.skinMarks = (colour & 0xFF) != 0;
+    scene.markColour =
+        RgbColour{float(colour >> 24) / 255.0f, float((colour >> 16) & 0xFF) / 255.0f,
+                  float((colour >> 8) & 0xFF) / 255.0f};
+}
+
 bool loadResources() {
+    readMarkColour();
     scene.whiteTexture = loadTexture("square_white.png");
     const char* first = skinResource("sphere1");
     const char* second = secondSpherePicture();
@@ -529,7 +543,8 @@ void showMarking(SceneObject** object, Mesh* mesh, bool wanted, const Vec3& at, 
         if (!*object) return;
     }
     setSceneObjectPosition(*object, &at);
-    setSceneObjectColour(*object, 1, 1, 1, alpha);
+    const RgbColour tint = scene.skinMarks ? scene.markColour : RgbColour{1, 1, 1};
+    setSceneObjectColour(*object, tint.r, tint.g, tint.b, alpha);
 }
 
 float pulsingGhostAlpha() {
@@ -906,4 +921,7 @@ int32_t sceneWonLines(const OpenLine** lines) {
 RgbColour sceneSphereColour(int32_t player) {
     const bool valid = (player == 1 || player == 2) && scene.sphereMeshes[player - 1];
     return valid ? scene.sphereColours[player - 1] : RgbColour{1, 1, 1};
+}
+RgbColour sceneWonLineColour(int32_t player) {
+    return scene.skinMarks ? scene.markColour : sceneSphereColour(player);
 }

@@ -142,3 +142,7 @@ struct RgbColour {
     float r, g, b;
 };
 RgbColour sceneSphereColour(int32_t player);
+// The colour of a player's won lines: the skin's "markColour" when it gives one (a hue apart
+// from both players', which then also tints the threat view's ghosts and rings), else the
+// player's sphere colour.
+RgbColour sceneWonLineColour(int32_t player);

@@ -214,7 +214,7 @@ void drawWonLines() {
     glDisable(GL_TEXTURE_2D);
     for (int32_t i = 0; i < count; ++i) {
         const RodInEye rod = rodInEye(lines[i], camera);
-        const RgbColour winner = sceneSphereColour(lines[i].owner);
+        const RgbColour winner = sceneWonLineColour(lines[i].owner);
         drawRodLayer(rod, rodGlow, glowColour(winner));
         drawRodLayer(rod, rodOutline, black);
         drawRodLayer(rod, rodCore, winner);

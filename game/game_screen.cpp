@@ -176,13 +176,15 @@ void onConfirmQuit(Menu*, int32_t index, int32_t, MenuEvent event) {
     }
 }
 
-// The in-game menu and the confirmations: at the top right, without a panel by default.
+// The in-game menu and the confirmations: at the top right, without a panel unless the skin
+// (or the settings) give one.
 Menu* createRightMenu() {
     const int32_t width = screenWidth();
+    const ColourRGBA panel = skinColour("gameMenuBGColour", appSettings.gameMenuBGColour);
     return menuCreate({menuFont(appSettings.fontFile), menuAreaWidth(width),
                        menuAreaHeight(screenHeight()), menuHAlign(menuAlignRight),
                        menuVAlign(menuAlignTop), menuMargin(0), menuCornerRadius(width / 100),
-                       menuPanelColour(appSettings.gameMenuBGColour), menuKeyboard(true)});
+                       menuPanelColour(panel), menuKeyboard(true)});
 }
 
 bool addText(Menu* menu, const char* key, int32_t userData, MenuHandler handler) {

@@ -174,8 +174,16 @@ void releasePictures(MainMenuPictures* p) {
     *p = MainMenuPictures{};
 }
 
-// After a skin change: the new background replaces the old one only once it has loaded.
+// The skin's own panel colour, else the settings' one.
+ColourRGBA pagePanelColour() {
+    return skinColour("introMenuBGColour", appSettings.introMenuBGColour);
+}
+
+// After a skin change: the new background replaces the old one only once it has loaded, and
+// every page takes the skin's panel colour.
 void refreshSkinPictures() {
+    for (Menu* page : screen.pages)
+        if (page) page->panelColour = pagePanelColour();
     if (TextureHandle background = loadSkinBackground()) {
         releaseTiledImage(screen.pictures.background);
         screen.pictures.background = background;
@@ -470,7 +478,7 @@ MenuAlign pageAlign(MainMenuPage page) {
 
 Menu* createPage(MenuAlign vAlign, const char* font) {
     return menuCreate({menuFont(font), menuAreaWidth(screenWidth()), menuAreaHeight(screenHeight()),
-                       menuWobble(1), menuPanelColour(appSettings.introMenuBGColour),
+                       menuWobble(1), menuPanelColour(pagePanelColour()),
                        menuHAlign(menuAlignRight), menuVAlign(vAlign)});
 }
 

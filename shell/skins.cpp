@@ -40,6 +40,11 @@ bool loadDisplayNames() {
     return true;
 }
 
+bool readColour(const char* section, const char* key, uint32_t* colour) {
+    const KeyBinding bindings[] = {bindUInt32(key, colour), bindingsEnd()};
+    return kvGet(skins.file, section, bindings);
+}
+
 bool isSkin(int32_t n) { return n >= 0 && n < skins.count; }
 
 }  // namespace
@@ -77,4 +82,11 @@ const char* skinResource(const char* entry) {
     if (!skins.file || !entry) return nullptr;
     if (const char* name = readText(skins.sectionNames[skins.current], entry)) return name;
     return readText(kCommonSection, entry);
+}
+
+uint32_t skinColour(const char* entry, uint32_t fallback) {
+    if (!skins.file || !entry) return fallback;
+    uint32_t colour = fallback;
+    if (readColour(skins.sectionNames[skins.current], entry, &colour)) return colour;
+    return readColour(kCommonSection, entry, &colour) ? colour : fallback;
 }

@@ -23,3 +23,7 @@ void setCurrentSkin(int32_t n);
 // The file name the current skin gives for a resource entry ("gamebg", "clickSound", ...),
 // else the common section's; null when neither has it.
 const char* skinResource(const char* entry);
+// A colour (0xRRGGBBAA) the current skin gives for an entry ("introMenuBGColour",
+// "gameMenuBGColour", "markColour"), else the common section's; fallback when neither has it,
+// so a skin that says nothing keeps the game's usual colour.
+uint32_t skinColour(const char* entry, uint32_t fallback);

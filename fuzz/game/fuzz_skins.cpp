@@ -81,6 +81,9 @@ const char* const kEntries[] = {"nameid",
                                 "logoMusic",
                                 "menuMusic",
                                 "gameMusic",
+                                "introMenuBGColour",
+                                "gameMenuBGColour",
+                                "markColour",
                                 "",
                                 "[",
                                 "=",
@@ -105,11 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (getCurrentSkin() < 0 || getCurrentSkin() >= count) std::abort();
         for (int32_t skin = -1; skin <= count; ++skin) {
             setCurrentSkin(skin);
-            for (const char* const* entry = kEntries; *entry; ++entry)
+            for (const char* const* entry = kEntries; *entry; ++entry) {
                 seen = seen + touch(skinResource(*entry));
+                seen = seen + skinColour(*entry, 0);
+            }
         }
         seen = seen + touch(skinResource(nullptr));
-    } else if (skinDisplayNames() || skinResource("gamebg")) {
+    } else if (skinDisplayNames() || skinResource("gamebg") || skinColour("markColour", 7) != 7) {
         std::abort();  // a refused file keeps nothing
     }
     skinsFree();

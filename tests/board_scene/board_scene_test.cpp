@@ -687,6 +687,39 @@ TEST_F(BoardScene, ACellBothPlayersNeedShowsPlayerTwosSmallerGhostInFront) {
     EXPECT_EQ(ghostCells(), Cells{});
 }
 
+// A skin may give its won lines and threat markings one colour no sphere has; without it the
+// ghosts show the spheres' own pictures and the lines their winners' colours.
+TEST_F(BoardScene, TheSkinsMarkColourTintsTheGhostsAndColoursTheWonLines) {
+    const struct {
+        uint32_t markColour;
+        float r, g, b;  // the ghosts' tint; the won line's colour too when the skin gives one
+    } cases[] = {{0, 1, 1, 1}, {0x33CCFFFF, 0.2f, 0.8f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markColour);
+        sceneLeave();
+        standIns().markColour = c.markColour;
+        ASSERT_TRUE(sceneEnter(false));
+        appSettings.showthreats = 1;
+        int32_t player = 1;  // player 1's three on the row y = 0 wait for (3, 0)
+        for (const PegPosition& m : {PegPosition{0, 0}, {0, 3}, {1, 0}, {1, 2}, {2, 0}}) {
+            ASSERT_TRUE(sceneDrop(player, m.x, m.y));
+            player = 3 - player;
+        }
+        step();
+        ASSERT_EQ(ghostCells(), Cells{"3:1"});
+        const float* tint = sceneThreatGhost(3, 1)->colour;
+        EXPECT_FLOAT_EQ(tint[0], c.r);
+        EXPECT_FLOAT_EQ(tint[1], c.g);
+        EXPECT_FLOAT_EQ(tint[2], c.b);
+        const RgbColour line = sceneWonLineColour(1);
+        const RgbColour expected = c.markColour ? RgbColour{c.r, c.g, c.b} : sceneSphereColour(1);
+        EXPECT_FLOAT_EQ(line.r, expected.r);
+        EXPECT_FLOAT_EQ(line.g, expected.g);
+        EXPECT_FLOAT_EQ(line.b, expected.b);
+        appSettings.showthreats = 0;
+    }
+}
+
 // Advice stands on its cell in the mover's sphere inside the threat view's dashed ring, with the
 // threat view on or off, through drops, take-backs and a position put at rest, until taken away.
 TEST_F(BoardScene, AdviceShowsAGhostInARingUntilTakenAway) {

@@ -50,3 +50,8 @@ const char* skinResource(const char* entry) {
         if (std::strcmp(e.name, entry) == 0) return e.file;
     return nullptr;
 }
+
+uint32_t skinColour(const char* entry, uint32_t fallback) {
+    const bool given = std::strcmp(entry, "markColour") == 0 && standIns().markColour != 0;
+    return given ? standIns().markColour : fallback;
+}

@@ -21,6 +21,7 @@ struct StandIns {
     bool rightButton = false;
     bool activate = false;  // pressed in this frame
     std::vector<PlayedSound> sounds;
+    uint32_t markColour = 0;  // the skin's "markColour"; 0 when the skin gives none
 };
 
 // Reset to the defaults above at the start of each test.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 
 namespace {
 
+// The garden, winter and plain skins: coloured spheres, player 2's mark optional, textured
+// grounds. The contrast skin after them pairs pure light and dark, always marked, on even
+// dark grounds.
 constexpr int32_t skinCount = 3;
+constexpr int32_t contrastSkin = 3;
+constexpr int32_t allSkins = 4;
 
 struct Picture {
     ImageBuffer* image;
@@ -112,8 +118,50 @@ TEST_F(GamePictures, PlayerTwosMarkedSphereShowsALightRingInGrey) {
     }
 }
 
+// Hue of an (r, g, b) colour in degrees; none for a grey.
+std::optional<float> hueOf(const float rgb[3]) {
+    const float high = std::fmax(rgb[0], std::fmax(rgb[1], rgb[2]));
+    const float low = std::fmin(rgb[0], std::fmin(rgb[1], rgb[2]));
+    if (high <= 0 || (high - low) / high < 0.15f) return std::nullopt;
+    return hueDegrees(rgb);
+}
+
+// For players who need contrast: the spheres half the grey scale apart with or without the
+// sphere marks preference, player 2's always marked, and the won lines and ghosts in a hue
+// neither sphere has.
+TEST_F(GamePictures, TheContrastSkinsSpheresAreHalfTheGreyScaleApartAndItsMarksAHueApart) {
+    Picture one(resourceOf(contrastSkin, "sphere1"), true);
+    ASSERT_NE(one.image, nullptr);
+    const Mean light = opaqueMean(one);
+    for (const char* entry : {"sphere2", "sphere2marked"}) {
+        Picture two(resourceOf(contrastSkin, entry), true);
+        ASSERT_NE(two.image, nullptr) << entry;
+        EXPECT_GE(light.luma - opaqueMean(two).luma, 255.0f / 2) << entry;
+        // The mark: a light ring round the dark middle, along the middle row.
+        const int w = two.image->width, y = two.image->height / 2;
+        float ring = 0;
+        for (int x = w / 2; x < w; ++x) ring = std::fmax(ring, two.luma(x, y));
+        EXPECT_GE(ring - two.luma(w / 2, y), 100.0f) << entry;
+    }
+    setCurrentSkin(contrastSkin);
+    const uint32_t mark = skinColour("markColour", 0);
+    ASSERT_NE(mark & 0xFF, 0u) << "the skin gives no colour of its own";
+    const float markRgb[3] = {float(mark >> 24), float((mark >> 16) & 0xFF),
+                              float((mark >> 8) & 0xFF)};
+    const std::optional<float> markHue = hueOf(markRgb);
+    ASSERT_TRUE(markHue) << "the mark colour is a grey";
+    for (const char* entry : {"sphere1", "sphere2"}) {
+        Picture sphere(resourceOf(contrastSkin, entry), true);
+        ASSERT_NE(sphere.image, nullptr) << entry;
+        const std::optional<float> sphereHue = hueOf(opaqueMean(sphere).rgb);
+        if (!sphereHue) continue;  // a grey: any hue is apart from it
+        float apart = std::fabs(*markHue - *sphereHue);
+        EXPECT_GE(std::fmin(apart, 360 - apart), 60.0f) << entry;
+    }
+}
+
 TEST_F(GamePictures, SpheresAreRoundAndFillTheirSquare) {
-    for (int32_t skin = 0; skin < skinCount; ++skin)
+    for (int32_t skin = 0; skin < allSkins; ++skin)
         for (const char* entry : {"sphere1", "sphere2", "sphere2marked"}) {
             Picture p(resourceOf(skin, entry), true);
             ASSERT_NE(p.image, nullptr) << skin << entry;
@@ -138,7 +186,7 @@ TEST_F(GamePictures, SpheresAreRoundAndFillTheirSquare) {
 // within two of it.
 TEST_F(GamePictures, AlphaEdgesHaveNoDarkFringe) {
     std::vector<std::string> names = {"petal_crystal.png", "TitleLogo_Small.png", "threatring.png"};
-    for (int32_t skin = 0; skin < skinCount; ++skin)
+    for (int32_t skin = 0; skin < allSkins; ++skin)
         for (const char* entry : {"sphere1", "sphere2", "sphere2marked", "petal", "flake"})
             names.push_back(resourceOf(skin, entry));
     for (const std::string& name : names) {

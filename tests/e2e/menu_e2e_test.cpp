@@ -130,7 +130,7 @@ TEST_F(MenuEndToEnd, SkinsAndVolumesChangeAtOnceAndStayInThePreferences) {
     game.key("Return");  // "options", where "full screen" is selected
     game.key("Down");
     game.key("Return");  // "change the look"; the garden is selected
-    for (const char* shot : {"e2e_skin1", "e2e_skin2"}) {
+    for (const char* shot : {"e2e_skin1", "e2e_skin2", "e2e_skin3"}) {
         game.key("Down");
         game.key("Return");
         pause(0.8);
@@ -152,7 +152,7 @@ TEST_F(MenuEndToEnd, SkinsAndVolumesChangeAtOnceAndStayInThePreferences) {
     game.key("Escape");
     ASSERT_EQ(game.waitForExit(10), 0);
     const std::string prefs = game.directory().readData("pimbo.prefs");
-    EXPECT_EQ(preference(prefs, "skin"), "2") << prefs;
+    EXPECT_EQ(preference(prefs, "skin"), "3") << prefs;
     EXPECT_EQ(preference(prefs, "musicmute"), "YES") << prefs;
     EXPECT_EQ(preference(prefs, "noisemute"), "NO") << prefs;
     EXPECT_EQ(preference(prefs, "noisevolume"), "0.900000") << prefs;

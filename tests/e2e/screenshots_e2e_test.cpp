@@ -3,7 +3,7 @@
 // a won line seen from the start camera, from low down and from straight above, and the
 // question that leaves it. The pictures are kept under <build>/test-artifacts/screenshots/
 // <skin>/<screen>.png for people to look at; the test checks that each one shows a lit
-// window of that size and that the three skins look different on every screen they dress.
+// window of that size and that the skins look different on every screen they dress.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,7 +46,7 @@ struct Skin {
     int index;
     const char* name;
 };
-const Skin kSkins[] = {{0, "garden"}, {1, "winter"}, {2, "plain"}};
+const Skin kSkins[] = {{0, "garden"}, {1, "winter"}, {2, "plain"}, {3, "contrast"}};
 
 // Screens that carry the skin's own backgrounds, board and spheres.
 const char* const kDressedScreens[] = {"menu", "game_start", "game_turn", "game_won"};

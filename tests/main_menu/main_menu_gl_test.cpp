@@ -1,7 +1,7 @@
 // The main menu in a real window with the built data: its pages and items, what each item
 // does when activated (and that nothing else triggers it), the skin page's refresh, visits
 // one after another, entries that fail half-way, and where the title logo and the version
-// label land beside the menu at two window sizes.
+// label land beside the menu at three window sizes.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -109,6 +109,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"skinGarden", true, 1, normal},
           {"skinWinter", true, 2, normal},
           {"skinPlain", true, 3, normal},
+          {"skinContrast", true, 4, normal},
           {"backtomenu", true, 0, cancel}}},
     };
     for (const Page& p : pages) {
@@ -169,7 +170,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
         {"options back", MainMenuPage::options, 8, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
-        {"skin back", MainMenuPage::skin, 4, MainMenuPage::options, ScreenId::mainMenu},
+        {"skin back", MainMenuPage::skin, 5, MainMenuPage::options, ScreenId::mainMenu},
     };
     for (const Case& c : cases) {
         mainMenuLeave();
@@ -279,8 +280,9 @@ TEST_F(MainMenuTest, ChoosingASkinShowsItAtOnceAndKeepsThePageAndTheChoice) {
         int32_t index;  // the entry of skin index - 1
         int32_t decoration;
     };
-    const Case cases[] = {{2, 1}, {3, -1}, {1, 0}, {2, 1}};
+    const Case cases[] = {{2, 1}, {3, -1}, {1, 0}, {2, 1}, {4, -1}};
     uint32_t previous = garden;
+    ColourRGBA previousPanel = mainMenuPageMenu(MainMenuPage::main)->panelColour;
     for (const Case& c : cases) {
         const StandInCalls before = standIns;
         send(MainMenuPage::skin, c.index, MenuEvent::activate);
@@ -301,6 +303,12 @@ TEST_F(MainMenuTest, ChoosingASkinShowsItAtOnceAndKeepsThePageAndTheChoice) {
         EXPECT_EQ(standIns.snowDrawn - before.snowDrawn, c.decoration == 1 ? 1 : 0);
         EXPECT_NE(now, previous) << "the background did not change for skin " << c.index - 1;
         previous = now;
+        // Every page's panel takes the new skin's own colour at once.
+        const ColourRGBA panel = mainMenuPageMenu(MainMenuPage::main)->panelColour;
+        EXPECT_NE(panel, previousPanel) << "skin " << c.index - 1;
+        for (int32_t p = 0; p < mainMenuPageCount; p++)
+            EXPECT_EQ(mainMenuPageMenu(MainMenuPage(p))->panelColour, panel) << "page " << p;
+        previousPanel = panel;
         saveScreenshot("menu_skin" + std::to_string(c.index - 1) + "_640x480");
     }
 }
@@ -463,10 +471,14 @@ void checkTitleAndLabelClearOfEveryPage(const char* size) {
 }
 
 class MainMenuLayout640 : public MenuWindowTest<640, 480> {};
+class MainMenuLayout800 : public MenuWindowTest<800, 600> {};
 class MainMenuLayout1024 : public MenuWindowTest<1024, 768> {};
 
 TEST_F(MainMenuLayout640, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<640, 480>("640x480");
+}
+TEST_F(MainMenuLayout800, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<800, 600>("800x600");
 }
 TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<1024, 768>("1024x768");

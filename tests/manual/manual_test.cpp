@@ -173,7 +173,7 @@ const char* const kItemKeys[] = {
     "options",    "website",    "credits",     "quit",        "backtomenu",    "chooselevel",
     "level0",     "level1",     "level2",      "level3",      "level4",        "level5",
     "fullscreen", "changeskin", "musicvolume", "soundvolume", "spheremarkson", "spheremarksoff",
-    "skinGarden", "skinWinter", "skinPlain"};
+    "skinGarden", "skinWinter", "skinPlain",   "skinContrast"};
 
 TEST(BuiltManual, EveryLanguageNamesEveryMenuItemAsTheGameShowsIt) {
     KeyValueFile* text = kvLoad((kData + "/text").c_str());

@@ -64,6 +64,28 @@ TEST_F(SkinsTest, LeadingLinesFormSkinZeroAndTheCommonSection) {
     }
 }
 
+TEST_F(SkinsTest, ASkinsColourFallsBackOnTheCommonSectionThenOnTheGamesOwn) {
+    writeText("skins",
+              "gameMenuBGColour = 0x10203040\n"
+              "[a]\nintroMenuBGColour = 0x0A1E50C0\ngameMenuBGColour = 0xFFFFFF00\n"
+              "[b]\nnameid = skinB\n");
+    ASSERT_TRUE(skinsLoad());
+    const uint32_t fallback = 0x007F007F;
+    const struct {
+        int skin;
+        const char* entry;
+        uint32_t colour;
+    } cases[] = {{1, "introMenuBGColour", 0x0A1E50C0}, {1, "gameMenuBGColour", 0xFFFFFF00},
+                 {2, "introMenuBGColour", fallback},   {2, "gameMenuBGColour", 0x10203040},
+                 {0, "introMenuBGColour", fallback},   {1, "markColour", fallback}};
+    for (const auto& c : cases) {
+        setCurrentSkin(c.skin);
+        EXPECT_EQ(skinColour(c.entry, fallback), c.colour) << "skin " << c.skin << " " << c.entry;
+    }
+    skinsFree();
+    EXPECT_EQ(skinColour("introMenuBGColour", fallback), fallback);  // no skins file
+}
+
 TEST_F(SkinsTest, StartsWithThePreferredSkinOnlyWhenItExists) {
     writeText("skins", kCommonFirst);
     const struct {

@@ -1,5 +1,6 @@
 // The game screen's pictures, per skin as the skins file names them: the backgrounds
-// (garden daylight, winter night with frost, polished stone by candlelight), the two
+// (garden daylight, winter night with frost, polished stone by candlelight, the contrast
+// skin's even dark), the two
 // players' spheres and player 2's sphere with its mark, the flowers' petal and the winter crystal arm, the snowflake, and the
 // small "Orbalon" title logo of the in-game menu.
 //
@@ -133,6 +134,9 @@ RgbaImage paintBackground(Painter painter) {
     return image;
 }
 
+// The contrast skin's ground: one even dark tone without texture, behind a plain board.
+Colour contrastBackground(float, float) { return rgb(16, 18, 22); }
+
 // ---- Spheres: lit from the upper left, with a highlight and a little light bounced back
 // from below; the disc fills the square.
 
@@ -204,13 +208,6 @@ void paintPetal(float u, float v, Colour* colour, float* alpha) {
     const float veins = std::pow(std::fabs(std::cos(across * 7 * pi / 2)), 24.0f);
     c = scaleColour(c, 1 - 0.07f * veins * (1 - t) - 0.06f * across * across);
     *colour = c;
-}
-
-// Distance from (x, y) to the segment from (ax, ay) to (bx, by).
-float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float h = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
-    return std::hypot(x - ax - h * dx, y - ay - h * dy);
 }
 
 // Distance in -1..1 units to an ice arm along +a from the origin: a spine of the given length
@@ -356,9 +353,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
+    // The contrast skin pairs a pure light sphere with a pure dark one that always carries
+    // its mark, so the players differ in lightness and in shape whatever a player sees.
     const struct {
         const char* name;
         SphereLook look;
+        bool alwaysMarked = false;
     } spheres[] = {
         {"sphere_garden_1.png", {rgb(246, 190, 52), 0.9f, 0.1f, 41}},    // sunflower gold
         {"sphere_garden_2.png", {rgb(112, 34, 92), 0.8f, 0.1f, 42}},     // plum
@@ -366,16 +366,20 @@ int main(int argc, char** argv) {
         {"sphere_winter_2.png", {rgb(158, 20, 52), 0.9f, 0.1f, 44}},     // winter berry
         {"sphere_plain_1.png", {rgb(238, 226, 200), 0.7f, 0.25f, 45}},   // ivory
         {"sphere_plain_2.png", {rgb(24, 98, 108), 0.7f, 0.25f, 46}},     // dark jade
+        // Lit beyond white, so that even its shaded side stays light.
+        {"sphere_contrast_1.png", {scaleColour(rgb(255, 255, 255), 1.4f), 0.6f, 0.0f, 47}},
+        {"sphere_contrast_2.png", {rgb(22, 22, 24), 0.4f, 0.0f, 48}, true},
     };
     bool ok = write(folder, "bg_garden_game.png", paintBackground(gardenBackground)) &&
               write(folder, "bg_winter_game.png", paintBackground(winterBackground)) &&
-              write(folder, "bg_plain_game.png", paintBackground(plainBackground));
+              write(folder, "bg_plain_game.png", paintBackground(plainBackground)) &&
+              write(folder, "bg_contrast_game.png", paintBackground(contrastBackground));
     for (const auto& sphere : spheres)
-        ok = ok && write(folder, sphere.name, paintSphere(sphere.look));
+        ok = ok && write(folder, sphere.name, paintSphere(sphere.look, sphere.alwaysMarked));
     // Player 2's spheres with their marks: "sphere_<skin>_2.png" becomes "..._2_marked.png".
     for (const auto& sphere : spheres) {
         const std::string name = sphere.name;
-        if (name.find("_2.png") == std::string::npos) continue;
+        if (name.find("_2.png") == std::string::npos || sphere.alwaysMarked) continue;
         const std::string marked = name.substr(0, name.size() - 4) + "_marked.png";
         ok = ok && write(folder, marked.c_str(), paintSphere(sphere.look, true));
     }

@@ -1,8 +1,10 @@
 // The logo intro's and the main menu's pictures: "Kelvane_big.png" (the studio's name over the
 // intro's sky band, the same sky as "bluesky_16x128.png" so the logo's edge never shows),
 // "clouds128x128.png" (two soft clouds, one in each half), each skin's menu background
-// (800 x 600, dithered so the long gradients show no bands) and the title "Orbalon" in two
-// parts, "Orb" and "alon", each with a shadow of its outline.
+// (800 x 600, dithered so the long gradients show no bands) and the title in two parts, each
+// with a shadow of its outline: the whole name "Orbalon", and under it a line without words
+// (four spheres climbing the pegs of a board along the line they win), so the first thing a
+// player reads is one word and the second needs no translation.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +201,9 @@ Colour plainPixel(float u, float v) {
     return scaleColour(c, 1.0f - 0.35f * (dx * dx + dy * dy) * 4.0f);  // darker corners
 }
 
+// The contrast skin's menu: one even dark tone without texture, as behind its board.
+Colour contrastPixel(float, float) { return rgb(16, 18, 22); }
+
 RgbaImage paintBackground(Colour (*pixel)(float u, float v)) {
     Canvas canvas(backgroundWidth, backgroundHeight);
     for (int y = 0; y < canvas.height; y++)
@@ -240,8 +245,40 @@ RgbaImage paintTitleShadow(const Mask& outline) {
     return image;
 }
 
-bool writeTitlePart(const std::string& folder, const char* word, int part) {
-    const Mask letters = renderWord(word, titlePixels, titlePadding);
+// The title's second line, in the letters' gold: a board's base line, four pegs and on them
+// four spheres, each one stack higher than the last, joined by the diagonal line they win. Its
+// size keeps the tilted title clear of the widest menu page at every window size.
+constexpr int emblemWidth = 150;
+constexpr int emblemHeight = 64;
+
+Mask emblemShape() {
+    constexpr float baseY = 56.0f, baseHalfWidth = 1.6f, pegHalfWidth = 1.2f;
+    constexpr float firstPeg = 22.0f, pegStep = 35.0f;
+    constexpr float sphereRadius = 11.0f, footGap = 12.0f, stackRise = 9.0f;
+    constexpr float lineHalfWidth = 1.6f, lineOvershoot = 14.0f;
+    const auto sphereY = [&](float k) { return baseY - footGap - k * stackRise; };
+    const float lineLeft = firstPeg - lineOvershoot,
+                lineRight = firstPeg + 3 * pegStep + lineOvershoot;
+    Mask shape(emblemWidth, emblemHeight);
+    for (int y = 0; y < emblemHeight; y++)
+        for (int x = 0; x < emblemWidth; x++) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d =
+                segmentDistance(px, py, 8.0f, baseY, emblemWidth - 8.0f, baseY) - baseHalfWidth;
+            d = std::min(d, segmentDistance(px, py, lineLeft, sphereY(-lineOvershoot / pegStep),
+                                            lineRight, sphereY(3 + lineOvershoot / pegStep)) -
+                                lineHalfWidth);
+            for (int k = 0; k < 4; k++) {
+                const float cx = firstPeg + float(k) * pegStep, cy = sphereY(float(k));
+                d = std::min(d, segmentDistance(px, py, cx, baseY, cx, cy) - pegHalfWidth);
+                d = std::min(d, std::hypot(px - cx, py - cy) - sphereRadius);
+            }
+            shape(x, y) = clamp01(0.5f - d);
+        }
+    return shape;
+}
+
+bool writeTitlePart(const std::string& folder, const Mask& letters, int part) {
     if (letters.width == 0) return false;
     const Mask outline = grow(letters, titleOutline);
     char name[64];
@@ -271,8 +308,9 @@ int main(int argc, char** argv) {
     ok = write(folder, "bg_garden_menu.png", paintBackground(gardenPixel)) && ok;
     ok = write(folder, "bg_winter_menu.png", paintBackground(winterPixel)) && ok;
     ok = write(folder, "bg_plain_menu.png", paintBackground(plainPixel)) && ok;
-    ok = writeTitlePart(folder, "Orb", 1) && ok;
-    ok = writeTitlePart(folder, "alon", 2) && ok;
+    ok = write(folder, "bg_contrast_menu.png", paintBackground(contrastPixel)) && ok;
+    ok = writeTitlePart(folder, renderWord("Orbalon", titlePixels, titlePadding), 1) && ok;
+    ok = writeTitlePart(folder, emblemShape(), 2) && ok;
     if (!ok) std::fprintf(stderr, "make_menu_pictures: a title part could not be made\n");
     return ok ? 0 : 1;
 }

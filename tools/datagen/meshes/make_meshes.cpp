@@ -1,8 +1,8 @@
 // The board of each skin, its marker round the peg under the pointer, and the soft shadow
 // under each peg's bottom sphere, with their textures. The board scene scales the board by
 // (6, 3, 6), the marker by 3 and the shadow by 0.875, so the boards are designed in world
-// units and divided by that scale when written. Garden and plain boards go out as LWO2, the
-// winter board and the shadow as text meshes, so both readers serve shipped data.
+// units and divided by that scale when written. Garden, plain and contrast boards go out as
+// LWO2, the winter board and the shadow as text meshes, so both readers serve shipped data.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -142,17 +142,23 @@ BuiltMesh boardMesh(const BoardShape& shape, const std::string& texture) {
     return build.finish(texture, false);
 }
 
-// A flat ring round the peg under the pointer, inner radius 1.3 and outer 1.75 world units:
-// thin, since with no depth test its far side is drawn across the foot of the peg. Each
-// skin paints its own glow on it.
-BuiltMesh markerMesh(const std::string& texture) {
+// A flat ring round the peg under the pointer, between two radii in world units: usually
+// thin (1.3 to 1.75), since with no depth test its far side is drawn across the foot of the
+// peg; the contrast skin's is thick, to be seen first. Each skin paints its own glow on it.
+struct MarkerRadii {
+    float inner, outer;
+};
+constexpr MarkerRadii thinMarker{1.3f, 1.75f};
+constexpr MarkerRadii thickMarker{1.0f, 2.2f};
+
+BuiltMesh markerMesh(const std::string& texture, MarkerRadii radii = thinMarker) {
     MeshBuild build({3, 3, 3});
     constexpr int segments = 24;
     std::vector<uint16_t> inner, outer;
     for (int i = 0; i < segments; ++i) {
-        float a = 2 * pi * i / segments;
-        inner.push_back(build.vertex({1.3f * std::cos(a), 0, 1.3f * std::sin(a)}, 0.02f, 0.5f));
-        outer.push_back(build.vertex({1.75f * std::cos(a), 0, 1.75f * std::sin(a)}, 0.98f, 0.5f));
+        float a = 2 * pi * i / segments, c = std::cos(a), s = std::sin(a);
+        inner.push_back(build.vertex({radii.inner * c, 0, radii.inner * s}, 0.02f, 0.5f));
+        outer.push_back(build.vertex({radii.outer * c, 0, radii.outer * s}, 0.98f, 0.5f));
     }
     for (int i = 0; i < segments; ++i) {
         int j = (i + 1) % segments;
@@ -310,6 +316,18 @@ BoardLook plainLook() {
     return look;
 }
 
+// The contrast skin: an even dark slate top without grain, its grooves and the border's
+// inlay a calm mid grey, and light pegs that stand out from it and from the dark spheres.
+BoardLook contrastLook() {
+    BoardLook look;
+    look.surface = [](float, float) { return rgb(46, 50, 58); };
+    look.side = [](float, float t) { return scaleColour(rgb(36, 38, 44), 1 - 0.2f * t); };
+    look.peg = [](float h) { return mixColour(rgb(206, 208, 214), rgb(250, 250, 252), h); };
+    look.inlay = rgb(128, 134, 146);
+    look.borderShade = 0.8f;
+    return look;
+}
+
 // ---- small textures ---------------------------------------------------------------------
 
 // The marker ring's glow across its width (u runs from the inner to the outer edge); LWO2
@@ -329,6 +347,12 @@ void paintWinterMarker(float u, float, Colour* colour, float* alpha) {
 // A candle's flame on the stone: amber rims round a pale golden core.
 void paintPlainMarker(float u, float, Colour* colour, float* alpha) {
     *colour = mixColour(rgb(176, 96, 20), rgb(255, 226, 150), gaussian(u, 0.6f));
+    *alpha = 1;
+}
+
+// The contrast skin's ring: bright yellow through, a paler core.
+void paintContrastMarker(float u, float, Colour* colour, float* alpha) {
+    *colour = mixColour(rgb(255, 212, 0), rgb(255, 250, 170), gaussian(u, 0.45f));
     *alpha = 1;
 }
 
@@ -373,6 +397,7 @@ int main(int argc, char** argv) {
     const BoardShape garden{0, 5, 90, true, 0.33f, 6.6f};
     const BoardShape winter{3, 4, 45, true, 0.36f, 6.6f};
     const BoardShape plain{0, 5, 90, false, 0.3f, 6.7f};
+    const BoardShape contrast{0, 4, 45, false, 0.38f, 6.6f};
     bool ok =
         report(writeLwo2(folder, "board.lwo", boardMesh(garden, "board_garden.png")),
                "board.lwo") &&
@@ -385,6 +410,11 @@ int main(int argc, char** argv) {
                "marker_winter.lwo") &&
         report(writeLwo2(folder, "marker_plain.lwo", markerMesh("marker_plain.png")),
                "marker_plain.lwo") &&
+        report(writeLwo2(folder, "board_contrast.lwo", boardMesh(contrast, "board_contrast.png")),
+               "board_contrast.lwo") &&
+        report(writeLwo2(folder, "marker_contrast.lwo",
+                         markerMesh("marker_contrast.png", thickMarker)),
+               "marker_contrast.lwo") &&
         report(writeText(folder, "Shadow.pouet", shadowMesh()), "Shadow.pouet") &&
         report(writePng(folder + "/board_garden.png", boardTexture(garden, gardenLook())),
                "board_garden.png") &&
@@ -397,6 +427,10 @@ int main(int argc, char** argv) {
                "marker_winter.png") &&
         report(writePng(folder + "/marker_plain.png", paintPicture(64, paintPlainMarker)),
                "marker_plain.png") &&
+        report(writePng(folder + "/board_contrast.png", boardTexture(contrast, contrastLook())),
+               "board_contrast.png") &&
+        report(writePng(folder + "/marker_contrast.png", paintPicture(64, paintContrastMarker)),
+               "marker_contrast.png") &&
         report(writePng(folder + "/shadow.png", paintPicture(64, paintShadow)), "shadow.png");
     return ok ? 0 : 1;
 }

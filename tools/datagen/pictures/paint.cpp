@@ -21,6 +21,12 @@ Colour rgb(int r, int g, int b) { return Colour{r / 255.0f, g / 255.0f, b / 255.
 
 float gaussian(float x, float width) { return std::exp(-(x / width) * (x / width)); }
 
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float h = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
+    return std::hypot(x - ax - h * dx, y - ay - h * dy);
+}
+
 namespace {
 
 // A well-mixed 32-bit hash of a lattice point, as a value in 0..1.

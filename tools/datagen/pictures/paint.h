@@ -19,6 +19,8 @@ Colour rgb(int r, int g, int b);  // from bytes
 
 // exp(-(x / width)^2): a soft bump of value 1 at 0.
 float gaussian(float x, float width);
+// Distance from (x, y) to the segment from (ax, ay) to (bx, by).
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by);
 
 // Value noise in 0..1 on a unit lattice, smoothly interpolated; seed picks the pattern.
 float valueNoise(float x, float y, uint32_t seed);
