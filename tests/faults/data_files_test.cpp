@@ -48,8 +48,9 @@ bool isSoundOrMusic(const std::string& name) {
 // desktop's viewer opens the manual), and the puzzles, read only by the puzzles' page.
 bool loadedOnTheWalk(const std::string& name) {
     if (name.find("winter") != std::string::npos || name.find("plain") != std::string::npos ||
-        name == "petal_crystal.png" || name == "flake.png" || endsWith(name, "_marked.png") ||
-        name.rfind("icon_", 0) == 0 || name == "manual" || name == "puzzles.txt")
+        name.find("contrast") != std::string::npos || name == "petal_crystal.png" ||
+        name == "flake.png" || endsWith(name, "_marked.png") || name.rfind("icon_", 0) == 0 ||
+        name == "manual" || name == "puzzles.txt")
         return false;
     if (name.rfind("font", 0) == 0) return name.rfind("font640", 0) == 0;
     return name.rfind("trail_", 0) != 0 && name != "smallstar.png";
