@@ -125,7 +125,7 @@ std::string garbage() {
 bool screenCameUp(PlayedGame& game, int x, int y, int width, int height, double seconds) {
     using Clock = std::chrono::steady_clock;
     constexpr double kMessageSettles = 2.5;
-    const Clock::time_point end = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     std::optional<Clock::time_point> middleLitSince;
     while (Clock::now() < end && game.running()) {
         if (!game.shownColour(x, y, width, height).black()) return true;
