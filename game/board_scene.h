@@ -142,3 +142,6 @@ struct RgbColour {
     float r, g, b;
 };
 RgbColour sceneSphereColour(int32_t player);
+// The current skin's sphere picture of a player (1 or 2) as the board shows it: player 2's
+// marked one while the sphere marks are on and the skin has one. Null when the skin has none.
+const char* sceneSpherePicture(int32_t player);
