@@ -99,7 +99,8 @@ void statusBannerUpdate() {
     const float seconds = frameTime();
     banner.wavePhase += seconds;
     if (banner.wavePhase > fullTurn) banner.wavePhase -= fullTurn;
-    bannerSlideUpdate(&banner.slide, seconds);
+    // Quick animations slide the texts in and out in half the time.
+    bannerSlideUpdate(&banner.slide, seconds * animationPace());
 }
 
 void statusBannerDraw() {
