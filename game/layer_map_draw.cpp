@@ -20,23 +20,17 @@ struct MapPictures {
     TextureHandle spheres[2] = {0, 0};
 } pictures;
 
-void fillRect(float x, float y, float w, float h) {
-    glBegin(GL_QUADS);
+// A rectangle's corners as one primitive: GL_QUADS fills it, GL_LINE_LOOP outlines it.
+void drawRect(GLenum mode, float x, float y, float w, float h) {
+    glBegin(mode);
     glVertex2f(x, y);
     glVertex2f(x + w, y);
     glVertex2f(x + w, y + h);
     glVertex2f(x, y + h);
     glEnd();
 }
-
-void outlineRect(float x, float y, float w, float h) {
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(x, y);
-    glVertex2f(x + w, y);
-    glVertex2f(x + w, y + h);
-    glVertex2f(x, y + h);
-    glEnd();
-}
+void fillRect(float x, float y, float w, float h) { drawRect(GL_QUADS, x, y, w, h); }
+void outlineRect(float x, float y, float w, float h) { drawRect(GL_LINE_LOOP, x, y, w, h); }
 
 // A sphere picture filling the cell but for a one-pixel rim, at alpha.
 void drawSphere(int32_t player, int32_t x, int32_t y, int32_t cell, float alpha) {
