@@ -447,6 +447,12 @@ void renewMenusForTheGame() {
     }
 }
 
+// In a game for two the banner shows the sphere of the player to move beside its text.
+void showPlayerToMove() {
+    const bool shown = !againstComputer() && !replaying() && !turnsGameOver();
+    statusBannerSetPicture(shown ? layerMapSpherePicture(turnsCurrentPlayer()) : 0);
+}
+
 }  // namespace
 
 GameScreenState& gameScreenState() { return screen; }
@@ -567,6 +573,7 @@ ScreenId gameScreenUpdate() {
     turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
     if (screen.menusOutdated) renewMenusForTheGame();
     keepPuzzleSolve();
+    showPlayerToMove();
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();

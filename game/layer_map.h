@@ -33,6 +33,8 @@ int32_t layerMapPegUnderPointer(int32_t px, int32_t py);
 // then draws its cells without spheres); released by layerMapLeave.
 bool layerMapEnter();
 void layerMapLeave();
+// Those pictures of player (1 or 2), also shown by the banner of a game for two; 0 for none.
+uint32_t layerMapSpherePicture(int32_t player);
 // Draws the map, while it is shown, from the board scene's board, newest sphere, threat ghosts
 // and hovered peg, under the window's 2D projection.
 void layerMapDraw();

@@ -111,6 +111,10 @@ void layerMapLeave() {
     }
 }
 
+uint32_t layerMapSpherePicture(int32_t player) {
+    return player == 1 || player == 2 ? pictures.spheres[player - 1] : 0;
+}
+
 void layerMapDraw() {
     if (!layerMapShown() || !sceneBoardObject()) return;
     const LayerMapLayout layout = layerMapLayout(screenWidth(), screenHeight());

@@ -21,6 +21,7 @@ struct Banner {
     bool wave = false;
     float wavePhase = 0.0f;
     char* detail = nullptr;  // owned
+    uint32_t picture = 0;    // not owned
 };
 Banner banner;
 
@@ -70,6 +71,7 @@ bool statusBannerCreate() {
 void statusBannerDestroy() {
     bannerSlideFreeTexts(&banner.slide);
     memoryRelease(banner.detail);
+    banner.picture = 0;
     banner.detail = nullptr;
     releaseFont(banner.font);
     banner.font = nullptr;
@@ -89,6 +91,36 @@ void statusBannerShowDetail(const char* text) {
     memoryRelease(banner.detail);
     banner.detail = text && *text ? memoryCopyText(text) : nullptr;
 }
+
+void statusBannerSetPicture(uint32_t texture) { banner.picture = texture; }
+
+namespace {
+
+// The picture in a square a line high at (x, y); returns where the text starts after it.
+int32_t drawPicture(int32_t x, int32_t y) {
+    if (!banner.picture) return x;
+    const float side = float(banner.lineHeight), left = float(x), top = float(y);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, banner.picture);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(left, top);
+    glTexCoord2f(1, 0);
+    glVertex2f(left + side, top);
+    glTexCoord2f(1, 1);
+    glVertex2f(left + side, top + side);
+    glTexCoord2f(0, 1);
+    glVertex2f(left, top + side);
+    glEnd();
+    glPopAttrib();
+    return x + banner.lineHeight + banner.lineHeight / 4;
+}
+
+}  // namespace
 
 void statusBannerSetWave(bool wave) {
     banner.wave = wave;
@@ -110,8 +142,9 @@ void statusBannerDraw() {
     const int32_t h = screenHeight();
     const int32_t inPlaceX = w / 40;
     const int32_t y = h / 30;
-    const int32_t x = bannerSlideLeft(&slide, inPlaceX);
     set2DProjection(uint16_t(w), uint16_t(h));
+    const int32_t slid = bannerSlideLeft(&slide, inPlaceX);
+    const int32_t x = slide.current ? drawPicture(slid, y) : slid;
     glDisable(GL_FOG);
     glShadeModel(GL_FLAT);
     setTextStyle({textFont(banner.font), textColour(0xFFFFFFFF), textVAlign(alignTop),
