@@ -505,6 +505,8 @@ void setLevelCaption(const char* text) {
 
 bool gameScreenEnter() {
     screen = GameScreenState{};
+    // Tips switched on again on the options page: the help of this run starts over.
+    if (appSettings.autohelp == 0 && turnsHelp().stage > 0) turnsHelp() = helpAtStart;
     if (playingPuzzle()) {
         turnsSetupPuzzle(*puzzleListAt(setup.puzzle));
     } else if (setup.replay) {

@@ -18,7 +18,6 @@
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
 #include "game/game_screen.h"
-#include "game/game_screen_turns.h"
 #include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "platform/process.h"
@@ -412,7 +411,8 @@ void recordedGamesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
 }
 
 // The options page's switches name their state. The game's spheres follow the sphere marks
-// from its next game on; tips switched on again start the first-time help from its first text.
+// from its next game on; tips switched on again start the first-time help from its first text
+// in the next game.
 struct OptionSwitch {
     OptionsAction action;
     const char* onKey;
@@ -440,10 +440,7 @@ void flipSwitch(OptionsAction action) {
             if (toggleFullScreen() == 0) std::exit(exitNoWindow);
             break;
         case optionsSphereMarks: appSettings.spheremarks = !appSettings.spheremarks; break;
-        case optionsTips:
-            setTipsOn(!tipsOn());
-            if (tipsOn()) turnsHelp() = helpAtStart;
-            break;
+        case optionsTips: setTipsOn(!tipsOn()); break;
         case optionsAnimations: appSettings.quickanimations = !appSettings.quickanimations; break;
         default: break;
     }
