@@ -5,6 +5,7 @@
 
 #include "game/board_scene.h"
 #include "game/layer_map.h"
+#include "render/draw2d.h"
 #include "render/texture.h"
 #include "shell/video.h"
 
@@ -40,16 +41,7 @@ void drawSphere(int32_t player, int32_t x, int32_t y, int32_t cell, float alpha)
     glBindTexture(GL_TEXTURE_2D, picture);
     glColor4f(1, 1, 1, alpha);
     const float x0 = float(x + 1), y0 = float(y + 1), side = float(cell - 2);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(x0, y0);
-    glTexCoord2f(1, 0);
-    glVertex2f(x0 + side, y0);
-    glTexCoord2f(1, 1);
-    glVertex2f(x0 + side, y0 + side);
-    glTexCoord2f(0, 1);
-    glVertex2f(x0, y0 + side);
-    glEnd();
+    drawTileQuad({x0, y0, x0 + side, y0 + side, 0, 0, 1, 1});
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "render/draw2d.h"
 #include "render/font.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
@@ -106,16 +107,7 @@ int32_t drawPicture(int32_t x, int32_t y) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, banner.picture);
     glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(left, top);
-    glTexCoord2f(1, 0);
-    glVertex2f(left + side, top);
-    glTexCoord2f(1, 1);
-    glVertex2f(left + side, top + side);
-    glTexCoord2f(0, 1);
-    glVertex2f(left, top + side);
-    glEnd();
+    drawTileQuad({left, top, left + side, top + side, 0, 0, 1, 1});
     glPopAttrib();
     return x + banner.lineHeight + banner.lineHeight / 4;
 }

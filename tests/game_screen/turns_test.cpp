@@ -652,8 +652,6 @@ TEST_F(TurnsTest, APuzzleTakesBackASlipAndIsSolvedAgainstTheDefence) {
     EXPECT_EQ(turnsPuzzleTries(), 1);  // the visit's tries stay
 }
 
-// Up leads away from the viewer and right to the right of the screen, however the board is
-// turned: from the inner peg 5 (x 1, y 1) at each quarter turn, and not off the board's edge.
 // Redo after undo: what was taken back comes back sphere by sphere, a new drop ends it, and the
 // game and its record go on from the board.
 TEST_F(TurnsTest, RedoAfterUndoReturnsToTheSameBoard) {
@@ -745,6 +743,8 @@ TEST_F(TurnsTest, TheRecordHoldsTheMovesOnTheBoardAtTheEnd) {
     EXPECT_EQ(games[0].outcome, GameOutcome::player1Wins);
 }
 
+// Up leads away from the viewer and right to the right of the screen, however the board is
+// turned: from the inner peg 5 (x 1, y 1) at each quarter turn, and not off the board's edge.
 TEST(KeyboardPegs, ArrowsFollowTheViewAtEveryQuarterTurn) {
     struct Case {
         float azimuth;
