@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "game/layer_map.h"
 #include "render/texture.h"
 #include "rules/threats.h"
 #include "scene/mesh.h"
@@ -55,6 +56,10 @@ constexpr float overdrawLift = 0.3f;
 constexpr float wonGlowAlpha = 0.45f;
 constexpr float wonGlowPulse = 0.15f;
 constexpr float wonGlowPulsesPerSecond = 1.0f;
+// The newest sphere's mark: a soft white disc just behind it, a rim round the sphere from every
+// side, until the next drop.
+constexpr float newestMarkSize = 2.4f;
+constexpr float newestMarkAlpha = 0.5f;
 constexpr float pulsesPerSecond = 2.5f;
 constexpr float pulseGrowth = 0.45f;  // the marker swells to this much beyond its size
 
@@ -114,6 +119,8 @@ struct Scene {
     OpenLine wonLines[kDirectionCount];
     int32_t wonLineCount;
     Mesh* haloMesh;
+    Mesh* newestMarkMesh;
+    SceneObject* newestMark;  // in the depth list while a sphere is the newest
     Mesh* boardMesh;
     Mesh* markerMesh;
     Mesh* shadowMesh;
@@ -204,6 +211,7 @@ void releaseSlots() {
     releaseGhosts();
     destroyListed(&scene.adviceGhost);
     destroyListed(&scene.adviceRing);
+    destroyListed(&scene.newestMark);
     for (SphereSlot& slot : scene.slots) {
         destroyListed(&slot.sphere);
         destroyWinMarks(&slot);
@@ -218,20 +226,13 @@ void releaseResources() {
     destroySceneObject(scene.markerObject);
     scene.boardObject = scene.markerObject = nullptr;
     for (Mesh** mesh : {&scene.sphereMeshes[0], &scene.sphereMeshes[1], &scene.innerGhostMesh,
-                        &scene.threatRingMesh, &scene.haloMesh, &scene.boardMesh, &scene.markerMesh,
-                        &scene.shadowMesh}) {
+                        &scene.threatRingMesh, &scene.haloMesh, &scene.newestMarkMesh,
+                        &scene.boardMesh, &scene.markerMesh, &scene.shadowMesh}) {
         releaseMesh(*mesh);
         *mesh = nullptr;
     }
     releaseTexture(scene.whiteTexture);
     scene.whiteTexture = 0;
-}
-
-// Player 2's sphere picture: the one with a mark when the player asked for marks and the skin
-// has one.
-const char* secondSpherePicture() {
-    const char* marked = appSettings.spheremarks ? skinResource("sphere2marked") : nullptr;
-    return marked ? marked : skinResource("sphere2");
 }
 
 // The middle of a sphere picture (its four middle pixels), where it is lit evenly: the colour
@@ -266,14 +267,16 @@ void readMarkColour() {
 bool loadResources() {
     readMarkColour();
     scene.whiteTexture = loadTexture("square_white.png");
-    const char* first = skinResource("sphere1");
-    const char* second = secondSpherePicture();
+    const char* first = sceneSpherePicture(1);
+    const char* second = sceneSpherePicture(2);
     scene.sphereMeshes[0] = createBillboardMesh(first, sphereSize, sphereSize, 0, 0, 1, 1);
     scene.sphereMeshes[1] = createBillboardMesh(second, sphereSize, sphereSize, 0, 0, 1, 1);
     scene.sphereColours[0] = middleColour(first);
     scene.sphereColours[1] = middleColour(second);
     scene.innerGhostMesh = createBillboardMesh(second, innerGhostSize, innerGhostSize, 0, 0, 1, 1);
     scene.haloMesh = createBillboardMesh("whitecircle.png", haloSize, haloSize, 0, 0, 1, 1);
+    scene.newestMarkMesh =
+        createBillboardMesh("whitecircle.png", newestMarkSize, newestMarkSize, 0, 0, 1, 1);
     scene.threatRingMesh =
         createBillboardMesh("threatring.png", threatRingSize, threatRingSize, 0, 0, 1, 1);
     const char* boardFile = skinResource("boardobj");
@@ -282,8 +285,8 @@ bool loadResources() {
     scene.markerMesh = markerFile ? loadMesh(markerFile) : nullptr;
     scene.shadowMesh = loadMesh("Shadow.pouet");
     if (!scene.whiteTexture || !scene.sphereMeshes[0] || !scene.sphereMeshes[1] ||
-        !scene.innerGhostMesh || !scene.threatRingMesh || !scene.haloMesh || !scene.boardMesh ||
-        !scene.markerMesh || !scene.shadowMesh)
+        !scene.innerGhostMesh || !scene.threatRingMesh || !scene.haloMesh ||
+        !scene.newestMarkMesh || !scene.boardMesh || !scene.markerMesh || !scene.shadowMesh)
         return false;
     scene.boardObject = createSceneObject(scene.boardMesh);
     scene.markerObject = createSceneObject(scene.markerMesh);
@@ -440,16 +443,19 @@ Vec3 eyeInBoard() {
                 -(r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z)};
 }
 
-// A little nearer the eye than the point: drawn after what stands at the point itself.
-Vec3 nearerTheEye(const Vec3& at) {
+// The point moved by distance towards the eye (away from it when negative).
+Vec3 towardTheEye(const Vec3& at, float distance) {
     Vec3 towardEye;
     const Vec3 eye = eyeInBoard();
     vec3Sub(&towardEye, &eye, &at);
     vec3Normalize(&towardEye);
-    Vec3 nearer;
-    vec3AddScaled(&nearer, &at, &towardEye, overdrawLift);
-    return nearer;
+    Vec3 moved;
+    vec3AddScaled(&moved, &at, &towardEye, distance);
+    return moved;
 }
+
+// A little nearer the eye than the point: drawn after what stands at the point itself.
+Vec3 nearerTheEye(const Vec3& at) { return towardTheEye(at, overdrawLift); }
 
 // The glow sits just before its sphere from wherever the board is seen, and pulses.
 void placeGlow(SphereSlot* slot, const Vec3& at) {
@@ -547,6 +553,20 @@ void showMarking(SceneObject** object, Mesh* mesh, bool wanted, const Vec3& at, 
     setSceneObjectColour(*object, tint.r, tint.g, tint.b, alpha);
 }
 
+// The newest sphere's mark follows it as it falls, bounces or hops, from wherever the board is
+// seen; a won sphere has its halo instead, and a sphere still waiting to fall shows none.
+void placeNewestMark() {
+    BoardCell newest{};
+    const SphereSlot* slot = lastMove(&scene.board, &newest, nullptr)
+                                 ? &scene.slots[cellIndex(newest.x, newest.y, newest.h)]
+                                 : nullptr;
+    const bool wanted = slot && slot->sphere && !slot->halo && !slot->fresh;
+    Vec3 at{};
+    if (wanted) getSceneObjectPosition(slot->sphere, &at);
+    showMarking(&scene.newestMark, scene.newestMarkMesh, wanted, towardTheEye(at, -overdrawLift),
+                newestMarkAlpha);
+}
+
 float pulsingGhostAlpha() {
     return ghostNowAlpha +
            ghostPulse * std::sin(float(run.clock) * 2.0f * pi * ghostPulsesPerSecond);
@@ -601,6 +621,14 @@ void refreshThreatView() {
 }  // namespace
 
 const SceneView& sceneView() { return kView; }
+
+// Player 2's picture is the one with a mark when the player asked for marks and the skin has
+// one.
+const char* sceneSpherePicture(int32_t player) {
+    if (player == 1) return skinResource("sphere1");
+    const char* marked = appSettings.spheremarks ? skinResource("sphere2marked") : nullptr;
+    return marked ? marked : skinResource("sphere2");
+}
 
 Vec3 pegFoot(int32_t x, int32_t y) {
     return Vec3{(float(x) - 1.5f) * pegSpacing, 0.0f, (float(y) - 1.5f) * pegSpacing};
@@ -671,6 +699,17 @@ int32_t pickPeg(int32_t px, int32_t py) {
                            run.camera.elevation, run.camera.azimuth);
 }
 
+namespace {
+
+// A cell of the layer map stands for its peg, as the peg itself does on the board.
+int32_t pegUnderPointer() {
+    const int32_t x = int32_t(mouseX()), y = int32_t(mouseY());
+    const int32_t mapPeg = layerMapPegUnderPointer(x, y);
+    return mapPeg >= 0 ? mapPeg : pickPeg(x, y);
+}
+
+}  // namespace
+
 bool sceneEnter(bool twoPlayerGame) {
     sceneLeave();
     scene.twoPlayerGame = twoPlayerGame;
@@ -701,14 +740,17 @@ void sceneLeave() {
 }
 
 bool sceneUpdate(int32_t player, bool allowPointer) {
+    // Quick animations run the spheres' clock faster: falls, bounces and the waits between
+    // drops take less time; the camera and the hint's pulse keep the player's own time.
     const float dt = frameTime();
-    run.clock += dt;
+    const float motionDt = dt * animationPace();
+    run.clock += motionDt;
     const int32_t previous = scene.hoveredPeg;
     const bool byKeyboard = scene.keyboardPeg >= 0;
     if (byKeyboard) {
         scene.hoveredPeg = scene.keyboardPeg;
     } else {
-        scene.hoveredPeg = allowPointer ? pickPeg(int32_t(mouseX()), int32_t(mouseY())) : -1;
+        scene.hoveredPeg = allowPointer ? pegUnderPointer() : -1;
     }
     const bool playable = (allowPointer || byKeyboard) && pegPlayable(scene.hoveredPeg, player);
     if (playable && scene.hoveredPeg != previous) playSound(soundMouseOver);
@@ -720,8 +762,9 @@ bool sceneUpdate(int32_t player, bool allowPointer) {
     if (playable && wasPressed(InputCode::activate))
         dropped = sceneDrop(player, scene.hoveredPeg % 4, scene.hoveredPeg / 4);
     turnCamera(dt);
-    for (int32_t cell = 0; cell < kCellCount; ++cell) animateSlot(cell, dt);
+    for (int32_t cell = 0; cell < kCellCount; ++cell) animateSlot(cell, motionDt);
     placeGlows();
+    placeNewestMark();
     refreshThreatView();
     particlesUpdate();
     return dropped;

@@ -146,3 +146,6 @@ RgbColour sceneSphereColour(int32_t player);
 // from both players', which then also tints the threat view's ghosts and rings), else the
 // player's sphere colour.
 RgbColour sceneWonLineColour(int32_t player);
+// The current skin's sphere picture of a player (1 or 2) as the board shows it: player 2's
+// marked one while the sphere marks are on and the skin has one. Null when the skin has none.
+const char* sceneSpherePicture(int32_t player);

@@ -15,6 +15,7 @@
 #include "game/game_screen_keys.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/layer_map.h"
 #include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "render/font.h"
@@ -49,7 +50,9 @@ enum InGameAction : int32_t {
     toStartAction,
     toEndAction,
     playFromHereAction,
-    leaveReplayAction
+    leaveReplayAction,
+    redoAction,
+    layerMapAction
 };
 // The confirmations' "yes" and "no", by item index after the two headings.
 constexpr int32_t yesIndex = 2;
@@ -123,6 +126,8 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case threatViewAction: sceneToggleThreatView(); break;
         case hintAction: turnsAskHint(); break;
         case undoAction: turnsUndo(); break;
+        case redoAction: turnsRedo(); break;
+        case layerMapAction: layerMapToggle(); break;
         case newGameAction:
             if (turnsGameInProgress()) {
                 askQuestion(screen.confirmNew);
@@ -218,6 +223,7 @@ bool addGameItems(Menu* menu) {
     bool ok = addText(menu, "showmove", showMoveAction, onInGameItem);
     ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
+    ok = ok && addText(menu, "redomove", redoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     if (playingPuzzle()) {
         ok = ok && addText(menu, "nextpuzzle", nextPuzzleAction, onInGameItem);
@@ -235,6 +241,7 @@ Menu* createInGameMenu() {
     ok = ok && addSlider(menu, musicSlider);
     ok = ok && addSlider(menu, soundSlider);
     ok = ok && addText(menu, "threatview", threatViewAction, onInGameItem);
+    ok = ok && addText(menu, "layermap", layerMapAction, onInGameItem);
     if (!ok) {
         menuDestroy(menu);
         return nullptr;
@@ -442,6 +449,12 @@ void renewMenusForTheGame() {
     }
 }
 
+// In a game for two the banner shows the sphere of the player to move beside its text.
+void showPlayerToMove() {
+    const bool shown = !againstComputer() && !replaying() && !turnsGameOver();
+    statusBannerSetPicture(shown ? layerMapSpherePicture(turnsCurrentPlayer()) : 0);
+}
+
 }  // namespace
 
 GameScreenState& gameScreenState() { return screen; }
@@ -494,6 +507,8 @@ void setLevelCaption(const char* text) {
 
 bool gameScreenEnter() {
     screen = GameScreenState{};
+    // Tips switched on again on the options page: the help of this run starts over.
+    if (appSettings.autohelp == 0 && turnsHelp().stage > 0) turnsHelp() = helpAtStart;
     if (playingPuzzle()) {
         turnsSetupPuzzle(*puzzleListAt(setup.puzzle));
     } else if (setup.replay) {
@@ -503,6 +518,8 @@ bool gameScreenEnter() {
     }
     bool ok = sliderLoadGraphics();
     ok = sceneEnter(!againstComputer()) && ok;
+    // Without its pictures the layer map still shows its cells: no reason to stay out.
+    layerMapEnter();
     ok = flowersCreate() && ok;
     ok = statusBannerCreate() && ok;
     // The master's budget also bounds a hint's search, in either kind of game.
@@ -531,6 +548,7 @@ bool gameScreenEnter() {
 void gameScreenLeave() {
     sliderFreeGraphics();
     turnsLeave();  // the worker has ended before anything is released
+    layerMapLeave();
     sceneLeave();
     flowersDestroy();
     statusBannerDestroy();
@@ -559,10 +577,13 @@ ScreenId gameScreenUpdate() {
     turnsFrame(screen.menuTookInput || !boardTakesPress(), pointerFree);
     if (screen.menusOutdated) renewMenusForTheGame();
     keepPuzzleSolve();
+    showPlayerToMove();
     statusBannerUpdate();
     flowersUpdate();
     if (wasPressed(InputCode::escape)) onEscape();
     if (wasPressed(InputCode::threatViewKey)) sceneToggleThreatView();
+    if (wasPressed(InputCode::layerMapKey)) layerMapToggle();
+    if (!questionShown() && wasPressed(InputCode::redoKey)) turnsRedo();
     return screen.nextScreen;
 }
 

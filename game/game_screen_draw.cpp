@@ -1,11 +1,12 @@
 // The game screen's picture: the skin's background at the game's brightness, the board scene,
-// the menus, the status banner and the flowers.
+// the layer map, the menus, the status banner and the flowers.
 #include <GL/gl.h>
 
 #include "game/board_scene.h"
 #include "game/game_screen.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/layer_map.h"
 #include "render/draw2d.h"
 #include "shell/video.h"
 #include "ui/decorations.h"
@@ -32,6 +33,7 @@ void gameScreenDraw() {
     glDisable(GL_FOG);
     glEnable(GL_TEXTURE_2D);
     set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
+    layerMapDraw();
     menuDraw(screen.current);
     if (screen.caption) menuDraw(screen.caption);
     statusBannerDraw();

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "foundation/runtime_random.h"
@@ -25,6 +26,14 @@ namespace {
 constexpr int exitWorkerFailure = 10;
 
 enum class VerdictState : int8_t { unknown, found, unavailable };
+
+// One sphere taken back by "Undo move", to be dropped again by "Redo move".
+struct TakenDrop {
+    int32_t player;
+    int32_t peg;
+};
+// What one undo took back, the oldest sphere first.
+using TakenBack = std::vector<TakenDrop>;
 constexpr double winFlowerSize = 16.0;
 
 struct Turns {
@@ -61,6 +70,8 @@ struct Turns {
     int32_t judging = -1;
     bool tablesWarm = false;
     VerdictLimits verdictLimits{};
+    // What the undos of this game took back, the latest undo last; a new drop clears it.
+    std::vector<TakenBack> redo;
     // Live for the whole run, not per visit.
     BrightnessTransition brightness = {0.0f, 0.0f, 1.0f, 0.0f};
     HelpProgress help = helpAtStart;
@@ -239,7 +250,8 @@ bool judgePersonsDrop() {
     return true;
 }
 
-void afterDrop() {
+// A drop of whoever's turn it is, or one put back by redo: the game goes on or ends.
+void settleDrop() {
     abandonHint();
     helpDropped(&turns.help);
     if (turns.puzzle && !computersTurn() && !judgePersonsDrop()) return;
@@ -251,6 +263,12 @@ void afterDrop() {
         turns.currentPlayer = 3 - turns.currentPlayer;
     }
     turns.turnEndPending = true;
+}
+
+// A new sphere makes another game of what was taken back: nothing is left to redo.
+void afterDrop() {
+    turns.redo.clear();
+    settleDrop();
 }
 
 int32_t newestOwner() {
@@ -271,13 +289,19 @@ bool personHasSphere(int32_t person) {
     return false;
 }
 
-// Takes back down to and including the newest sphere of player; that player moves next.
+// Takes back down to and including the newest sphere of player; that player moves next. What
+// was taken back may be redone.
 void takeBackThrough(int32_t player) {
+    TakenBack taken;
     while (!sceneBoardEmpty()) {
-        const int32_t owner = newestOwner();
-        sceneTakeBack();
+        BoardCell cell{};
+        int32_t owner = 0;
+        lastMove(&sceneBoard(), &cell, &owner);
+        if (!sceneTakeBack()) break;
+        taken.insert(taken.begin(), TakenDrop{owner, cell.x + kBoardSize * cell.y});
         if (owner == player) break;
     }
+    if (!taken.empty()) turns.redo.push_back(taken);
     turns.currentPlayer = player;
 }
 
@@ -321,6 +345,9 @@ int32_t helpStageKeys(int32_t stage, const char* keys[helpMaxKeysPerStage]) {
     }
 }
 
+// A preference past the last stage keeps the tips off.
+static_assert(kAutohelpOff == lastHelpStage + 1);
+
 int32_t helpAdvance(HelpProgress* help, float seconds, int32_t* autohelp,
                     const char* keys[helpMaxKeysPerStage]) {
     if (help->stage > lastHelpStage || help->timer < 0.0f) return 0;
@@ -359,6 +386,7 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.slipPending = false;
     turns.replay = false;
     turns.shown = 0;
+    turns.redo.clear();
     abandonVerdicts();
     std::fill(std::begin(turns.verdictStates), std::end(turns.verdictStates),
               VerdictState::unknown);
@@ -640,6 +668,7 @@ void turnsNewGame() {
     turns.recorded = false;
     turns.flowerPlanted = false;
     turns.hintsUsed = 0;
+    turns.redo.clear();
     turns.firstPlayer = 3 - turns.firstPlayer;
     sceneClearAll();
     turns.currentPlayer = turns.firstPlayer;
@@ -696,6 +725,24 @@ bool turnsUndo() {
     }
     turns.turnEndPending = false;
     updateStatus();
+    return true;
+}
+
+bool turnsCanRedo() {
+    return !turns.replay && !turns.puzzle && !turns.redo.empty() && !turns.gameOver &&
+           !computersTurn() && sceneLanded();
+}
+
+bool turnsRedo() {
+    if (!turnsCanRedo()) return false;
+    const TakenBack taken = turns.redo.back();
+    turns.redo.pop_back();
+    for (const TakenDrop& drop : taken) {
+        if (turns.gameOver || turns.currentPlayer != drop.player ||
+            !sceneDrop(drop.player, drop.peg % kBoardSize, drop.peg / kBoardSize))
+            break;
+        settleDrop();
+    }
     return true;
 }
 

@@ -126,6 +126,13 @@ bool turnsFrame(bool menuTookInput, bool pointerFree);
 // people the newest sphere. Reopens a finished game. False (nothing changes) while the newest
 // sphere is in the air or when there is nothing of the person's to take back.
 bool turnsUndo();
+// Redo: puts back what the latest undo took back (against the computer the person's sphere and
+// the computer's answer), each sphere falling again, until nothing is left; a drop of a new
+// sphere, a new game or a new setup clears what could be redone. False (nothing changes) when
+// nothing can be redone, the newest sphere is in the air, it is the computer's turn or the
+// game is over, and always in a puzzle or a replay.
+bool turnsRedo();
+bool turnsCanRedo();
 // Abandons any search, the computer's or a hint's (before the scene is left).
 void turnsStop();
 

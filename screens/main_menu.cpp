@@ -82,7 +82,9 @@ enum OptionsAction : int32_t {
     optionsBack = 0,
     optionsFullScreen = 1,
     optionsSkins = 2,
-    optionsSphereMarks = 3
+    optionsSphereMarks = 3,
+    optionsTips = 4,
+    optionsAnimations = 5
 };
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
 constexpr int32_t levelBackIndex = levelCount + 1;
@@ -416,16 +418,48 @@ void recordedGamesHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
     }
 }
 
-// The sphere marks switch names its state; the game's spheres follow from its next game on.
-const char* sphereMarksText() {
-    return getText(appSettings.spheremarks ? "spheremarkson" : "spheremarksoff");
+// The options page's switches name their state. The game's spheres follow the sphere marks
+// from its next game on; tips switched on again start the first-time help from its first text
+// in the next game.
+struct OptionSwitch {
+    OptionsAction action;
+    const char* onKey;
+    const char* offKey;
+    bool (*isOn)();
+};
+bool sphereMarksOn() { return appSettings.spheremarks != 0; }
+bool quickAnimationsOn() { return appSettings.quickanimations != 0; }
+constexpr OptionSwitch optionSwitches[] = {
+    {optionsFullScreen, "fullscreenon", "fullscreenoff", isFullScreen},
+    {optionsSphereMarks, "spheremarkson", "spheremarksoff", sphereMarksOn},
+    {optionsTips, "tipson", "tipsoff", tipsOn},
+    {optionsAnimations, "animationsquick", "animationsnormal", quickAnimationsOn},
+};
+
+const char* switchText(OptionsAction action) {
+    for (const OptionSwitch& entry : optionSwitches)
+        if (entry.action == action) return getText(entry.isOn() ? entry.onKey : entry.offKey);
+    return nullptr;
 }
 
-void toggleSphereMarks(Menu* menu, int32_t index) {
-    appSettings.spheremarks = !appSettings.spheremarks;
+void flipSwitch(OptionsAction action) {
+    switch (action) {
+        case optionsFullScreen:
+            if (toggleFullScreen() == 0) std::exit(exitNoWindow);
+            break;
+        case optionsSphereMarks: appSettings.spheremarks = !appSettings.spheremarks; break;
+        case optionsTips: setTipsOn(!tipsOn()); break;
+        case optionsAnimations: appSettings.quickanimations = !appSettings.quickanimations; break;
+        default: break;
+    }
+}
+
+// Flips the switch of the item and names its new state.
+void toggleSwitch(Menu* menu, int32_t index, OptionsAction action) {
+    flipSwitch(action);
     MenuItem* item = menuItemAt(menu, index);
     if (!item) return;
-    if (char* text = memoryCopyText(sphereMarksText())) {
+    if (char* text = memoryCopyText(switchText(action))) {
         memoryRelease(item->text);
         item->text = text;
         menuLayout(menu);
@@ -436,23 +470,39 @@ void optionsPageHandler(Menu* menu, int32_t index, int32_t action, MenuEvent eve
     if (event != MenuEvent::activate) return;
     switch (action) {
         case optionsBack: showPage(MainMenuPage::main); break;
-        case optionsFullScreen:
-            if (toggleFullScreen() == 0) std::exit(exitNoWindow);
-            break;
         case optionsSkins: showPage(MainMenuPage::skin); break;
-        case optionsSphereMarks: toggleSphereMarks(menu, index); break;
-        default: break;
+        default: toggleSwitch(menu, index, OptionsAction(action)); break;
     }
 }
 
+// The chosen skin's name between guillemets (Latin-1, as the fonts map them).
+std::string skinItemText(const char* name, bool chosen) {
+    return chosen ? std::string("\xBB ") + name + " \xAB" : std::string(name);
+}
+
+void markChosenSkin(Menu* menu) {
+    const char* const* names = skinDisplayNames();
+    for (int32_t i = 0; names && i < menuItemCount(menu); i++) {
+        MenuItem* item = menuItemAt(menu, i);
+        const int32_t skin = item->userData - 1;
+        if (!item->enabled || item->userData == skinBack) continue;
+        char* text = memoryCopyText(skinItemText(names[skin], skin == getCurrentSkin()).c_str());
+        if (!text) continue;
+        memoryRelease(item->text);
+        item->text = text;
+    }
+    menuLayout(menu);
+}
+
 // The page stays with the chosen entry selected, and shows the new skin at once.
-void skinPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+void skinPageHandler(Menu* menu, int32_t, int32_t action, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     if (action == skinBack) {
         showPage(MainMenuPage::options);
         return;
     }
     setCurrentSkin(action - 1);
+    markChosenSkin(menu);
     reloadSkinAudio();
     refreshSkinPictures();
 }
@@ -718,13 +768,14 @@ bool fillOptionsPage(Menu* menu) {
     const ColourRGBA normal = appSettings.menuColourNormal;
     ItemAdder add(menu, optionsPageHandler);
     add.heading("options");
-    add.action("fullscreen", optionsFullScreen, normal);
+    add.named(switchText(optionsFullScreen), optionsFullScreen, normal);
     add.action("changeskin", optionsSkins, normal);
     add.heading("musicvolume");
     add.slider(musicSlider);
     add.heading("soundvolume");
     add.slider(soundSlider);
-    add.named(sphereMarksText(), optionsSphereMarks, normal);
+    for (OptionsAction action : {optionsSphereMarks, optionsTips, optionsAnimations})
+        add.named(switchText(action), action, normal);
     add.action("backtomenu", optionsBack, appSettings.menuColourCancel);
     return add.ok();
 }
@@ -733,7 +784,9 @@ bool fillSkinPage(Menu* menu) {
     ItemAdder add(menu, skinPageHandler);
     add.heading("changeskin");
     if (const char* const* names = skinDisplayNames()) {
-        for (int32_t n = 0; names[n]; n++) add.named(names[n], n + 1, appSettings.menuColourNormal);
+        for (int32_t n = 0; names[n]; n++)
+            add.named(skinItemText(names[n], n == getCurrentSkin()).c_str(), n + 1,
+                      appSettings.menuColourNormal);
     }
     add.action("backtomenu", skinBack, appSettings.menuColourCancel);
     return add.ok();

@@ -24,6 +24,7 @@ constexpr struct {
     {SDLK_PAGEUP, &DeviceSample::pageUpKey}, {SDLK_PAGEDOWN, &DeviceSample::pageDownKey},
     {SDLK_HOME, &DeviceSample::homeKey},     {SDLK_END, &DeviceSample::endKey},
     {SDLK_TAB, &DeviceSample::tabKey},       {SDLK_t, &DeviceSample::threatKey},
+    {SDLK_l, &DeviceSample::layerMapKey},    {SDLK_r, &DeviceSample::redoKey},
 };
 
 struct InputState {

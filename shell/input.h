@@ -7,6 +7,8 @@
 
 // Bit numbers of the input mask.
 enum class InputCode : uint32_t {
+    redoKey = 13,        // R: puts back what "Undo move" took back
+    layerMapKey = 14,    // L: shows or hides the map of the board's four layers
     threatViewKey = 15,  // T: shows or hides the threats on the board
     up = 16,
     down = 17,

@@ -18,7 +18,8 @@ uint32_t inputMaskFromDevices(const DeviceSample& s) {
            bitIf(s.returnKey || s.spaceKey || s.leftButton, InputCode::activate) |
            bitIf(s.leftButton, InputCode::leftButton) |
            bitIf(s.rightButton, InputCode::rightButton) |
-           bitIf(s.threatKey, InputCode::threatViewKey);
+           bitIf(s.threatKey, InputCode::threatViewKey) |
+           bitIf(s.layerMapKey, InputCode::layerMapKey) | bitIf(s.redoKey, InputCode::redoKey);
 }
 
 void inputMasksBeginFrame(InputMasks* masks) {

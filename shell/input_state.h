@@ -18,7 +18,9 @@ struct DeviceSample {
     // Keys of the game screen alone.
     bool hKey = false, pageUpKey = false, pageDownKey = false, homeKey = false, endKey = false,
          tabKey = false;
-    bool threatKey = false;  // T
+    bool threatKey = false;    // T
+    bool layerMapKey = false;  // L
+    bool redoKey = false;      // R
 };
 
 // The codes held: Alt+Return alone as fullScreenKey, else the keys and buttons.

@@ -52,11 +52,18 @@ bool writePreferences(KeyValueFile* file) {
            bindInt32("skin", &s.skin),
            bindBool("showthreats", &s.showthreats),
            bindBool("spheremarks", &s.spheremarks),
+           bindBool("layermap", &s.layermap),
+           bindBool("quickanimations", &s.quickanimations),
            bindString("force800x600", &done)});
     return kvSave(file);
 }
 
 }  // namespace
+
+float animationPace() { return appSettings.quickanimations ? 2.0f : 1.0f; }
+
+bool tipsOn() { return appSettings.autohelp < kAutohelpOff; }
+void setTipsOn(bool on) { appSettings.autohelp = on ? 0 : kAutohelpOff; }
 
 const char* fontKeyForWidth(int32_t windowWidth) {
     if (windowWidth < 640) return "font400";
@@ -77,15 +84,26 @@ void loadPreferences() {
     double musicvolume = s.musicvolume;
     double noisevolume = s.noisevolume;
     kvGet(file, "",
-          {bindInt32("windowLeft", &s.windowLeft), bindInt32("windowTop", &s.windowTop),
-           bindInt32("screenDepth", &s.screenDepth), bindInt32("buffers", &s.buffers),
-           bindBool("fullScreen", &s.fullScreen), bindString("serveraddress", &serveraddress),
-           bindString("localport", &localport), bindString("distantport", &distantport),
-           bindBool("musicmute", &s.musicmute), bindBool("noisemute", &s.noisemute),
-           bindDouble("musicvolume", &musicvolume), bindDouble("noisevolume", &noisevolume),
-           bindInt32("autohelp", &s.autohelp), bindString("forcelang", &forcelang),
-           bindInt32("skin", &s.skin), bindBool("showthreats", &s.showthreats),
-           bindBool("spheremarks", &s.spheremarks), bindString("force800x600", &force800x600)});
+          {bindInt32("windowLeft", &s.windowLeft),
+           bindInt32("windowTop", &s.windowTop),
+           bindInt32("screenDepth", &s.screenDepth),
+           bindInt32("buffers", &s.buffers),
+           bindBool("fullScreen", &s.fullScreen),
+           bindString("serveraddress", &serveraddress),
+           bindString("localport", &localport),
+           bindString("distantport", &distantport),
+           bindBool("musicmute", &s.musicmute),
+           bindBool("noisemute", &s.noisemute),
+           bindDouble("musicvolume", &musicvolume),
+           bindDouble("noisevolume", &noisevolume),
+           bindInt32("autohelp", &s.autohelp),
+           bindString("forcelang", &forcelang),
+           bindInt32("skin", &s.skin),
+           bindBool("showthreats", &s.showthreats),
+           bindBool("spheremarks", &s.spheremarks),
+           bindBool("layermap", &s.layermap),
+           bindBool("quickanimations", &s.quickanimations),
+           bindString("force800x600", &force800x600)});
     takeVolume(musicvolume, &s.musicvolume);
     takeVolume(noisevolume, &s.noisevolume);
     if (serveraddress) replaceText(&s.serveraddress, serveraddress);

@@ -1,7 +1,7 @@
 // The game's configuration: AppSettings holds the values of the read-only "settings.cfg"
 // and the player's "pimbo.prefs"; field names are the keys. Filled once at start-up,
 // changed afterwards only by the full-screen toggle, the volume sliders, the skin choice and
-// the switches of the threat view and the sphere marks, and written back to "pimbo.prefs" at
+// the switches of the options page and of the game screen, and written back to "pimbo.prefs" at
 // exit. Text fields own their copies (or are null).
 #pragma once
 #include <cstdint>
@@ -42,12 +42,22 @@ struct AppSettings : AudioSettings {
     int32_t autohelp = 0;
     char* forcelang = nullptr;
     int32_t skin = 0;
-    int16_t showthreats = 0;  // the board marks the cells that would complete a line
-    int16_t spheremarks = 0;  // player 2's spheres carry a mark, to tell them apart by shape
+    int16_t showthreats = 0;      // the board marks the cells that would complete a line
+    int16_t spheremarks = 0;      // player 2's spheres carry a mark, to tell them apart by shape
+    int16_t layermap = 0;         // the game screen shows the board's four layers side by side
+    int16_t quickanimations = 0;  // falls, waits and the banner's slides take half the time
 };
 
 extern AppSettings appSettings;
 
+// How many seconds of animation pass in one second of play: 2 with quick animations, else 1.
+float animationPace();
+
+// The first-time help is off while "autohelp" is past its last stage: every text has been shown
+// or the player switched the tips off. Switching them on starts the help from its first text.
+constexpr int32_t kAutohelpOff = 11;
+bool tipsOn();
+void setTipsOn(bool on);
 // The settings key naming the font file for a window width: "font400", "font640",
 // "font800" or "font1024".
 const char* fontKeyForWidth(int32_t windowWidth);

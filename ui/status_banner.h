@@ -16,6 +16,9 @@ void statusBannerShowText(const char* text);
 // starts the next line. Null or "" is none. Kept until replaced; gone with the banner.
 void statusBannerShowDetail(const char* text);
 void statusBannerSetWave(bool wave);  // also restarts the wave
+// A picture a line high before the banner's text, sliding with it (a game for two: the sphere
+// of the player to move); 0 for none. Not owned: the caller keeps it alive while it is set.
+void statusBannerSetPicture(uint32_t texture);
 void statusBannerUpdate();
 void statusBannerDraw();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "render/draw2d.h"
 #include "render/font.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
@@ -21,6 +22,7 @@ struct Banner {
     bool wave = false;
     float wavePhase = 0.0f;
     char* detail = nullptr;  // owned
+    uint32_t picture = 0;    // not owned
 };
 Banner banner;
 
@@ -70,6 +72,7 @@ bool statusBannerCreate() {
 void statusBannerDestroy() {
     bannerSlideFreeTexts(&banner.slide);
     memoryRelease(banner.detail);
+    banner.picture = 0;
     banner.detail = nullptr;
     releaseFont(banner.font);
     banner.font = nullptr;
@@ -90,6 +93,27 @@ void statusBannerShowDetail(const char* text) {
     banner.detail = text && *text ? memoryCopyText(text) : nullptr;
 }
 
+void statusBannerSetPicture(uint32_t texture) { banner.picture = texture; }
+
+namespace {
+
+// The picture in a square a line high at (x, y); returns where the text starts after it.
+int32_t drawPicture(int32_t x, int32_t y) {
+    if (!banner.picture) return x;
+    const float side = float(banner.lineHeight), left = float(x), top = float(y);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, banner.picture);
+    glColor4f(1, 1, 1, 1);
+    drawTileQuad({left, top, left + side, top + side, 0, 0, 1, 1});
+    glPopAttrib();
+    return x + banner.lineHeight + banner.lineHeight / 4;
+}
+
+}  // namespace
+
 void statusBannerSetWave(bool wave) {
     banner.wave = wave;
     banner.wavePhase = 0.0f;
@@ -99,7 +123,8 @@ void statusBannerUpdate() {
     const float seconds = frameTime();
     banner.wavePhase += seconds;
     if (banner.wavePhase > fullTurn) banner.wavePhase -= fullTurn;
-    bannerSlideUpdate(&banner.slide, seconds);
+    // Quick animations slide the texts in and out in half the time.
+    bannerSlideUpdate(&banner.slide, seconds * animationPace());
 }
 
 void statusBannerDraw() {
@@ -109,8 +134,9 @@ void statusBannerDraw() {
     const int32_t h = screenHeight();
     const int32_t inPlaceX = w / 40;
     const int32_t y = h / 30;
-    const int32_t x = bannerSlideLeft(&slide, inPlaceX);
     set2DProjection(uint16_t(w), uint16_t(h));
+    const int32_t slid = bannerSlideLeft(&slide, inPlaceX);
+    const int32_t x = slide.current ? drawPicture(slid, y) : slid;
     glDisable(GL_FOG);
     glShadeModel(GL_FLAT);
     setTextStyle({textFont(banner.font), textColour(0xFFFFFFFF), textVAlign(alignTop),

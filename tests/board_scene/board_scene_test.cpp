@@ -13,6 +13,7 @@
 
 #include "foundation/memory.h"
 #include "game/board_scene.h"
+#include "game/layer_map.h"
 #include "rules/opponent.h"
 #include "scene/mesh.h"
 #include "shell/settings.h"
@@ -204,6 +205,103 @@ TEST_F(BoardScene, AClickDropsOnlyWhereThePointerMayAct) {
         }
     }
     EXPECT_EQ(sceneBoard().occupancy[2][1][0], 2);
+}
+
+// ---- the layer map -------------------------------------------------------------------------
+
+struct WindowSize {
+    int32_t width, height;
+};
+constexpr WindowSize kGameWindows[] = {{640, 480}, {800, 600}, {1024, 768}};
+
+// A click on any cell of any layer drops on that cell's peg, as a click on the peg itself does;
+// with the map hidden the same spot is the board's again.
+TEST_F(BoardScene, AClickOnTheLayerMapDropsOnTheCellsPeg) {
+    appSettings.layermap = 1;
+    for (const WindowSize& window : kGameWindows) {
+        standIns().width = window.width;
+        standIns().height = window.height;
+        const LayerMapLayout layout = layerMapLayout(window.width, window.height);
+        for (int32_t peg = 0; peg < kPegCount; ++peg) {
+            const int32_t layer = peg % 4;  // every layer's grid takes clicks
+            int32_t x, y;
+            layerMapCellCorner(layout, layer, peg, &x, &y);
+            standIns().mouseX = uint32_t(x + layout.cell / 2);
+            standIns().mouseY = uint32_t(y + layout.cell / 2);
+            standIns().activate = true;
+            const int32_t height = topHeight(&sceneBoard(), peg % 4, peg / 4);
+            ASSERT_TRUE(sceneUpdate(1 + peg % 2)) << window.width << " peg " << peg;
+            EXPECT_EQ(hoveredPeg(), peg);
+            EXPECT_EQ(sceneBoard().occupancy[peg % 4][peg / 4][height], 1 + peg % 2);
+            standIns().activate = false;
+        }
+        sceneClearAll();
+        step(200);
+    }
+    appSettings.layermap = 0;
+    int32_t x, y;
+    const LayerMapLayout layout = layerMapLayout(1024, 768);
+    layerMapCellCorner(layout, 0, 5, &x, &y);
+    standIns().mouseX = uint32_t(x + layout.cell / 2);
+    standIns().mouseY = uint32_t(y + layout.cell / 2);
+    step();
+    EXPECT_EQ(hoveredPeg(), pickPeg(int32_t(standIns().mouseX), int32_t(standIns().mouseY)));
+}
+
+// Each cell's middle is its own peg, the space between grids and outside the map none, and the
+// whole map lies inside the window, clear of every peg and full stack at every turn and tilt.
+TEST_F(BoardScene, TheLayerMapFitsBesideTheBoardInEveryWindow) {
+    const std::vector<Vec3> points = pegAndStackPoints();
+    for (const WindowSize& window : kGameWindows) {
+        SCOPED_TRACE(window.width);
+        const LayerMapLayout layout = layerMapLayout(window.width, window.height);
+        const int32_t right = layout.left + layerMapWidth(layout);
+        const int32_t bottom = layout.top + layerMapHeight(layout);
+        EXPECT_GE(layout.left, 0);
+        EXPECT_LE(right, window.width);
+        EXPECT_LE(bottom, window.height);
+        for (int32_t layer = 0; layer < 4; ++layer)
+            for (int32_t peg = 0; peg < kPegCount; ++peg) {
+                int32_t x, y;
+                layerMapCellCorner(layout, layer, peg, &x, &y);
+                EXPECT_EQ(layerMapPegAt(layout, x + layout.cell / 2, y + layout.cell / 2), peg);
+                EXPECT_EQ(layerMapPegAt(layout, x + layout.cell - 1, y + layout.cell - 1), peg);
+            }
+        EXPECT_EQ(layerMapPegAt(layout, layout.left + 4 * layout.cell, layout.top), -1);
+        EXPECT_EQ(layerMapPegAt(layout, layout.left - 1, layout.top), -1);
+        EXPECT_EQ(layerMapPegAt(layout, layout.left, bottom), -1);
+        EXPECT_EQ(layerMapPegAt(layout, right, layout.top), -1);
+        forEveryReachableCamera([&](float elevation, float azimuth) {
+            for (const Vec3& p : points) {
+                Vec2 pixel;
+                ASSERT_TRUE(
+                    projectBoardPoint(&p, window.width, window.height, elevation, azimuth, &pixel));
+                const bool inside = pixel.x >= layout.left && pixel.x < right &&
+                                    pixel.y >= layout.top && pixel.y < bottom;
+                ASSERT_FALSE(inside) << "at tilt " << elevation << " turn " << azimuth;
+            }
+        });
+    }
+}
+
+// Quick animations: the answer dropped soon after a sphere (the computer's) lands in about half
+// the frames, at the same frame time.
+TEST_F(BoardScene, QuickAnimationsLandTheAnswerInHalfTheFrames) {
+    const auto framesToLandAnswer = [&](int16_t quick) {
+        appSettings.quickanimations = quick;
+        sceneClearAll();
+        step(600);
+        EXPECT_TRUE(sceneDrop(1, 0, 0));
+        EXPECT_TRUE(sceneDrop(2, 3, 3));
+        int frames = 0;
+        for (; frames < 6000 && !sceneLanded(); ++frames) step();
+        return frames;
+    };
+    const int normal = framesToLandAnswer(0);
+    const int quick = framesToLandAnswer(1);
+    appSettings.quickanimations = 0;
+    EXPECT_GT(normal, 180);  // the answer waits three seconds, then falls
+    EXPECT_NEAR(double(quick), normal / 2.0, 2.0);
 }
 
 TEST_F(BoardScene, ADragTurnsByItsLengthAndTheTurnDriftsOut) {

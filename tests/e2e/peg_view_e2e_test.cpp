@@ -36,7 +36,7 @@ struct MenuSpots {
 };
 
 constexpr int32_t kTwoPlayersItem = 1;
-constexpr int32_t kQuitGameItem = 5;
+constexpr int32_t kQuitGameItem = 6;
 
 // Every peg once, players alternating from player 1, who gets the pegs whose rows read
 // 1 1 2 2, 2 2 1 1, 1 1 2 2, 2 2 1 1: no line of four forms on the bottom level, so the

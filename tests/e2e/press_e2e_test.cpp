@@ -43,8 +43,8 @@ struct PressSpots {
 PressSpots spots;
 
 // The in-game menu's items, by position.
-constexpr int32_t kQuitGameItem = 5;
-constexpr int32_t kHelpItem = 6;
+constexpr int32_t kQuitGameItem = 6;
+constexpr int32_t kHelpItem = 7;
 // The pegs clicked: the person's two drops and the one tried while a question is shown.
 constexpr int32_t kFirstPeg = 5, kSecondPeg = 10, kPegDuringQuestion = 9;
 

@@ -44,7 +44,7 @@ constexpr int32_t kNextPageItem = 1 + kRecordedGamesPerPage;
 constexpr int32_t kNextMoveItem = 1;
 constexpr int32_t kPreviousMoveItem = 2;
 constexpr int32_t kPlayFromHereItem = 5;
-constexpr int32_t kQuitGameItem = 5;
+constexpr int32_t kQuitGameItem = 6;
 // The games newer than the long one: it is the second game of the list's second page.
 constexpr int32_t kLongGamePlace = kRecordedGamesPerPage + 1;
 // The level the long game was played at: quick answers after "Play from here".

@@ -197,12 +197,14 @@ enum InGameItem {
     showMoveItem,
     hintItem,
     undoItem,
+    redoItem,
     newGameItem,
     quitItem,
     helpItem,
     musicItem,
     soundItem,
-    threatViewItem
+    threatViewItem,
+    layerMapItem
 };
 constexpr int32_t yesItem = 2;
 constexpr int32_t noItem = 3;

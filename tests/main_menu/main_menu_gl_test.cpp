@@ -96,13 +96,15 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::options,
          {{"options", false, 0, heading},
-          {"fullscreen", true, 1, normal},
+          {"fullscreenoff", true, 1, normal},
           {"changeskin", true, 2, normal},
           {"musicvolume", false, 0, heading},
           {nullptr, true, musicSlider, normal},
           {"soundvolume", false, 0, heading},
           {nullptr, true, soundSlider, normal},
           {"spheremarksoff", true, 3, normal},
+          {"tipson", true, 4, normal},
+          {"animationsnormal", true, 5, normal},
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::skin,
          {{"changeskin", false, 0, heading},
@@ -126,9 +128,12 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
             const MenuItem* item = menuItemAt(menu, int32_t(i));
             const std::string where =
                 "page " + std::to_string(int(p.page)) + " item " + std::to_string(i);
+            // The chosen skin (the first) is marked between guillemets.
+            const bool chosenSkin = p.page == MainMenuPage::skin && r.enabled && r.userData == 1;
             if (r.key) {
                 ASSERT_NE(item->text, nullptr) << where;
-                EXPECT_STREQ(item->text, getText(r.key)) << where;
+                const std::string text = getText(r.key);
+                EXPECT_EQ(item->text, chosenSkin ? "\xBB " + text + " \xAB" : text) << where;
             } else {
                 EXPECT_EQ(item->drawCallback, sliderDraw) << where;
                 EXPECT_EQ(item->frameCallback, sliderFrame) << where;
@@ -168,7 +173,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"figures back", MainMenuPage::recordFigures, 9, MainMenuPage::records, ScreenId::mainMenu},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
-        {"options back", MainMenuPage::options, 8, MainMenuPage::main, ScreenId::mainMenu},
+        {"options back", MainMenuPage::options, 10, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
         {"skin back", MainMenuPage::skin, 5, MainMenuPage::options, ScreenId::mainMenu},
     };
@@ -188,25 +193,49 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
     EXPECT_EQ(standIns.setups, 0);
 }
 
-TEST_F(MainMenuTest, TheSphereMarksSwitchTurnsTheMarksOnAndOffAndNamesItsState) {
-    constexpr int32_t marksItem = 7;
-    appSettings.spheremarks = 0;
-    mainMenuLeave();
-    ASSERT_TRUE(mainMenuEnter());
-    const Menu* options = mainMenuPageMenu(MainMenuPage::options);
-    for (const char* key : {"spheremarkson", "spheremarksoff", "spheremarkson"}) {
-        send(MainMenuPage::options, marksItem, MenuEvent::activate);
-        EXPECT_EQ(appSettings.spheremarks, std::string(key) == "spheremarkson") << key;
-        ASSERT_NE(menuItemAt(options, marksItem)->text, nullptr);
-        EXPECT_STREQ(menuItemAt(options, marksItem)->text, getText(key));
-        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);  // no page change
+// Each switch of the options page flips its preference and names its new state, in every
+// language; a new visit shows the state kept in the preferences.
+TEST_F(MainMenuTest, TheOptionsSwitchesFlipTheirPreferencesAndNameTheirState) {
+    struct Switch {
+        int32_t item;
+        const char* onKey;
+        const char* offKey;
+        bool (*isOn)();
+    };
+    const Switch switches[] = {
+        {7, "spheremarkson", "spheremarksoff", [] { return appSettings.spheremarks != 0; }},
+        {8, "tipson", "tipsoff", tipsOn},
+        {9, "animationsquick", "animationsnormal", [] { return appSettings.quickanimations != 0; }},
+    };
+    // English last: the tests after this one read its texts.
+    for (const char* language : {"francais", "deutsch", "english"}) {
+        textTableFree();
+        ASSERT_TRUE(textTableLoad(language));
+        for (const Switch& sw : switches) {
+            const std::string where = std::string(language) + " " + sw.onKey;
+            mainMenuLeave();
+            ASSERT_TRUE(mainMenuEnter());
+            const Menu* options = mainMenuPageMenu(MainMenuPage::options);
+            for (int flip = 0; flip < 3; flip++) {
+                const bool wasOn = sw.isOn();
+                send(MainMenuPage::options, sw.item, MenuEvent::activate);
+                EXPECT_NE(sw.isOn(), wasOn) << where;
+                ASSERT_NE(menuItemAt(options, sw.item)->text, nullptr);
+                EXPECT_STREQ(menuItemAt(options, sw.item)->text,
+                             getText(sw.isOn() ? sw.onKey : sw.offKey))
+                    << where;
+                EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);  // no page change
+            }
+            mainMenuLeave();
+            ASSERT_TRUE(mainMenuEnter());
+            EXPECT_STREQ(menuItemAt(mainMenuPageMenu(MainMenuPage::options), sw.item)->text,
+                         getText(sw.isOn() ? sw.onKey : sw.offKey))
+                << where;
+        }
     }
-    // A new visit shows the state kept in the preferences.
-    mainMenuLeave();
-    ASSERT_TRUE(mainMenuEnter());
-    EXPECT_STREQ(menuItemAt(mainMenuPageMenu(MainMenuPage::options), marksItem)->text,
-                 getText("spheremarkson"));
     appSettings.spheremarks = 0;
+    appSettings.quickanimations = 0;
+    setTipsOn(true);
 }
 
 TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {

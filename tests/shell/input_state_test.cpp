@@ -34,6 +34,8 @@ TEST(InputMaskFromDevices, MapsKeysAndButtonsToCodes) {
          {false, false, false, false, false, false, true, false, false, false},
          bit(InputCode::escape)},
         {"T", {.threatKey = true}, bit(InputCode::threatViewKey)},
+        {"L", {.layerMapKey = true}, bit(InputCode::layerMapKey)},
+        {"R", {.redoKey = true}, bit(InputCode::redoKey)},
         {"Alt alone", {false, false, false, false, false, false, false, true, false, false}, 0},
         {"the game screen's keys",
          {.hKey = true,

@@ -94,6 +94,48 @@ TEST(Preferences, ViewSwitchesAreReadAndWrittenBack) {
     }
 }
 
+// The layer map, quick animations and the tips each survive a save and a load, in every state;
+// tips off is the help's stage past its last, and switching them on starts the help anew.
+TEST(Preferences, ComfortSwitchesSurviveASaveAndALoad) {
+    const struct {
+        int16_t layermap, quick;
+        bool tips;
+        const char* savedLayerMap;
+        const char* savedQuick;
+        const char* savedAutohelp;
+    } cases[] = {
+        {0, 0, true, "NO", "NO", "0"},
+        {1, 0, false, "YES", "NO", "11"},
+        {0, 1, true, "NO", "YES", "0"},
+        {1, 1, false, "YES", "YES", "11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.savedLayerMap + std::string(" ") + c.savedQuick + " " + c.savedAutohelp);
+        ScratchDir dir("orbalon-prefs");
+        WorkingDirectory inside(dir.root());
+        appSettings = AppSettings{};
+        EXPECT_EQ(appSettings.layermap, 0);
+        EXPECT_EQ(appSettings.quickanimations, 0);
+        EXPECT_TRUE(tipsOn());
+        EXPECT_EQ(animationPace(), 1.0f);
+        appSettings.layermap = c.layermap;
+        appSettings.quickanimations = c.quick;
+        setTipsOn(c.tips);
+        savePreferences();
+        const std::string saved = readBytes("pimbo.prefs");
+        EXPECT_EQ(writtenValue(saved, "layermap"), c.savedLayerMap);
+        EXPECT_EQ(writtenValue(saved, "quickanimations"), c.savedQuick);
+        EXPECT_EQ(writtenValue(saved, "autohelp"), c.savedAutohelp);
+        appSettings = AppSettings{};
+        loadPreferences();
+        EXPECT_EQ(appSettings.layermap, c.layermap);
+        EXPECT_EQ(appSettings.quickanimations, c.quick);
+        EXPECT_EQ(tipsOn(), c.tips);
+        EXPECT_EQ(animationPace(), c.quick ? 2.0f : 1.0f);
+        freeSettingsTexts();
+    }
+}
+
 int64_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 // A save that fails is told in one line on standard output, which the launcher does not take
