@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/game_screen_keys.h"
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
+#include "game/layer_map.h"
 #include "platform/data_home.h"
 #include "render/font.h"
 #include "rules/game_records.h"
@@ -879,6 +881,118 @@ TEST(WonWithHints, ReadsAsASentenceInEveryLanguage) {
 
 // The board has the keys from the start, unseen until an arrow asks for the marker; Tab hands
 // them to the menu and back; the mouse takes the marker when it moves.
+// ---- the layer map ----
+
+// The mean colour of the middle half of a layer map cell in a picture read top row first.
+struct CellColour {
+    int32_t r, g, b;
+};
+CellColour layerCellColour(const std::vector<uint8_t>& rgb, const LayerMapLayout& layout,
+                           int32_t layer, int32_t peg) {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    layerMapCellCorner(layout, layer, peg, &x0, &y0);
+    const int32_t inset = layout.cell / 4;
+    int64_t sum[3] = {0, 0, 0};
+    int32_t count = 0;
+    for (int32_t y = y0 + inset; y < y0 + layout.cell - inset; y++)
+        for (int32_t x = x0 + inset; x < x0 + layout.cell - inset; x++, count++)
+            for (int c = 0; c < 3; c++) sum[c] += rgb[(size_t(y) * screenWidth() + x) * 3 + c];
+    return {int32_t(sum[0] / count), int32_t(sum[1] / count), int32_t(sum[2] / count)};
+}
+
+int32_t colourDistance(CellColour a, CellColour b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Every cell of the four grids, read from the window, against the board scene's board: empty,
+// player 1's or player 2's, whichever of the looks learnt at the start it is nearest.
+void expectMapShowsBoard(const std::vector<CellColour>& empty, const CellColour players[2],
+                         const char* when) {
+    framesUntil(sceneLanded);
+    pointAt(2, screenHeight() / 2);  // over no peg and no cell: nothing is lit as hovered
+    frame();
+    gameScreenDraw();
+    const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
+    const LayerMapLayout layout = layerMapLayout(screenWidth(), screenHeight());
+    for (int32_t layer = 0; layer < kBoardSize; layer++)
+        for (int32_t peg = 0; peg < kPegCount; peg++) {
+            const CellColour seen = layerCellColour(rgb, layout, layer, peg);
+            const int32_t distances[3] = {colourDistance(seen, empty[layer * kPegCount + peg]),
+                                          colourDistance(seen, players[0]),
+                                          colourDistance(seen, players[1])};
+            const int32_t shown = int32_t(std::min_element(distances, distances + 3) - distances);
+            EXPECT_EQ(shown, sceneBoard().occupancy[peg & 3][peg >> 2][layer])
+                << when << ": peg " << peg << " layer " << layer << " at " << screenWidth();
+        }
+}
+
+// Drops on peg by a click on the cell of the layer its sphere will rest in.
+void dropOnLayerMap(int32_t peg) {
+    framesUntil(readyForPerson);
+    const LayerMapLayout layout = layerMapLayout(screenWidth(), screenHeight());
+    const int32_t height = topHeight(&sceneBoard(), peg & 3, peg >> 2);
+    int32_t x = 0;
+    int32_t y = 0;
+    layerMapCellCorner(layout, height, peg, &x, &y);
+    clickAt(x + layout.cell / 2, y + layout.cell / 2);
+    ASSERT_EQ(topHeight(&sceneBoard(), peg & 3, peg >> 2), height + 1)
+        << "the click on the layer map's peg " << peg << " dropped nothing";
+}
+
+// A game for two dropped entirely by clicks on the layer map, with take-backs and redos on the
+// way: after each stretch every cell of the map shows what the board holds.
+TEST_F(GameScreenTest, TheLayerMapShowsTheBoardAndDropsWhereItIsClicked) {
+    appSettings.layermap = 1;
+    appSettings.showthreats = 0;
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < kCellCount; i++) drawn.push_back(hexPeg(kDrawnGame[i]));
+    for (const Window window : {Window{640, 480}, Window{1024, 768}}) {
+        enter(0, window);
+        pointAt(2, screenHeight() / 2);  // over no peg and no cell: nothing is lit as hovered
+        for (int i = 0; i < 4; i++) frame();
+        const LayerMapLayout layout = layerMapLayout(screenWidth(), screenHeight());
+        std::vector<CellColour> empty;
+        {
+            const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
+            for (int32_t layer = 0; layer < kBoardSize; layer++)
+                for (int32_t peg = 0; peg < kPegCount; peg++)
+                    empty.push_back(layerCellColour(rgb, layout, layer, peg));
+        }
+        // The drawn game's first two spheres, on pegs of their own, give each player's look; the
+        // newest sphere is ringed, so they are read once the third is down.
+        dropOnLayerMap(drawn[0]);
+        dropOnLayerMap(drawn[1]);
+        dropOnLayerMap(drawn[2]);
+        framesUntil(sceneLanded);
+        pointAt(2, screenHeight() / 2);
+        frame();
+        gameScreenDraw();
+        const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
+        const CellColour players[2] = {layerCellColour(rgb, layout, 0, drawn[0]),
+                                       layerCellColour(rgb, layout, 0, drawn[1])};
+        ASSERT_GT(colourDistance(players[0], players[1]), 60) << "the players' cells look alike";
+        for (size_t i = 3; i < 40; i++) ASSERT_NO_FATAL_FAILURE(dropOnLayerMap(drawn[i]));
+        expectMapShowsBoard(empty, players, "after 40 drops");
+        for (int i = 0; i < 7; i++) {
+            ASSERT_TRUE(turnsUndo()) << i;
+            framesUntil(sceneLanded);
+        }
+        expectMapShowsBoard(empty, players, "after 7 take-backs");
+        ASSERT_TRUE(turnsRedo());
+        framesUntil(sceneLanded);
+        expectMapShowsBoard(empty, players, "after a redo");
+        for (size_t i = 34; i < drawn.size(); i++)
+            ASSERT_NO_FATAL_FAILURE(dropOnLayerMap(drawn[i]));
+        expectMapShowsBoard(empty, players, "on the full board");
+        saveShot("layer_map_full");
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    appSettings.layermap = 0;
+    openGameWindow({640, 480});  // for TearDown
+}
+
 TEST_F(GameScreenTest, KeysMoveTheMarkerDropAndPassToTheMenu) {
     enter(2);
     EXPECT_EQ(sceneKeyboardPeg(), -1);
