@@ -294,7 +294,7 @@ protected:
 };
 
 TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
-    const Window windows[] = {{639, 480}, {640, 480}, {1024, 768}};
+    const Window windows[] = {{639, 480}, {640, 480}, {1024, 768}, {1280, 720}, {1920, 1080}};
     for (const Window window : windows) {
         for (int32_t computerPlayer : {0, 2}) {
             SCOPED_TRACE(std::to_string(window.width) + " wide, computer " +
@@ -327,7 +327,8 @@ TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
 // nothing the player plays on hides under the menu, and the pointer reaches every peg.
 TEST_F(GameScreenTest, NoPegHidesUnderTheInGameMenuAtAnyTurnOrTilt) {
     const std::vector<Vec3> points = pegAndStackPoints();
-    const Window windows[] = {{640, 480}, {800, 600}, {1024, 768}};
+    const Window windows[] = {{640, 480},  {800, 600},  {1024, 768}, {1280, 960},
+                              {1280, 720}, {1600, 900}, {1920, 1080}};
     for (const Window window : windows) {
         openGameWindow(window);
         for (const char* language : {"english", "francais", "deutsch"}) {
