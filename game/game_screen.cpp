@@ -455,7 +455,33 @@ void showPlayerToMove() {
     statusBannerSetPicture(shown ? layerMapSpherePicture(turnsCurrentPlayer()) : 0);
 }
 
+// A menu made again in place of the old one: it shows where the old one showed, with the same
+// item selected and the keys where they were. The old one stays when the new one cannot be made.
+void replaceMenu(Menu** menu, Menu* made) {
+    if (!made) return;
+    if (*menu) {
+        made->selected = (*menu)->selected;
+        made->keyboard = (*menu)->keyboard;
+    }
+    if (screen.current == *menu) screen.current = made;
+    menuDestroy(*menu);
+    *menu = made;
+}
+
 }  // namespace
+
+// The menus are made again for the window's size and its font; the board, the banner and the
+// flowers place themselves in the window as they draw.
+void gameScreenRelayout() {
+    if (BitmapFont* font = loadFont(appSettings.fontFile)) {
+        releaseFont(screen.font);
+        screen.font = font;
+    }
+    replaceMenu(&screen.inGame, createInGameMenu());
+    replaceMenu(&screen.confirmNew, createConfirmation("newgame", onConfirmNew));
+    replaceMenu(&screen.confirmQuit, createConfirmation("quitgame", onConfirmQuit));
+    if (screen.caption) replaceMenu(&screen.caption, createLevelCaption());
+}
 
 GameScreenState& gameScreenState() { return screen; }
 
@@ -588,6 +614,6 @@ ScreenId gameScreenUpdate() {
 }
 
 void registerGameScreen() {
-    registerScreen(ScreenId::game,
-                   {gameScreenEnter, gameScreenUpdate, gameScreenDraw, gameScreenLeave});
+    registerScreen(ScreenId::game, {gameScreenEnter, gameScreenUpdate, gameScreenDraw,
+                                    gameScreenLeave, gameScreenRelayout});
 }

@@ -32,6 +32,8 @@ bool gameScreenEnter();
 ScreenId gameScreenUpdate();
 void gameScreenDraw();
 void gameScreenLeave();
+// Places the menus again for the window's new size and font (the window was resized).
+void gameScreenRelayout();
 // The program ends without a display: the game in progress is recorded as abandoned and any
 // search stopped, touching no window. Nothing happens outside a visit or a second time.
 void gameScreenAbandon();

@@ -15,8 +15,17 @@
 
 namespace {
 
-constexpr uint16_t decorationWidth = 640;
-constexpr uint16_t decorationHeight = 480;
+// The win flowers grow on a 640 x 480 plane, centred on a window of any shape.
+constexpr int32_t decorationWidth = 640;
+constexpr int32_t decorationHeight = 480;
+
+void projectDecorationPlane() {
+    const LayoutSpace space =
+        layoutSpaceFor(screenWidth(), screenHeight(), decorationWidth, decorationHeight);
+    set2DProjection(space.width, space.height);
+    glTranslatef(float(space.width - decorationWidth) / 2.0f,
+                 float(space.height - decorationHeight) / 2.0f, 0.0f);
+}
 
 }  // namespace
 
@@ -37,6 +46,6 @@ void gameScreenDraw() {
     menuDraw(screen.current);
     if (screen.caption) menuDraw(screen.caption);
     statusBannerDraw();
-    set2DProjection(decorationWidth, decorationHeight);
+    projectDecorationPlane();
     flowersDraw();
 }

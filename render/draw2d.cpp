@@ -9,6 +9,7 @@
 
 namespace {
 
+int32_t windowWidth = 0;
 int32_t windowHeight = 0;
 
 }  // namespace
@@ -83,9 +84,17 @@ void drawBackgroundPicture(TextureHandle picture, float grey) {
     int32_t width = 0;
     int32_t height = 0;
     getTiledImageSize(picture, &width, &height);
-    set2DProjection(uint16_t(width), uint16_t(height));
+    const PictureCrop crop = coverCrop(width, height, windowWidth, windowHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(crop.left, crop.left + crop.width, crop.top + crop.height, crop.top, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     glColor4f(grey, grey, grey, 1.0f);
     drawTiledImage(picture);
 }
 
-void setGrabWindowHeight(int32_t height) { windowHeight = height; }
+void setDrawWindowSize(int32_t width, int32_t height) {
+    windowWidth = width;
+    windowHeight = height;
+}

@@ -16,8 +16,9 @@ void set2DProjection(uint16_t width, uint16_t height);
 void drawTiledImage(TextureHandle handle);
 
 // A screen's background: opaque and flat (no alpha test, depth test, blending or fog; texturing
-// on, smooth shading), under a projection of the picture's own size so that it fills the window
-// whatever its size, modulated by the grey level. Leaves that state and projection in force.
+// on, smooth shading), under a projection of the part of the picture that has the window's
+// shape (coverCrop), so that it fills the window at any size without being stretched,
+// modulated by the grey level. Leaves that state and projection in force.
 void drawBackgroundPicture(TextureHandle picture, float grey);
 
 // One textured quad as laid out by tileQuad, in the current texture, colour and projection.
@@ -27,6 +28,6 @@ void drawTileQuad(const TileQuad& quad);
 // (GL_BACK) into a new unnamed tiled image, top row first. The caller releases it with
 // releaseTiledImage. 0 on failure, nothing left behind.
 TextureHandle grabScreen(uint32_t readBuffer, int32_t x, int32_t y, int32_t width, int32_t height);
-// The window's height in pixels, which grabScreen counts its rows down from; the window
-// gives it whenever its size is set.
-void setGrabWindowHeight(int32_t height);
+// The window's size in pixels: grabScreen counts its rows down from its height, and a
+// background is cropped to its shape. The window gives it whenever its size is set.
+void setDrawWindowSize(int32_t width, int32_t height);

@@ -792,6 +792,13 @@ bool fillSkinPage(Menu* menu) {
     return add.ok();
 }
 
+// Each page's filling, in the order of MainMenuPage.
+bool (*const pageFills[mainMenuPageCount])(Menu*) = {
+    fillMainPage,          fillCreditsPage,      fillLevelPage,   fillOptionsPage,
+    fillSkinPage,          fillPuzzleTiersPage,  fillPuzzlesPage, fillRecordsPage,
+    fillRecordFiguresPage, fillRecordedGamesPage};
+static_assert(int32_t(MainMenuPage::recordedGames) == mainMenuPageCount - 1);
+
 bool createPages() {
     readRecords();
     screen.figuresOf = 0;
@@ -800,17 +807,21 @@ bool createPages() {
         screen.pages[i] = createPage(pageAlign(MainMenuPage(i)), pageFont(MainMenuPage(i)));
         if (!screen.pages[i]) return false;
     }
-    bool ok = fillMainPage(pageMenu(MainMenuPage::main));
-    ok = fillCreditsPage(pageMenu(MainMenuPage::credits)) && ok;
-    ok = fillLevelPage(pageMenu(MainMenuPage::level)) && ok;
-    ok = fillOptionsPage(pageMenu(MainMenuPage::options)) && ok;
-    ok = fillSkinPage(pageMenu(MainMenuPage::skin)) && ok;
-    ok = fillPuzzleTiersPage(pageMenu(MainMenuPage::puzzleTiers)) && ok;
-    ok = fillPuzzlesPage(pageMenu(MainMenuPage::puzzles)) && ok;
-    ok = fillRecordsPage(pageMenu(MainMenuPage::records)) && ok;
-    ok = fillRecordFiguresPage(pageMenu(MainMenuPage::recordFigures)) && ok;
-    ok = fillRecordedGamesPage(pageMenu(MainMenuPage::recordedGames)) && ok;
+    bool ok = true;
+    for (int32_t i = 0; i < mainMenuPageCount; i++) ok = pageFills[i](screen.pages[i]) && ok;
     return ok;
+}
+
+// Every page made again for the window's size and font, each with its item selected as
+// before; the credits start over in the new window.
+void relayoutPages() {
+    for (int32_t i = 0; i < mainMenuPageCount; i++) {
+        const int32_t selected = screen.pages[i] ? screen.pages[i]->selected : -1;
+        rebuildPage(MainMenuPage(i), pageFills[i]);
+        screen.pages[i]->selected = selected;
+    }
+    releaseRetiredPages();
+    creditsCreate();
 }
 
 bool buildScreen() {
@@ -905,9 +916,17 @@ void mainMenuLeave() {
     screen.games = std::vector<GameRecord>();  // its memory too
 }
 
+void mainMenuRelayout() {
+    if (BitmapFont* font = loadFont(appSettings.fontFile)) {
+        releaseFont(screen.pictures.versionFont);
+        screen.pictures.versionFont = font;
+    }
+    relayoutPages();
+}
+
 void registerMainMenuScreen() {
-    registerScreen(ScreenId::mainMenu,
-                   Screen{mainMenuEnter, mainMenuUpdate, mainMenuDraw, mainMenuLeave});
+    registerScreen(ScreenId::mainMenu, Screen{mainMenuEnter, mainMenuUpdate, mainMenuDraw,
+                                              mainMenuLeave, mainMenuRelayout});
 }
 
 MainMenuPage mainMenuCurrentPage() { return screen.page; }

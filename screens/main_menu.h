@@ -37,6 +37,8 @@ bool mainMenuEnter();
 ScreenId mainMenuUpdate();
 void mainMenuDraw();
 void mainMenuLeave();
+// Lays every page out again for the window's new size and font (the window was resized).
+void mainMenuRelayout();
 
 // Puts the main menu into the frame loop's table.
 void registerMainMenuScreen();

@@ -17,13 +17,30 @@ namespace {
 constexpr ColourRGBA versionColour = 0xFFFFFF7F;  // white at half alpha
 constexpr float shadowRed = 0.05f, shadowGreen = 0.0f, shadowBlue = 0.05f;
 
+constexpr int32_t flowerSpaceWidth = 640, flowerSpaceHeight = 480;
+constexpr int32_t snowSpaceWidth = 800, snowSpaceHeight = 600;
+
+// The projection of a layout space on the window; returns the space.
+LayoutSpace projectLayoutSpace(int32_t baseWidth, int32_t baseHeight) {
+    const LayoutSpace space = layoutSpaceFor(screenWidth(), screenHeight(), baseWidth, baseHeight);
+    set2DProjection(space.width, space.height);
+    return space;
+}
+
 void drawDecoration(int32_t decoration) {
     if (decoration == flowerDecoration) {
-        set2DProjection(640, 480);
+        const LayoutSpace space = projectLayoutSpace(flowerSpaceWidth, flowerSpaceHeight);
+        glTranslatef(float(space.width - flowerSpaceWidth), float(space.height - flowerSpaceHeight),
+                     0.0f);
         flowersDraw();
     } else if (decoration == snowDecoration) {
-        set2DProjection(800, 600);
-        snowDraw();
+        const LayoutSpace space = projectLayoutSpace(snowSpaceWidth, snowSpaceHeight);
+        for (int32_t left = 0; left < space.width; left += snowSpaceWidth) {
+            glPushMatrix();
+            glTranslatef(float(left), 0.0f, 0.0f);
+            snowDraw();
+            glPopMatrix();
+        }
     }
 }
 
@@ -38,7 +55,7 @@ void drawVersionLabel(BitmapFont* font) {
 
 void drawTitleLogo(const MainMenuPictures& p, float logoAngle) {
     const TitleLogoPlacement& at = titleLogoPlacement;
-    set2DProjection(640, 480);
+    projectLayoutSpace(titleSpaceWidth, titleSpaceHeight);
     glTranslatef(at.originX, at.originY + titleLogoBobOffset(logoAngle), 0.0f);
     glPushMatrix();
     glRotatef(at.tiltDegrees, 0.0f, 0.0f, 1.0f);

@@ -10,10 +10,15 @@ struct Menu;
 
 // The decoration alive in a visit of the menu.
 constexpr int32_t noDecoration = -1;
-constexpr int32_t flowerDecoration = 0;  // the garden's flowers, in a 640 x 480 projection
-constexpr int32_t snowDecoration = 1;    // the winter's snow, in 800 x 600
+// Each is drawn in its layout space (layoutSpaceFor) on the window: the flowers keep to the
+// bottom right corner of theirs, the snow's picture repeats across a wide one.
+constexpr int32_t flowerDecoration = 0;   // the garden's flowers, in a 640 x 480 space
+constexpr int32_t snowDecoration = 1;     // the winter's snow, in 800 x 600
+constexpr int32_t titleSpaceWidth = 640;  // the title logo's space
+constexpr int32_t titleSpaceHeight = 480;
 
-// The title logo in its 640 x 480 space: the shadows' corner sits at the origin point, which
+// The title logo in its 640 x 480 space, scaled alike in both directions to the window
+// (layoutSpaceFor) and so kept at the top left: the shadows' corner sits at the origin point, which
 // bobs by bob units; the pictures are tilted by tiltDegrees about it, each logo part lies
 // 2 units up and left of its shadow, and part 2's shadow 120 right and 60 down of part 1's logo.
 struct TitleLogoPlacement {

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "screens/main_menu.h"
+#include "render/draw2d_layout.h"
 #include "screens/main_menu_draw.h"
 
 namespace {
 
-constexpr float virtualWidth = 640.0f;
-constexpr float virtualHeight = 480.0f;
 constexpr float degreesToRadians = 3.14159265358979f / 180.0f;
 
 struct Bounds {
@@ -54,8 +53,9 @@ ScreenRect titleLogoBounds(const TitleLogoSizes& sizes, int32_t width, int32_t h
         addTilted(&b, shadow2X, shadow2Y, part2W, part2H, originY);
         addTilted(&b, shadow2X + p.logoOffset, shadow2Y + p.logoOffset, part2W, part2H, originY);
     }
-    const float sx = float(width) / virtualWidth;
-    const float sy = float(height) / virtualHeight;
+    const LayoutSpace space = layoutSpaceFor(width, height, titleSpaceWidth, titleSpaceHeight);
+    const float sx = float(width) / float(space.width);
+    const float sy = float(height) / float(space.height);
     return {int32_t(std::floor(b.left * sx)), int32_t(std::floor(b.top * sy)),
             int32_t(std::ceil(b.right * sx)), int32_t(std::ceil(b.bottom * sy))};
 }

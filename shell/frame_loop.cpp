@@ -65,6 +65,12 @@ bool enterScreen(ScreenId id) {
     return entered;
 }
 
+// The fonts follow the window's size.
+void relayoutScreen(ScreenId id) {
+    loadFontSetting();
+    if (isScreen(id) && screenOf(id).relayout) screenOf(id).relayout();
+}
+
 ScreenId updateScreen(ScreenId id) {
     const Screen& screen = screenOf(id);
     return screen.update ? screen.update() : id;
@@ -162,6 +168,7 @@ void runOneFrame() {
     SDL_Delay(appSettings.delayms);
     updateFrameTime();
     inputUpdate();
+    if (takeWindowResized()) relayoutScreen(loop.current);
     cursorUpdate();
     updateCurrentScreen();
     if (wasPressed(InputCode::closeRequest)) loop.next = ScreenId::quit;

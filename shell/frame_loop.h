@@ -16,13 +16,15 @@ enum class ScreenId : int32_t {
 constexpr int32_t screenIdCount = 5;
 
 // One screen's operations. A screen loads its resources in enter and releases them in leave;
-// update returns the screen wanted for the next frame (its own id to stay).
+// update returns the screen wanted for the next frame (its own id to stay); relayout places
+// everything again for the window's new size, after the fonts for that size were chosen.
 // A null operation does nothing (a null enter succeeds; a null draw clears the window).
 struct Screen {
     bool (*enter)();
     ScreenId (*update)();
     void (*draw)();
     void (*leave)();
+    void (*relayout)() = nullptr;
 };
 
 // Puts a screen into the table; the screens register themselves before runFrameLoop.

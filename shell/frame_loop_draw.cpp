@@ -1,17 +1,9 @@
-// The fade overlay on screen: a quad over the whole 640 x 480 layout space, which the 2D
-// projection stretches over the window at any resolution.
+// The fade overlay on screen: a quad over the whole window, whatever its size.
 #include "shell/frame_loop_draw.h"
 
 #include <GL/gl.h>
 
 #include "shell/video.h"
-
-namespace {
-
-constexpr uint16_t layoutWidth = 640;
-constexpr uint16_t layoutHeight = 480;
-
-}  // namespace
 
 // The state is left as set: each screen's draw sets up its own.
 void drawFadeOverlay(const uint8_t colour[4]) {
@@ -24,12 +16,13 @@ void drawFadeOverlay(const uint8_t colour[4]) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glShadeModel(GL_FLAT);
-    set2DProjection(layoutWidth, layoutHeight);
+    const int32_t width = screenWidth(), height = screenHeight();
+    set2DProjection(uint16_t(width), uint16_t(height));
     glColor4ubv(colour);
     glBegin(GL_QUADS);
     glVertex2i(0, 0);
-    glVertex2i(0, layoutHeight);
-    glVertex2i(layoutWidth, layoutHeight);
-    glVertex2i(layoutWidth, 0);
+    glVertex2i(0, height);
+    glVertex2i(width, height);
+    glVertex2i(width, 0);
     glEnd();
 }

@@ -35,6 +35,10 @@ struct InputState {
     int32_t motionX = 0;
     int32_t motionY = 0;
     bool background = false;
+    // The size the window manager last asked for in this frame's events (0: none), and
+    // whether the window took a new size since the screen last asked.
+    int32_t wantedWidth = 0, wantedHeight = 0;
+    bool resized = false;
 };
 
 InputState input;
@@ -85,6 +89,10 @@ void handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: input.pressed |= codesOfKeyPress(event.key.keysym); break;
         case SDL_QUIT: input.masks.current |= inputBit(InputCode::closeRequest); break;
         case SDL_VIDEOEXPOSE: resetGLState(); break;
+        case SDL_VIDEORESIZE:
+            input.wantedWidth = event.resize.w;
+            input.wantedHeight = event.resize.h;
+            break;
         default: break;
     }
 }
@@ -117,6 +125,10 @@ void inputUpdate() {
     input.pressed = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // A drag sends many sizes: only the last one is taken.
+    if (input.wantedWidth > 0 && videoResize(input.wantedWidth, input.wantedHeight))
+        input.resized = true;
+    input.wantedWidth = input.wantedHeight = 0;
     DeviceSample sample = sampleDevices();
     grabWhileRightButtonHeld(sample.rightButton);
     inputMasksEndFrame(&input.masks, inputMaskFromDevices(sample), input.pressed);
@@ -124,6 +136,12 @@ void inputUpdate() {
 
 bool isDown(InputCode code) { return input.masks.current & inputBit(code); }
 bool wasPressed(InputCode code) { return inputMasksWasPressed(&input.masks, code); }
+
+bool takeWindowResized() {
+    const bool resized = input.resized;
+    input.resized = false;
+    return resized;
+}
 
 void inputKeepCloseRequest() { inputMasksKeep(&input.masks, InputCode::closeRequest); }
 

@@ -42,6 +42,10 @@ bool isDown(InputCode code);
 // taken. Every caller within one frame gets the same answer.
 bool wasPressed(InputCode code);
 
+// True once after the window took a new size that the window manager asked for (the player
+// dragged its edge): the screen shown then lays itself out again.
+bool takeWindowResized();
+
 // Keeps closeRequest set, from this frame on, until a wasPressed takes it. A loop of its own
 // that answers a close (a modal request) leaves it so to the frame loop, which quits.
 void inputKeepCloseRequest();

@@ -164,14 +164,18 @@ const char* smallerFontKeyForWidth(int32_t windowWidth) {
     return fontKeyForWidth(400);
 }
 
+int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight) {
+    return std::min(windowWidth, windowHeight * 4 / 3);
+}
+
 bool loadFontSetting() {
     KeyValueFile* file = kvLoad("settings.cfg");
     const char* fontFile = nullptr;
     const char* smallFontFile = nullptr;
-    bool found = kvGet(file, "", {bindString(fontKeyForWidth(appSettings.windowWidth), &fontFile)});
+    const int32_t width = fontWidthForWindow(appSettings.windowWidth, appSettings.windowHeight);
+    bool found = kvGet(file, "", {bindString(fontKeyForWidth(width), &fontFile)});
     // Without its key the smaller font is the font itself.
-    if (!kvGet(file, "",
-               {bindString(smallerFontKeyForWidth(appSettings.windowWidth), &smallFontFile)}))
+    if (!kvGet(file, "", {bindString(smallerFontKeyForWidth(width), &smallFontFile)}))
         smallFontFile = fontFile;
     replaceText(&appSettings.fontFile, fontFile);
     replaceText(&appSettings.smallFontFile, smallFontFile);

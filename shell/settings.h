@@ -32,7 +32,7 @@ struct AppSettings : AudioSettings {
     uint32_t delayms = 10;
     uint32_t masterbudgetms = 100;  // the master level's thinking time per move
     char* visitURL = nullptr;       // the web-site item's address; empty opens the shipped manual
-    char* fontFile = nullptr;       // read from the font key chosen by window width
+    char* fontFile = nullptr;       // read from the font key chosen by the window size
     // The font one size smaller, for pages of long lines (the records and the games played).
     char* smallFontFile = nullptr;
 
@@ -63,10 +63,14 @@ void setTipsOn(bool on);
 const char* fontKeyForWidth(int32_t windowWidth);
 // The key of the font one size smaller ("font400" has none smaller).
 const char* smallerFontKeyForWidth(int32_t windowWidth);
+// The width whose font suits a window: its own on a 4:3 window or a narrower one, else that of
+// the 4:3 window of its height, so that a wide window's text is sized by its height.
+int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight);
 
 // Reads "settings.cfg" into appSettings; false when it has no "visitURL".
 bool loadSettingsFile();
-// Reads the font file named by the key for the window width; false when it is missing.
+// Reads the font files named by the keys for the window's size (fontWidthForWindow); false
+// when the font's key is missing. Read again whenever the window changes size.
 bool loadFontSetting();
 void loadPreferences();    // reads "pimbo.prefs" over appSettings
 void savePreferences();    // writes appSettings into "pimbo.prefs", keeping its other lines

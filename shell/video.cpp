@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,10 @@ struct VideoState {
     float farPlane = 100.0f;
     float aspect = 640.0f / 480.0f;
     bool open = false;
+    int bitsPerPixel = 0;
+    // An empty display list of our own that tells whether a new mode kept the OpenGL context
+    // (a list, so that the texture cache's names are left alone).
+    GLuint contextMarker = 0;
 };
 
 VideoState video;
@@ -61,6 +66,18 @@ void loadPerspective() {
     glLoadIdentity();
 }
 
+// The smallest window every screen is laid out for.
+constexpr int32_t minimumWidth = 640;
+constexpr int32_t minimumHeight = 480;
+
+Uint32 modeFlags() { return SDL_OPENGL | (video.windowed ? SDL_RESIZABLE : SDL_FULLSCREEN); }
+
+void markContext() {
+    video.contextMarker = glGenLists(1);
+    glNewList(video.contextMarker, GL_COMPILE);  // a name becomes a list once defined
+    glEndList();
+}
+
 // Without a display SDL would fall back to drawing into memory, and the game would run on
 // unseen and never end; a player's own choice of driver stands.
 void chooseWindowingSystems() { setenv("SDL_VIDEODRIVER", "x11,wayland", 0); }
@@ -76,16 +93,16 @@ bool openMode() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    int bitsPerPixel = info->vfmt->BitsPerPixel;
+    video.bitsPerPixel = info->vfmt->BitsPerPixel;
     requestGLAttributes();
     setWindowIcon();
     setenv("SDL_VIDEO_CENTERED", "1", 1);
-    Uint32 flags = SDL_OPENGL | (video.windowed ? 0 : SDL_FULLSCREEN);
-    if (!SDL_SetVideoMode(video.width, video.height, bitsPerPixel, flags)) {
+    if (!SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, modeFlags())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    setGrabWindowHeight(video.height);
+    setDrawWindowSize(video.width, video.height);
+    markContext();
     SDL_WM_SetCaption(windowCaption, iconCaption);
     SDL_ShowCursor(SDL_DISABLE);
     watchDisplayLoss();
@@ -98,7 +115,7 @@ bool openMode() {
 void videoConfigure(int32_t width, int32_t height, bool windowed) {
     video.width = width;
     video.height = height;
-    setGrabWindowHeight(height);
+    setDrawWindowSize(width, height);
     video.windowed = windowed;
 }
 
@@ -131,6 +148,27 @@ int toggleFullScreen() {
     }
     appSettings.fullScreen = video.windowed ? 0 : 1;
     return result;
+}
+
+bool videoResize(int32_t width, int32_t height) {
+    width = std::max(width, minimumWidth);
+    height = std::max(height, minimumHeight);
+    if (!video.open || !video.windowed || (width == video.width && height == video.height))
+        return false;
+    if (!SDL_SetVideoMode(width, height, video.bitsPerPixel, modeFlags())) return false;
+    video.width = width;
+    video.height = height;
+    setDrawWindowSize(width, height);
+    // Some systems give a resized window a new OpenGL context: the textures then come back
+    // from the cache, as after the full-screen toggle.
+    if (!glIsList(video.contextMarker)) {
+        markContext();
+        reloadAllTextures();
+    }
+    resetGLState();
+    appSettings.windowWidth = width;
+    appSettings.windowHeight = height;
+    return true;
 }
 
 void swapBuffers() { SDL_GL_SwapBuffers(); }

@@ -17,6 +17,9 @@ void videoClose();
 // Switches between window and full screen and restores every cached texture.
 // 1: switched; -1: the other mode failed and the previous one is back; 0: no window left.
 int toggleFullScreen();
+// The window takes the size the player dragged it to (at least 640 x 480), keeping its
+// textures, and the preferences keep it. True when the size changed; nothing in full screen.
+bool videoResize(int32_t width, int32_t height);
 // Shows the frame drawn into the back buffer.
 void swapBuffers();
 

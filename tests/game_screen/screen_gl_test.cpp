@@ -119,6 +119,11 @@ ScreenId lastScreen = ScreenId::game;
 
 void frame(bool draw = true) {
     inputUpdate();
+    // As the frame loop does when the window took a new size.
+    if (takeWindowResized()) {
+        ASSERT_TRUE(loadFontSetting());
+        gameScreenRelayout();
+    }
     lastScreen = gameScreenUpdate();
     if (draw) {
         gameScreenDraw();
@@ -298,7 +303,7 @@ protected:
 };
 
 TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
-    const Window windows[] = {{639, 480}, {640, 480}, {1024, 768}};
+    const Window windows[] = {{639, 480}, {640, 480}, {1024, 768}, {1280, 720}, {1920, 1080}};
     for (const Window window : windows) {
         for (int32_t computerPlayer : {0, 2}) {
             SCOPED_TRACE(std::to_string(window.width) + " wide, computer " +
@@ -331,7 +336,8 @@ TEST_F(GameScreenTest, EveryMenuItemLiesInsideTheWindow) {
 // nothing the player plays on hides under the menu, and the pointer reaches every peg.
 TEST_F(GameScreenTest, NoPegHidesUnderTheInGameMenuAtAnyTurnOrTilt) {
     const std::vector<Vec3> points = pegAndStackPoints();
-    const Window windows[] = {{640, 480}, {800, 600}, {1024, 768}};
+    const Window windows[] = {{640, 480},  {800, 600},  {1024, 768}, {1280, 960},
+                              {1280, 720}, {1600, 900}, {1920, 1080}};
     for (const Window window : windows) {
         openGameWindow(window);
         for (const char* language : {"english", "francais", "deutsch"}) {
@@ -687,6 +693,44 @@ void playTwoPeople(const std::vector<int32_t>& pegs) {
     }
     framesUntil(sceneLanded);
     for (int i = 0; i < 10; i++) frame();
+}
+
+// Share of the window's pixels, on a grid, that are not black.
+float litShare() {
+    const std::vector<uint8_t> rgb = readBackBuffer(0, 0, screenWidth(), screenHeight());
+    int32_t lit = 0, seen = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 97, seen++)
+        if (rgb[i] + rgb[i + 1] + rgb[i + 2] > 24) lit++;
+    return seen ? float(lit) / float(seen) : 0.0f;
+}
+
+// The window manager gives the window a new size in the middle of a game, as when the player
+// drags its edge: the menus are laid out for it, the picture keeps its textures, and the
+// pointer still drops on the peg where the board now shows it.
+TEST_F(GameScreenTest, AResizedWindowGoesOnWithTheGameLaidOutAgain) {
+    enter(0);
+    playTwoPeople({0, 4});
+    for (const Window window : {Window{1280, 720}, Window{800, 600}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        xdotool("search --name '^Orbalon by Kelvane$' windowsize " + std::to_string(window.width) +
+                " " + std::to_string(window.height));
+        for (int i = 0; i < inputWaitFrames && screenWidth() != window.width; i++) {
+            SDL_Delay(5);
+            frame(false);
+        }
+        ASSERT_EQ(screenWidth(), window.width) << "the window never took its new size";
+        ASSERT_EQ(screenHeight(), window.height);
+        const Menu* menu = screen().inGame;
+        EXPECT_EQ(menu->areaWidth, window.width);
+        EXPECT_EQ(menu->left + menu->width, window.width);
+        EXPECT_LE(menu->top + menu->height, window.height);
+        EXPECT_EQ(screen().current, menu);
+        frame();
+        EXPECT_TRUE(itemShows(menuItemAt(menu, quitItem)));
+        EXPECT_GT(litShare(), 0.9f) << "the pictures are gone";
+    }
+    playTwoPeople({5});
+    EXPECT_EQ(topHeight(&sceneBoard(), 1, 1), 1);
 }
 
 TEST_F(GameScreenTest, TwoPeoplePlayToAWinOfEachAndADraw) {

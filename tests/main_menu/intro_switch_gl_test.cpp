@@ -18,6 +18,7 @@
 #include "screens/main_menu.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
+#include "shell/video.h"
 #include "tests/main_menu/menu_window.h"
 #include "ui/menu.h"
 
@@ -81,6 +82,10 @@ void printAroundTheSwitch(const char* what, const SwitchTiming& t) {
     std::printf(" ms\n");
 }
 
+struct Size {
+    int32_t width, height;
+};
+
 class IntroSwitchTest : public MenuWindowTest<640, 480> {
 protected:
     static void SetUpTestSuite() {
@@ -138,6 +143,36 @@ TEST_F(IntroSwitchTest, AClickEndsTheIntroWithoutAFreezeAndOpensNothingInTheMenu
     // The button has been let go by now, and the menu still shows its main page.
     EXPECT_EQ(currentScreen(), ScreenId::mainMenu);
     EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);
+}
+
+// The window manager gives the window a new size, as when the player drags its edge: the menu
+// lays itself out again for it with every picture still there, and the preferences keep it.
+TEST_F(IntroSwitchTest, AResizedWindowShowsTheMenuLaidOutAgainWithItsPictures) {
+    frameLoopStart();
+    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
+    for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const std::string resize = "xdotool search --name '^Orbalon by Kelvane$' windowsize " +
+                                   std::to_string(size.width) + " " + std::to_string(size.height) +
+                                   " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(resize.c_str()), 0);
+        const Clock::time_point start = Clock::now();
+        while (screenWidth() != size.width && msSince(start) < 10000.0) runOneFrame();
+        ASSERT_EQ(screenWidth(), size.width) << "the window never took its new size";
+        ASSERT_EQ(screenHeight(), size.height);
+        runOneFrame();
+        EXPECT_EQ(appSettings.windowWidth, size.width);
+        EXPECT_EQ(appSettings.windowHeight, size.height);
+        const Menu* page = mainMenuPageMenu(MainMenuPage::main);
+        EXPECT_EQ(page->areaWidth, size.width);
+        EXPECT_EQ(page->areaHeight, size.height);
+        EXPECT_GE(page->left, 0);
+        EXPECT_LE(page->left + page->width, size.width);
+        EXPECT_LE(page->top + page->height, size.height);
+        drawFrameWithoutPointer();
+        EXPECT_GT(litShare(size.width, size.height), 0.9f) << "the pictures are gone";
+        saveScreenshot("resized_" + std::to_string(size.width) + "x" + std::to_string(size.height));
+    }
 }
 
 // What the other order would cost: a piece started while the last one fades out.

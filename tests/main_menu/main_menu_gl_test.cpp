@@ -502,6 +502,8 @@ void checkTitleAndLabelClearOfEveryPage(const char* size) {
 class MainMenuLayout640 : public MenuWindowTest<640, 480> {};
 class MainMenuLayout800 : public MenuWindowTest<800, 600> {};
 class MainMenuLayout1024 : public MenuWindowTest<1024, 768> {};
+class MainMenuLayout1280x720 : public MenuWindowTest<1280, 720> {};
+class MainMenuLayout1920x1080 : public MenuWindowTest<1920, 1080> {};
 
 TEST_F(MainMenuLayout640, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<640, 480>("640x480");
@@ -511,6 +513,12 @@ TEST_F(MainMenuLayout800, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
 }
 TEST_F(MainMenuLayout1024, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
     checkTitleAndLabelClearOfEveryPage<1024, 768>("1024x768");
+}
+TEST_F(MainMenuLayout1280x720, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<1280, 720>("1280x720");
+}
+TEST_F(MainMenuLayout1920x1080, TitleAndVersionStayInTheWindowAndClearOfEveryPage) {
+    checkTitleAndLabelClearOfEveryPage<1920, 1080>("1920x1080");
 }
 
 // ---- the puzzle pages in every language ----

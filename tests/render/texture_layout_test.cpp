@@ -1,6 +1,7 @@
 // Sizes of pictures in OpenGL: power-of-two rounding and the cutting of tiled images.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "render/draw2d_layout.h"
@@ -161,6 +162,56 @@ TEST(FlipRows, ReversesRowOrderAndLeavesOneRowAlone) {
         if (height == 1) {
             EXPECT_EQ(rows[3], 0xEE);  // no swap touched the spare row
         }
+    }
+}
+
+// The title's and decorations' spaces on every window the game offers and on odd drags: one
+// scale in both directions, the base space whole, the window's extra length added on its long
+// side.
+TEST(LayoutSpace, KeepsItsProportionsOnEveryWindow) {
+    struct Case {
+        int32_t windowWidth, windowHeight, baseWidth, baseHeight;
+        uint16_t width, height;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480, 640, 480},   {1024, 768, 640, 480, 640, 480},
+        {1280, 720, 640, 480, 853, 480},  {1920, 1080, 640, 480, 853, 480},
+        {1600, 900, 800, 600, 1067, 600}, {800, 600, 800, 600, 800, 600},
+        {640, 960, 640, 480, 640, 960},   {1280, 1024, 640, 480, 640, 512},
+        {0, 0, 640, 480, 640, 480},  // no window yet: the space itself
+    };
+    for (const Case& c : cases) {
+        const LayoutSpace space =
+            layoutSpaceFor(c.windowWidth, c.windowHeight, c.baseWidth, c.baseHeight);
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+        EXPECT_EQ(space.width, c.width);
+        EXPECT_EQ(space.height, c.height);
+    }
+}
+
+// A background on any window: the window's shape cut from the middle of the picture, never
+// more than the picture holds.
+TEST(CoverCrop, CutsTheWindowsShapeFromTheMiddle) {
+    struct Case {
+        int32_t windowWidth, windowHeight;
+        PictureCrop crop;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 800, 600}},    {1024, 768, {0, 0, 800, 600}},
+        {1280, 720, {0, 75, 800, 450}},  {1920, 1080, {0, 75, 800, 450}},
+        {1280, 1024, {25, 0, 750, 600}}, {600, 600, {100, 0, 600, 600}},
+        {0, 0, {0, 0, 800, 600}},  // no window: the whole picture
+    };
+    for (const Case& c : cases) {
+        const PictureCrop crop = coverCrop(800, 600, c.windowWidth, c.windowHeight);
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+        EXPECT_FLOAT_EQ(crop.left, c.crop.left);
+        EXPECT_FLOAT_EQ(crop.top, c.crop.top);
+        EXPECT_FLOAT_EQ(crop.width, c.crop.width);
+        EXPECT_FLOAT_EQ(crop.height, c.crop.height);
+        EXPECT_NEAR(crop.width / crop.height,
+                    c.windowWidth > 0 ? float(c.windowWidth) / float(c.windowHeight) : 800.0f / 600,
+                    1e-4f);
     }
 }
 

@@ -210,4 +210,23 @@ TEST(Preferences, AFolderThatCannotBeMadeSaysSo) {
         << said;
 }
 
+// The font suits the window's height as much as its width: a wide window has the font of the
+// 4:3 window of its height, a 4:3 or narrower one that of its width.
+TEST(FontSize, FollowsTheWindowsHeightOnWideWindows) {
+    struct Case {
+        int32_t width, height;
+        const char* key;
+    };
+    const Case cases[] = {
+        {639, 480, "font400"},    {640, 480, "font640"},   {800, 600, "font800"},
+        {1024, 768, "font1024"},  {1280, 720, "font800"},  {1600, 900, "font1024"},
+        {1920, 1080, "font1024"}, {1280, 960, "font1024"}, {853, 480, "font640"},
+        {640, 1000, "font640"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_STREQ(fontKeyForWidth(fontWidthForWindow(c.width, c.height)), c.key);
+    }
+}
+
 }  // namespace
