@@ -37,6 +37,7 @@ void inputUpdate() { beginFrame(script.held, script.x, script.y); }
 bool isDown(InputCode code) { return script.masks.current & inputBit(code); }
 bool wasPressed(InputCode code) { return inputMasksWasPressed(&script.masks, code); }
 void inputKeepCloseRequest() { inputMasksKeep(&script.masks, InputCode::closeRequest); }
+bool takeWindowResized() { return false; }  // a scripted window keeps its size
 
 void mouseMotion(int32_t* x, int32_t* y) {
     if (x) *x = script.motionX;
