@@ -34,6 +34,14 @@
 
 namespace {
 
+// The language table in language, with the skins' names, which belong to it: both read again.
+void readTextsIn(const char* language) {
+    skinsFree();
+    textTableFree();
+    ASSERT_TRUE(textTableLoad(language));
+    ASSERT_TRUE(skinsLoad());
+}
+
 // What the player's Return does on the item: selects it, then sends the event.
 void send(MainMenuPage page, int32_t index, MenuEvent event) {
     Menu* menu = mainMenuPageMenu(page);
@@ -209,8 +217,7 @@ TEST_F(MainMenuTest, TheOptionsSwitchesFlipTheirPreferencesAndNameTheirState) {
     };
     // English last: the tests after this one read its texts.
     for (const char* language : {"francais", "deutsch", "english"}) {
-        textTableFree();
-        ASSERT_TRUE(textTableLoad(language));
+        ASSERT_NO_FATAL_FAILURE(readTextsIn(language));
         for (const Switch& sw : switches) {
             const std::string where = std::string(language) + " " + sw.onKey;
             mainMenuLeave();
@@ -489,11 +496,7 @@ void checkInOneLanguage(const std::string& size, bool look) {
 template <int32_t Width, int32_t Height>
 void checkTitleAndLabelClearOfEveryPage(const char* size) {
     for (const char* language : {"francais", "deutsch", "english"}) {
-        // The skins' names belong to the language table: both are read again.
-        skinsFree();
-        textTableFree();
-        ASSERT_TRUE(textTableLoad(language));
-        ASSERT_TRUE(skinsLoad());
+        ASSERT_NO_FATAL_FAILURE(readTextsIn(language));
         const bool english = std::string(language) == "english";
         checkInOneLanguage<Width, Height>(std::string(size) + "_" + language, english);
     }
@@ -566,10 +569,7 @@ void checkPuzzlePages(const char* size) {
 
     // English last: the tests after these read its texts.
     for (const char* language : {"francais", "deutsch", "english"}) {
-        skinsFree();
-        textTableFree();
-        ASSERT_TRUE(textTableLoad(language));
-        ASSERT_TRUE(skinsLoad());
+        ASSERT_NO_FATAL_FAILURE(readTextsIn(language));
         const std::string where = std::string(size) + "_" + language;
         const std::string number = getText("puzzlenumber");
         const std::string solvedMark = getText("puzzlesolvedmark");
@@ -651,10 +651,7 @@ void checkRecordsPages(const char* size) {
     WorkingDirectory inside(dir.root());
     // English last: the tests after these read its texts.
     for (const char* language : {"francais", "deutsch", "english"}) {
-        skinsFree();
-        textTableFree();
-        ASSERT_TRUE(textTableLoad(language));
-        ASSERT_TRUE(skinsLoad());
+        ASSERT_NO_FATAL_FAILURE(readTextsIn(language));
         const std::string where = std::string(size) + "_" + language;
         const std::string w = text("scorewins"), l = text("scorelosses"), d = text("scoredraws"),
                           a = text("recordsabandonedmark"), gap = "   ";

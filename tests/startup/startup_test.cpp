@@ -27,6 +27,8 @@ const std::vector<std::string> firstRunLines = {
     "skin = 0",
     "showthreats = NO",
     "spheremarks = NO",
+    "layermap = NO",
+    "quickanimations = NO",
     "force800x600 = done",
 };
 
