@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's tests, in two lengths.
 #
-#   scripts/test.sh          the everyday run (about 15 minutes on two cores): formatting; the
+#   scripts/test.sh          the everyday run (about 19 minutes on two quiet cores): formatting; the
 #                            layers' includes; one build with AddressSanitizer and
 #                            UndefinedBehaviorSanitizer that runs every test, the end-to-end
 #                            games, the data-file faults, the screenshots and the played
