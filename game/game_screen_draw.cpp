@@ -21,8 +21,7 @@ constexpr int32_t decorationHeight = 480;
 
 void projectDecorationPlane() {
     const LayoutSpace space =
-        layoutSpaceFor(screenWidth(), screenHeight(), decorationWidth, decorationHeight);
-    set2DProjection(space.width, space.height);
+        projectLayoutSpace(screenWidth(), screenHeight(), decorationWidth, decorationHeight);
     glTranslatef(float(space.width - decorationWidth) / 2.0f,
                  float(space.height - decorationHeight) / 2.0f, 0.0f);
 }

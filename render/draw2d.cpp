@@ -22,6 +22,13 @@ void set2DProjection(uint16_t width, uint16_t height) {
     glLoadIdentity();
 }
 
+LayoutSpace projectLayoutSpace(int32_t windowWidth, int32_t windowHeight, int32_t baseWidth,
+                               int32_t baseHeight) {
+    const LayoutSpace space = layoutSpaceFor(windowWidth, windowHeight, baseWidth, baseHeight);
+    set2DProjection(space.width, space.height);
+    return space;
+}
+
 void drawTileQuad(const TileQuad& q) {
     glBegin(GL_QUADS);
     glTexCoord2f(q.s0, q.t0);

@@ -9,6 +9,10 @@
 // Orthographic width x height with the origin at the top left and y growing downwards,
 // depth -100..100, identity model-view.
 void set2DProjection(uint16_t width, uint16_t height);
+// set2DProjection of the layout space a base size takes on a window (layoutSpaceFor): one unit
+// is as wide as it is high however the window is shaped. Returns the space.
+LayoutSpace projectLayoutSpace(int32_t windowWidth, int32_t windowHeight, int32_t baseWidth,
+                               int32_t baseHeight);
 
 // Draws the picture with its top-left corner at the model-view origin, one unit per pixel.
 // Changes no state but the bound texture: the caller enables texturing, chooses blending and

@@ -20,21 +20,19 @@ constexpr float shadowRed = 0.05f, shadowGreen = 0.0f, shadowBlue = 0.05f;
 constexpr int32_t flowerSpaceWidth = 640, flowerSpaceHeight = 480;
 constexpr int32_t snowSpaceWidth = 800, snowSpaceHeight = 600;
 
-// The projection of a layout space on the window; returns the space.
-LayoutSpace projectLayoutSpace(int32_t baseWidth, int32_t baseHeight) {
-    const LayoutSpace space = layoutSpaceFor(screenWidth(), screenHeight(), baseWidth, baseHeight);
-    set2DProjection(space.width, space.height);
-    return space;
+// A layout space of that base size projected on the game's window.
+LayoutSpace projectOnWindow(int32_t baseWidth, int32_t baseHeight) {
+    return projectLayoutSpace(screenWidth(), screenHeight(), baseWidth, baseHeight);
 }
 
 void drawDecoration(int32_t decoration) {
     if (decoration == flowerDecoration) {
-        const LayoutSpace space = projectLayoutSpace(flowerSpaceWidth, flowerSpaceHeight);
+        const LayoutSpace space = projectOnWindow(flowerSpaceWidth, flowerSpaceHeight);
         glTranslatef(float(space.width - flowerSpaceWidth), float(space.height - flowerSpaceHeight),
                      0.0f);
         flowersDraw();
     } else if (decoration == snowDecoration) {
-        const LayoutSpace space = projectLayoutSpace(snowSpaceWidth, snowSpaceHeight);
+        const LayoutSpace space = projectOnWindow(snowSpaceWidth, snowSpaceHeight);
         for (int32_t left = 0; left < space.width; left += snowSpaceWidth) {
             glPushMatrix();
             glTranslatef(float(left), 0.0f, 0.0f);
@@ -55,7 +53,7 @@ void drawVersionLabel(BitmapFont* font) {
 
 void drawTitleLogo(const MainMenuPictures& p, float logoAngle) {
     const TitleLogoPlacement& at = titleLogoPlacement;
-    projectLayoutSpace(titleSpaceWidth, titleSpaceHeight);
+    projectOnWindow(titleSpaceWidth, titleSpaceHeight);
     glTranslatef(at.originX, at.originY + titleLogoBobOffset(logoAngle), 0.0f);
     glPushMatrix();
     glRotatef(at.tiltDegrees, 0.0f, 0.0f, 1.0f);
