@@ -168,11 +168,11 @@ int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight) {
     return std::min(windowWidth, windowHeight * 4 / 3);
 }
 
-bool loadFontSetting() {
+bool loadFontSetting(int32_t windowWidth, int32_t windowHeight) {
     KeyValueFile* file = kvLoad("settings.cfg");
     const char* fontFile = nullptr;
     const char* smallFontFile = nullptr;
-    const int32_t width = fontWidthForWindow(appSettings.windowWidth, appSettings.windowHeight);
+    const int32_t width = fontWidthForWindow(windowWidth, windowHeight);
     bool found = kvGet(file, "", {bindString(fontKeyForWidth(width), &fontFile)});
     // Without its key the smaller font is the font itself.
     if (!kvGet(file, "", {bindString(smallerFontKeyForWidth(width), &smallFontFile)}))

@@ -69,9 +69,9 @@ int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight);
 
 // Reads "settings.cfg" into appSettings; false when it has no "visitURL".
 bool loadSettingsFile();
-// Reads the font files named by the keys for the window's size (fontWidthForWindow); false
-// when the font's key is missing. Read again whenever the window changes size.
-bool loadFontSetting();
+// Reads the font files named by the keys for a window of that size (fontWidthForWindow);
+// false when the font's key is missing. Read again whenever the window changes size.
+bool loadFontSetting(int32_t windowWidth, int32_t windowHeight);
 void loadPreferences();    // reads "pimbo.prefs" over appSettings
 void savePreferences();    // writes appSettings into "pimbo.prefs", keeping its other lines
 void freeSettingsTexts();  // frees and clears the text fields
