@@ -58,10 +58,10 @@ float animationPace();
 constexpr int32_t kAutohelpOff = 11;
 bool tipsOn();
 void setTipsOn(bool on);
-// The settings key naming the font file for a window width: "font400", "font640",
-// "font800" or "font1024".
+// The settings key naming the font file for a window width: "font400" below 640, "font640",
+// "font800", "font1024", "font1280" from 1280 and "font1440" from 1440.
 const char* fontKeyForWidth(int32_t windowWidth);
-// The key of the font one size smaller ("font400" has none smaller).
+// The key of the font one size smaller ("font400" has none smaller, and stays).
 const char* smallerFontKeyForWidth(int32_t windowWidth);
 // The width whose font suits a window: its own on a 4:3 window or a narrower one, else that of
 // the 4:3 window of its height, so that a wide window's text is sized by its height.

@@ -302,14 +302,29 @@ TEST(FontSize, FollowsTheWindowsHeightOnWideWindows) {
         const char* key;
     };
     const Case cases[] = {
-        {639, 480, "font400"},    {640, 480, "font640"},   {800, 600, "font800"},
-        {1024, 768, "font1024"},  {1280, 720, "font800"},  {1600, 900, "font1024"},
-        {1920, 1080, "font1024"}, {1280, 960, "font1024"}, {853, 480, "font640"},
-        {640, 1000, "font640"},
+        {639, 480, "font400"},    {640, 480, "font640"},    {800, 600, "font800"},
+        {1024, 768, "font1024"},  {1280, 720, "font800"},   {1600, 900, "font1024"},
+        {1920, 1080, "font1440"}, {1280, 960, "font1280"},  {853, 480, "font640"},
+        {640, 1000, "font640"},   {1279, 960, "font1024"},  {1280, 959, "font1024"},
+        {1707, 960, "font1280"},  {1439, 1080, "font1280"}, {1440, 1080, "font1440"},
+        {2560, 1440, "font1440"}, {1600, 1200, "font1440"}, {1920, 1200, "font1440"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_STREQ(fontKeyForWidth(fontWidthForWindow(c.width, c.height)), c.key);
+    }
+}
+
+// The records pages' smaller font is the next size down, and the smallest stays itself.
+TEST(FontSize, TheSmallerFontIsOneSizeDown) {
+    const struct {
+        int32_t width;
+        const char* key;
+    } cases[] = {{400, "font400"},  {640, "font400"},   {800, "font640"},
+                 {1024, "font800"}, {1280, "font1024"}, {1440, "font1280"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_STREQ(smallerFontKeyForWidth(c.width), c.key);
     }
 }
 
