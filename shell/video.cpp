@@ -90,7 +90,13 @@ void markContext() {
 // unseen and never end; a player's own choice of driver stands.
 void chooseWindowingSystems() { setenv("SDL_VIDEODRIVER", "x11,wayland", 0); }
 
-WindowSize sizeToShow() { return video.window; }
+// Full screen takes the desktop's own size, so that the picture is not stretched; with the
+// desktop's size unknown it keeps the window's. Back in the window, the window's size returns.
+WindowSize sizeToShow() {
+    const WindowSize desktop = desktopSize();
+    if (video.windowed || desktop.width <= 0 || desktop.height <= 0) return video.window;
+    return desktop;
+}
 
 bool openMode() {
     chooseWindowingSystems();

@@ -221,6 +221,37 @@ TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
     setDesktopSize({0, 0});
 }
 
+// Full screen from the options page shows the desktop's size (1280 x 1024, the test's
+// display), not the window's stretched, with the menu laid out for it; back in the window,
+// the window's own size returns. A display that refuses full screen leaves the window.
+TEST_F(IntroSwitchTest, FullScreenShowsTheDesktopsSizeAndTheWindowComesBack) {
+    frameLoopStart();
+    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
+    setDesktopSize({1280, 1024});
+    activate(MainMenuPage::main, 2);  // the options page
+    constexpr int32_t fullScreenItem = 1;
+    activate(MainMenuPage::options, fullScreenItem);
+    if (!isFullScreen()) {
+        setDesktopSize({0, 0});
+        GTEST_SKIP() << "this display refused full screen";
+    }
+    EXPECT_EQ(screenWidth(), 1280);
+    EXPECT_EQ(screenHeight(), 1024);
+    EXPECT_EQ(windowedWidth(), 640);
+    runOneFrame();
+    expectLaidOutFor(1280, 1024);
+    saveScreenshot("options_full_screen_1280x1024");
+    activate(MainMenuPage::options, fullScreenItem);
+    EXPECT_FALSE(isFullScreen());
+    EXPECT_EQ(screenWidth(), 640);
+    EXPECT_EQ(screenHeight(), 480);
+    runOneFrame();
+    expectLaidOutFor(640, 480);
+    EXPECT_EQ(appSettings.windowWidth, 640);
+    EXPECT_EQ(appSettings.windowHeight, 480);
+    setDesktopSize({0, 0});
+}
+
 // What the other order would cost: a piece started while the last one fades out.
 TEST_F(IntroSwitchTest, FigureStartingAPieceWhileTheLastOneFadesOut) {
     playMusic(musicLogo);
