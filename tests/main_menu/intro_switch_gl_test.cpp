@@ -196,14 +196,20 @@ void expectLaidOutFor(int32_t width, int32_t height) {
     EXPECT_GT(litShare(width, height), 0.9f) << "the pictures are gone";
 }
 
+// The menu through the real loop, on its options page, with the desktop made 1280 x 1024
+// whatever the test's display is.
+void showOptionsOnADesktopOf1280By1024() {
+    frameLoopStart();
+    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
+    setDesktopSize({1280, 1024});
+    activate(MainMenuPage::main, 2);
+}
+
 // A size chosen on the options page: the window takes it at once, and the next frame shows
 // the menu laid out again for it, on the page the player was on (the desktop is made
 // 1280 x 1024 here, so 1600 x 900 and larger are not offered).
 TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
-    frameLoopStart();
-    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
-    setDesktopSize({1280, 1024});
-    activate(MainMenuPage::main, 2);  // the options page
+    ASSERT_NO_FATAL_FAILURE(showOptionsOnADesktopOf1280By1024());
     constexpr int32_t windowSizeItem = 10;
     for (const Size size :
          {Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1280, 960}, Size{640, 480}}) {
@@ -225,10 +231,7 @@ TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
 // display), not the window's stretched, with the menu laid out for it; back in the window,
 // the window's own size returns. A display that refuses full screen leaves the window.
 TEST_F(IntroSwitchTest, FullScreenShowsTheDesktopsSizeAndTheWindowComesBack) {
-    frameLoopStart();
-    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
-    setDesktopSize({1280, 1024});
-    activate(MainMenuPage::main, 2);  // the options page
+    ASSERT_NO_FATAL_FAILURE(showOptionsOnADesktopOf1280By1024());
     constexpr int32_t fullScreenItem = 1;
     activate(MainMenuPage::options, fullScreenItem);
     if (!isFullScreen()) {
