@@ -1,8 +1,8 @@
 // The game's configuration: AppSettings holds the values of the read-only "settings.cfg"
 // and the player's "pimbo.prefs"; field names are the keys. Filled once at start-up,
-// changed afterwards only by the full-screen toggle, the volume sliders, the skin choice and
-// the switches of the options page and of the game screen, and written back to "pimbo.prefs" at
-// exit. Text fields own their copies (or are null).
+// changed afterwards only by the full-screen toggle, the window's size (dragged or chosen), the
+// volume sliders, the skin choice and the switches of the options page and of the game screen,
+// and written back to "pimbo.prefs" at exit. Text fields own their copies (or are null).
 #pragma once
 #include <cstdint>
 
