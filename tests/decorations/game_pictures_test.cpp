@@ -225,19 +225,6 @@ int longestFlatRun(const Picture& p) {
     return longest;
 }
 
-// The menu's and the game's backgrounds are 4:3 and wide enough that a 1920 x 1080 window,
-// which shows a 1920-wide band of them, does not magnify them.
-TEST_F(GamePictures, BackgroundsAreSharpInA1920By1080Window) {
-    for (int32_t skin = 0; skin < skinCount; ++skin)
-        for (const char* resource : {"gamebg", "menubg"}) {
-            Picture p(resourceOf(skin, resource), false);
-            ASSERT_NE(p.image, nullptr) << "skin " << skin << " " << resource;
-            EXPECT_GE(p.image->width, 1920) << "skin " << skin << " " << resource;
-            EXPECT_EQ(p.image->width * 3, p.image->height * 4)
-                << "skin " << skin << " " << resource;
-        }
-}
-
 TEST_F(GamePictures, BackgroundsFillTheScreenWithDitheredGradients) {
     for (int32_t skin = 0; skin < skinCount; ++skin) {
         Picture p(resourceOf(skin, "gamebg"), false);

@@ -23,10 +23,8 @@
 namespace {
 
 constexpr float pi = 3.14159265f;
-// 4:3 and as wide as a 1920 x 1080 window, whose crop then shows them texel for texel; every
-// other window crops them to its shape and scales them down, never up past 1.5 times.
-constexpr int backgroundWidth = 1920;
-constexpr int backgroundHeight = 1440;
+constexpr int backgroundWidth = 800;
+constexpr int backgroundHeight = 600;
 constexpr int sphereSize = 128;
 constexpr int petalSize = 128;
 constexpr int flakeSize = 32;

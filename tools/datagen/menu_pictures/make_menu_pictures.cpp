@@ -1,7 +1,7 @@
 // The logo intro's and the main menu's pictures: "Kelvane_big.png" (the studio's name over the
 // intro's sky band, the same sky as "bluesky_16x128.png" so the logo's edge never shows),
 // "clouds128x128.png" (two soft clouds, one in each half), each skin's menu background
-// (1920 x 1440, dithered so the long gradients show no bands) and the title in two parts, each
+// (800 x 600, dithered so the long gradients show no bands) and the title in two parts, each
 // with a shadow of its outline: the whole name "Orbalon", and under it a line without words
 // (four spheres climbing the pegs of a board along the line they win), so the first thing a
 // player reads is one word and the second needs no translation.
@@ -133,9 +133,8 @@ RgbaImage paintClouds() {
 
 // ---- menu backgrounds ----
 
-// As the game's backgrounds: sharp in a 1920 x 1080 window (see make_game_pictures.cpp).
-constexpr int backgroundWidth = 1920;
-constexpr int backgroundHeight = 1440;
+constexpr int backgroundWidth = 800;
+constexpr int backgroundHeight = 600;
 
 // Height of a gentle hill line at x (0..1): a sum of slow waves around base.
 float hillLine(float x, float base, float swing, float phase) {
