@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "shell/skins.h"
 #include "shell/video.h"
+#include "shell/window_sizes.h"
 
 #include <SDL/SDL.h>
 
@@ -61,8 +62,11 @@ void keepPlayersFilesWithoutDisplay() {
 }  // namespace
 
 bool appInit() {
+    // The window may show another size than the stored one (full screen, a smaller desktop):
+    // the font follows the size shown.
     bool ok = textTableLoad(appSettings.forcelang) && skinsLoad() && videoOpen() &&
-              initMeshList() && timerInit() && audioOpen();
+              loadFontSetting(screenWidth(), screenHeight()) && initMeshList() && timerInit() &&
+              audioOpen();
     if (ok) setDefaultTextureScale(1.0f);
     ok = ok && cursorLoad();
     if (!ok) appShutdown();
@@ -101,14 +105,18 @@ void appMain() {
     [[maybe_unused]] bool inDataDirectory = chdir("Data") == 0;
     if (!loadSettingsFile()) std::exit(exitFailure);
     loadPreferences();
-    if (!loadFontSetting()) std::exit(exitFailure);
+    if (!loadFontSetting(appSettings.windowWidth, appSettings.windowHeight)) std::exit(exitFailure);
     std::atexit(exitHandler);
     setDisplayLossAction(keepPlayersFilesWithoutDisplay, exitFailure);
     if (SDL_Init(0) < 0) {
         std::printf("Error initializing SDL: %s\n", SDL_GetError());
         std::exit(exitNoSDL);
     }
-    videoConfigure(appSettings.windowWidth, appSettings.windowHeight, !appSettings.fullScreen);
+    // A desktop smaller than the stored size opens a window that fits it; the preferences keep
+    // the stored size until the player chooses another.
+    videoReadDesktopSize();
+    const WindowSize size = windowSizeToOpen({appSettings.windowWidth, appSettings.windowHeight});
+    videoConfigure(size.width, size.height, !appSettings.fullScreen);
     if (!appInit()) std::exit(exitFailure);
     runFrameLoop();
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kListInitialCapacity = 4;
 const char* const kPageSuffix = ".png";
+constexpr uint16_t kFontPageMaxSize = 512;
 
 struct FontState {
     DynArray* fonts = nullptr;  // of BitmapFont*; exists while a font is loaded
@@ -71,7 +72,8 @@ bool loadPage(BitmapFont* font) {
     if (!pageName) return false;
     std::memcpy(pageName, font->name, nameLength);
     std::strcpy(pageName + nameLength, kPageSuffix);
-    font->page = loadTexture(pageName, {textureAlpha()});
+    // The fonts of the largest windows hold their glyphs on pages of up to 512 x 512.
+    font->page = loadTexture(pageName, {textureAlpha(), textureMaxSize(kFontPageMaxSize)});
     memoryRelease(pageName);
     return font->page != 0 && getTextureSize(font->page, &font->pageWidth, &font->pageHeight);
 }

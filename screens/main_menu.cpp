@@ -32,6 +32,7 @@
 #include "shell/settings.h"
 #include "shell/skins.h"
 #include "shell/video.h"
+#include "shell/window_sizes.h"
 #include "ui/credits.h"
 #include "ui/decorations.h"
 #include "ui/menu.h"
@@ -84,7 +85,8 @@ enum OptionsAction : int32_t {
     optionsSkins = 2,
     optionsSphereMarks = 3,
     optionsTips = 4,
-    optionsAnimations = 5
+    optionsAnimations = 5,
+    optionsWindowSize = 6
 };
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
 constexpr int32_t levelBackIndex = levelCount + 1;
@@ -454,16 +456,36 @@ void flipSwitch(OptionsAction action) {
     }
 }
 
+// Gives the item a new text; without memory for it the old one stays.
+void renameItem(Menu* menu, int32_t index, const char* text) {
+    MenuItem* item = menuItemAt(menu, index);
+    if (!item) return;
+    if (char* copy = memoryCopyText(text)) {
+        memoryRelease(item->text);
+        item->text = copy;
+        menuLayout(menu);
+    }
+}
+
 // Flips the switch of the item and names its new state.
 void toggleSwitch(Menu* menu, int32_t index, OptionsAction action) {
     flipSwitch(action);
-    MenuItem* item = menuItemAt(menu, index);
-    if (!item) return;
-    if (char* text = memoryCopyText(switchText(action))) {
-        memoryRelease(item->text);
-        item->text = text;
-        menuLayout(menu);
-    }
+    renameItem(menu, index, switchText(action));
+}
+
+// "Window: 1280 × 720" (Latin-1's times sign): the window's own size, also while full screen
+// shows the desktop's.
+std::string windowSizeText() {
+    return std::string(getText("windowsize")) + " " + std::to_string(windowedWidth()) + " \xD7 " +
+           std::to_string(windowedHeight());
+}
+
+// The next size that fits the desktop. The frame loop lays every screen out again once the
+// window shows it; in full screen the size waits for the return to the window.
+void chooseNextWindowSize(Menu* menu, int32_t index) {
+    const WindowSize next = nextWindowSize({windowedWidth(), windowedHeight()});
+    videoResize(next.width, next.height);
+    renameItem(menu, index, windowSizeText().c_str());
 }
 
 void optionsPageHandler(Menu* menu, int32_t index, int32_t action, MenuEvent event) {
@@ -471,6 +493,7 @@ void optionsPageHandler(Menu* menu, int32_t index, int32_t action, MenuEvent eve
     switch (action) {
         case optionsBack: showPage(MainMenuPage::main); break;
         case optionsSkins: showPage(MainMenuPage::skin); break;
+        case optionsWindowSize: chooseNextWindowSize(menu, index); break;
         default: toggleSwitch(menu, index, OptionsAction(action)); break;
     }
 }
@@ -776,6 +799,7 @@ bool fillOptionsPage(Menu* menu) {
     add.slider(soundSlider);
     for (OptionsAction action : {optionsSphereMarks, optionsTips, optionsAnimations})
         add.named(switchText(action), action, normal);
+    add.named(windowSizeText().c_str(), optionsWindowSize, normal);
     add.action("backtomenu", optionsBack, appSettings.menuColourCancel);
     return add.ok();
 }

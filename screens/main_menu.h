@@ -1,8 +1,8 @@
 // The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
 // version label and ten menu pages on the right (main, credits, level, options, skin, the
 // puzzle tiers, a tier's puzzles, the records, one kind of game's figures and the recorded
-// games). From here the player starts a game against the computer
-// or for two, plays a puzzle, changes the look, the volumes and full screen, opens the web
+// games). From here the player starts a game against the computer or for two, plays a
+// puzzle, changes the look, the volumes, full screen and the window's size, opens the web
 // site, reads the credits or quits. Every page is built by mainMenuEnter and released by
 // mainMenuLeave; the logo's angle survives visits.
 #pragma once

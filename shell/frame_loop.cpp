@@ -37,6 +37,9 @@ struct LoopState {
     Fade fade = {};
     bool timerStarted = false;
     void (*showCriticalMessage)(const char* key) = nullptr;
+    // The size the current screen was laid out for.
+    int32_t laidOutWidth = 0;
+    int32_t laidOutHeight = 0;
 };
 
 LoopState loop;
@@ -54,8 +57,19 @@ void leaveScreen(ScreenId id) {
     if (isScreen(id) && screenOf(id).leave) screenOf(id).leave();
 }
 
+void noteLayoutSize() {
+    loop.laidOutWidth = screenWidth();
+    loop.laidOutHeight = screenHeight();
+}
+
+// The window was dragged, given a size on the options page, or changed to or from full screen.
+bool sizeChangedSinceLayout() {
+    return screenWidth() != loop.laidOutWidth || screenHeight() != loop.laidOutHeight;
+}
+
 bool enterScreen(ScreenId id) {
     if (!isScreen(id)) return true;
+    noteLayoutSize();
     const Screen& screen = screenOf(id);
     bool entered = !screen.enter || screen.enter();
     if (fadesBetween(id)) {
@@ -67,7 +81,8 @@ bool enterScreen(ScreenId id) {
 
 // The fonts follow the window's size.
 void relayoutScreen(ScreenId id) {
-    loadFontSetting();
+    noteLayoutSize();
+    loadFontSetting(screenWidth(), screenHeight());
     if (isScreen(id) && screenOf(id).relayout) screenOf(id).relayout();
 }
 
@@ -168,7 +183,7 @@ void runOneFrame() {
     SDL_Delay(appSettings.delayms);
     updateFrameTime();
     inputUpdate();
-    if (takeWindowResized()) relayoutScreen(loop.current);
+    if (takeWindowResized() || sizeChangedSinceLayout()) relayoutScreen(loop.current);
     cursorUpdate();
     updateCurrentScreen();
     if (wasPressed(InputCode::closeRequest)) loop.next = ScreenId::quit;

@@ -58,6 +58,23 @@ bool writePreferences(KeyValueFile* file) {
     return kvSave(file);
 }
 
+// The font keys by the smallest window width each serves; the two largest suit the 4:3
+// windows of 960 and 1080 lines, and so the wide windows of those heights.
+struct FontClass {
+    int32_t fromWidth;
+    const char* key;
+};
+constexpr FontClass fontClasses[] = {{0, "font400"},     {640, "font640"},   {800, "font800"},
+                                     {1024, "font1024"}, {1280, "font1280"}, {1440, "font1440"}};
+constexpr int32_t fontClassCount = int32_t(sizeof fontClasses / sizeof fontClasses[0]);
+
+int32_t fontClassFor(int32_t windowWidth) {
+    int32_t found = 0;
+    for (int32_t i = 1; i < fontClassCount; i++)
+        if (windowWidth >= fontClasses[i].fromWidth) found = i;
+    return found;
+}
+
 }  // namespace
 
 float animationPace() { return appSettings.quickanimations ? 2.0f : 1.0f; }
@@ -66,10 +83,7 @@ bool tipsOn() { return appSettings.autohelp < kAutohelpOff; }
 void setTipsOn(bool on) { appSettings.autohelp = on ? 0 : kAutohelpOff; }
 
 const char* fontKeyForWidth(int32_t windowWidth) {
-    if (windowWidth < 640) return "font400";
-    if (windowWidth < 800) return "font640";
-    if (windowWidth < 1024) return "font800";
-    return "font1024";
+    return fontClasses[fontClassFor(windowWidth)].key;
 }
 
 void loadPreferences() {
@@ -159,20 +173,19 @@ bool loadSettingsFile() {
 }
 
 const char* smallerFontKeyForWidth(int32_t windowWidth) {
-    if (windowWidth >= 1024) return fontKeyForWidth(800);
-    if (windowWidth >= 800) return fontKeyForWidth(640);
-    return fontKeyForWidth(400);
+    const int32_t fontClass = fontClassFor(windowWidth);
+    return fontClasses[fontClass > 0 ? fontClass - 1 : 0].key;
 }
 
 int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight) {
     return std::min(windowWidth, windowHeight * 4 / 3);
 }
 
-bool loadFontSetting() {
+bool loadFontSetting(int32_t windowWidth, int32_t windowHeight) {
     KeyValueFile* file = kvLoad("settings.cfg");
     const char* fontFile = nullptr;
     const char* smallFontFile = nullptr;
-    const int32_t width = fontWidthForWindow(appSettings.windowWidth, appSettings.windowHeight);
+    const int32_t width = fontWidthForWindow(windowWidth, windowHeight);
     bool found = kvGet(file, "", {bindString(fontKeyForWidth(width), &fontFile)});
     // Without its key the smaller font is the font itself.
     if (!kvGet(file, "", {bindString(smallerFontKeyForWidth(width), &smallFontFile)}))

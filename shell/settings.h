@@ -1,8 +1,8 @@
 // The game's configuration: AppSettings holds the values of the read-only "settings.cfg"
 // and the player's "pimbo.prefs"; field names are the keys. Filled once at start-up,
-// changed afterwards only by the full-screen toggle, the volume sliders, the skin choice and
-// the switches of the options page and of the game screen, and written back to "pimbo.prefs" at
-// exit. Text fields own their copies (or are null).
+// changed afterwards only by the full-screen toggle, the window's size (dragged or chosen), the
+// volume sliders, the skin choice and the switches of the options page and of the game screen,
+// and written back to "pimbo.prefs" at exit. Text fields own their copies (or are null).
 #pragma once
 #include <cstdint>
 
@@ -58,10 +58,10 @@ float animationPace();
 constexpr int32_t kAutohelpOff = 11;
 bool tipsOn();
 void setTipsOn(bool on);
-// The settings key naming the font file for a window width: "font400", "font640",
-// "font800" or "font1024".
+// The settings key naming the font file for a window width: "font400" below 640, "font640",
+// "font800", "font1024", "font1280" from 1280 and "font1440" from 1440.
 const char* fontKeyForWidth(int32_t windowWidth);
-// The key of the font one size smaller ("font400" has none smaller).
+// The key of the font one size smaller ("font400" has none smaller, and stays).
 const char* smallerFontKeyForWidth(int32_t windowWidth);
 // The width whose font suits a window: its own on a 4:3 window or a narrower one, else that of
 // the 4:3 window of its height, so that a wide window's text is sized by its height.
@@ -69,9 +69,9 @@ int32_t fontWidthForWindow(int32_t windowWidth, int32_t windowHeight);
 
 // Reads "settings.cfg" into appSettings; false when it has no "visitURL".
 bool loadSettingsFile();
-// Reads the font files named by the keys for the window's size (fontWidthForWindow); false
-// when the font's key is missing. Read again whenever the window changes size.
-bool loadFontSetting();
+// Reads the font files named by the keys for a window of that size (fontWidthForWindow);
+// false when the font's key is missing. Read again whenever the window changes size.
+bool loadFontSetting(int32_t windowWidth, int32_t windowHeight);
 void loadPreferences();    // reads "pimbo.prefs" over appSettings
 void savePreferences();    // writes appSettings into "pimbo.prefs", keeping its other lines
 void freeSettingsTexts();  // frees and clears the text fields

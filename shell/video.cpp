@@ -14,6 +14,7 @@
 #include "render/draw2d.h"
 #include "render/texture.h"
 #include "shell/settings.h"
+#include "shell/window_sizes.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ constexpr const char* iconFile = "perle_1a.png";
 constexpr float frustumSlope = 0.25f;
 
 struct VideoState {
-    int32_t width = 640;
+    int32_t width = 640;  // the size shown now: the window's, or the desktop's in full screen
     int32_t height = 480;
+    WindowSize window = {640, 480};  // the window's size, kept while in full screen
     bool windowed = true;
     float nearPlane = 5.0f;
     float farPlane = 100.0f;
@@ -72,6 +74,12 @@ constexpr int32_t minimumHeight = 480;
 
 Uint32 modeFlags() { return SDL_OPENGL | (video.windowed ? SDL_RESIZABLE : SDL_FULLSCREEN); }
 
+// The preferences keep the size the player chose, not one the desktop forced at start-up.
+void keepWindowSize() {
+    appSettings.windowWidth = video.window.width;
+    appSettings.windowHeight = video.window.height;
+}
+
 void markContext() {
     video.contextMarker = glGenLists(1);
     glNewList(video.contextMarker, GL_COMPILE);  // a name becomes a list once defined
@@ -81,6 +89,14 @@ void markContext() {
 // Without a display SDL would fall back to drawing into memory, and the game would run on
 // unseen and never end; a player's own choice of driver stands.
 void chooseWindowingSystems() { setenv("SDL_VIDEODRIVER", "x11,wayland", 0); }
+
+// Full screen takes the desktop's own size, so that the picture is not stretched; with the
+// desktop's size unknown it keeps the window's. Back in the window, the window's size returns.
+WindowSize sizeToShow() {
+    const WindowSize desktop = desktopSize();
+    if (video.windowed || desktop.width <= 0 || desktop.height <= 0) return video.window;
+    return desktop;
+}
 
 bool openMode() {
     chooseWindowingSystems();
@@ -97,6 +113,9 @@ bool openMode() {
     requestGLAttributes();
     setWindowIcon();
     setenv("SDL_VIDEO_CENTERED", "1", 1);
+    const WindowSize size = sizeToShow();
+    video.width = size.width;
+    video.height = size.height;
     if (!SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, modeFlags())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -112,9 +131,26 @@ bool openMode() {
 
 }  // namespace
 
+bool videoReadDesktopSize() {
+    chooseWindowingSystems();
+    // A failed start is undone too: the next start would otherwise pass without a video system.
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // Before a window opens, the current mode is the desktop's.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const bool known = info && info->current_w > 0 && info->current_h > 0;
+    if (known) setDesktopSize({info->current_w, info->current_h});
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known;
+}
+
 void videoConfigure(int32_t width, int32_t height, bool windowed) {
     video.width = width;
     video.height = height;
+    video.window = {width, height};
     setDrawWindowSize(width, height);
     video.windowed = windowed;
 }
@@ -153,11 +189,20 @@ int toggleFullScreen() {
 bool videoResize(int32_t width, int32_t height) {
     width = std::max(width, minimumWidth);
     height = std::max(height, minimumHeight);
-    if (!video.open || !video.windowed || (width == video.width && height == video.height))
+    if (!video.open) return false;
+    if (!video.windowed) {
+        video.window = {width, height};
+        keepWindowSize();
         return false;
+    }
+    if (width == video.width && height == video.height) {
+        keepWindowSize();
+        return false;
+    }
     if (!SDL_SetVideoMode(width, height, video.bitsPerPixel, modeFlags())) return false;
     video.width = width;
     video.height = height;
+    video.window = {width, height};
     setDrawWindowSize(width, height);
     // Some systems give a resized window a new OpenGL context: the textures then come back
     // from the cache, as after the full-screen toggle.
@@ -166,8 +211,7 @@ bool videoResize(int32_t width, int32_t height) {
         reloadAllTextures();
     }
     resetGLState();
-    appSettings.windowWidth = width;
-    appSettings.windowHeight = height;
+    keepWindowSize();
     return true;
 }
 
@@ -205,4 +249,6 @@ bool isVideoOpen() { return video.open; }
 bool isFullScreen() { return !video.windowed; }
 int32_t screenWidth() { return video.width; }
 int32_t screenHeight() { return video.height; }
+int32_t windowedWidth() { return video.window.width; }
+int32_t windowedHeight() { return video.window.height; }
 float nearPlane() { return video.nearPlane; }

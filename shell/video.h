@@ -7,7 +7,11 @@
 
 #include "render/draw2d.h"  // set2DProjection, the 2D projection, lives with 2D drawing
 
-// Stores the size and mode for the next videoOpen; opens nothing.
+// Finds the desktop's size (shell/window_sizes.h) before any window opens; false when the
+// video system cannot tell it, and then every window size is offered.
+bool videoReadDesktopSize();
+// Stores the window's size and the mode for the next videoOpen; opens nothing. Full screen
+// shows the desktop's size when it is known.
 void videoConfigure(int32_t width, int32_t height, bool windowed);
 // Opens the window (or full-screen mode) with caption, icon and the default OpenGL state.
 // False when the video subsystem, the video information or the mode is not available.
@@ -17,8 +21,9 @@ void videoClose();
 // Switches between window and full screen and restores every cached texture.
 // 1: switched; -1: the other mode failed and the previous one is back; 0: no window left.
 int toggleFullScreen();
-// The window takes the size the player dragged it to (at least 640 x 480), keeping its
-// textures, and the preferences keep it. True when the size changed; nothing in full screen.
+// The window takes the size the player dragged it to or chose (at least 640 x 480), keeping
+// its textures, and the preferences keep it. True when the size shown changed: in full screen
+// the size only waits for the return to the window.
 bool videoResize(int32_t width, int32_t height);
 // Shows the frame drawn into the back buffer.
 void swapBuffers();
@@ -35,4 +40,7 @@ bool isVideoOpen();
 bool isFullScreen();
 int32_t screenWidth();
 int32_t screenHeight();
+// The window's size, also while full screen shows the desktop's.
+int32_t windowedWidth();
+int32_t windowedHeight();
 float nearPlane();

@@ -140,7 +140,7 @@ void measureFrames(int32_t width, int32_t height, const std::string& backgroundF
     appSettings.windowWidth = width;
     appSettings.windowHeight = height;
     videoConfigure(width, height, true);
-    if (!loadFontSetting() || !videoOpen() || !initMeshList() || !timerInit()) {
+    if (!loadFontSetting(width, height) || !videoOpen() || !initMeshList() || !timerInit()) {
         std::printf("%dx%d: no window\n", width, height);
         return;
     }

@@ -5,7 +5,9 @@
 // preferences left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,59 @@ TEST_F(MenuEndToEnd, GamesForTwoAndAgainstTheComputerAreBegunPlayedAndLeft) {
 
 // The viewer is started and left to itself: the menu goes on while it runs. It gets the
 // settings' address when there is one, else the manual of the game's language beside the data.
+// Gives the running game's window a new size, as a window manager does when the player drags
+// its edge, and waits for a picture of that size; false when none came.
+bool resizeAndLook(PlayedGame& game, int width, int height, WindowPicture* seen) {
+    // Moved to the corner first: a picture of the window holds only what is on the screen.
+    const std::string resize =
+        "xdotool search --name '^Orbalon by Kelvane$' windowmove 0 0 "
+        "windowsize " +
+        std::to_string(width) + " " + std::to_string(height) + " >/dev/null 2>&1";
+    if (std::system(resize.c_str()) != 0) {
+        std::fprintf(stderr, "xdotool found no window to resize\n");
+        return false;
+    }
+    for (int look = 0; look < 20; look++) {
+        pause(0.5);
+        if (game.picture(seen) && seen->width == width && seen->height == height) {
+            pause(1.0);  // a frame or two drawn at the new size
+            return game.picture(seen);
+        }
+    }
+    std::fprintf(stderr, "the window shows %dx%d\n", seen->width, seen->height);
+    return false;
+}
+
+// Pixels of the items' yellow text in a box of the picture.
+int yellowPixels(const WindowPicture& p, int x, int y, int width, int height) {
+    int count = 0;
+    for (int row = y; row < std::min(y + height, p.height); row++)
+        for (int col = x; col < std::min(x + width, p.width); col++) {
+            const unsigned char* c = &p.rgb[(size_t(row) * p.width + col) * 3];
+            if (c[0] > 200 && c[1] > 200 && c[2] < 80) count++;
+        }
+    return count;
+}
+
+// The real game re-lays itself out when the window manager resizes its window: the main page's
+// items move to the new right edge, and a game's menu follows the window mid-game. Laid out for
+// 640 pixels still, nothing of either would show in the window's far right part.
+TEST_F(MenuEndToEnd, TheMenuAndAGameLayThemselvesOutAgainInAResizedWindow) {
+    startInTheMenu();
+    WindowPicture seen;
+    ASSERT_TRUE(resizeAndLook(game, 1280, 720, &seen)) << "the window kept its size";
+    EXPECT_GT(yellowPixels(seen, 960, 150, 320, 330), 300) << "no menu at the right";
+    game.screenshot("e2e_resized_menu");
+    game.key("Down");
+    game.key("Return");  // two players
+    pause(2.5);          // the fades out of the menu and into the game
+    ASSERT_TRUE(resizeAndLook(game, 1280, 960, &seen)) << "the window kept its size";
+    EXPECT_GT(yellowPixels(seen, 1000, 0, 280, 300), 300) << "no game menu at the right";
+    game.screenshot("e2e_resized_game");
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(15), 0);
+}
+
 TEST_F(MenuEndToEnd, TheWebSiteOpensWithoutWaitingForTheViewer) {
     struct Case {
         const char* name;

@@ -86,7 +86,7 @@ protected:
         // 1024, and with it the font the items are sized in.
         appSettings.windowWidth = kWidth;
         appSettings.windowHeight = kHeight;
-        ASSERT_TRUE(loadFontSetting());
+        ASSERT_TRUE(loadFontSetting(appSettings.windowWidth, appSettings.windowHeight));
         ASSERT_TRUE(mainMenuEnter());
         spots.onePlayer = centreOf(MainMenuPage::main, 0);
         spots.twoPlayers = centreOf(MainMenuPage::main, 1);

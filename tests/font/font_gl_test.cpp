@@ -214,19 +214,27 @@ TEST_F(TextDrawTest, TextBeyond255CharactersIsCut) {
 // The game's own fonts: each loads, and a line drawn with it stays inside the box that
 // its measure and metrics promise (the shadow 2 pixels more).
 TEST_F(TextDrawTest, TheShippedFontsDrawInsideTheirMetrics) {
-    for (const char* name : {"font400.fnt", "font640.fnt", "font800.fnt", "font1024.fnt"}) {
+    // The fonts of the largest windows need pages of 512, which load at their own size.
+    const struct {
+        const char* name;
+        uint16_t largestPage;
+    } fonts[] = {{"font400.fnt", 256},  {"font640.fnt", 256},  {"font800.fnt", 256},
+                 {"font1024.fnt", 256}, {"font1280.fnt", 512}, {"font1440.fnt", 512}};
+    for (const auto& [name, largestPage] : fonts) {
         const std::string path = std::string(ORBALON_DATA_DIR) + "/" + name;
         BitmapFont* font = loadFont(path.c_str());
         ASSERT_NE(font, nullptr) << name;
-        EXPECT_LE(font->pageWidth, 256);
-        EXPECT_LE(font->pageHeight, 256);
+        EXPECT_LE(font->pageWidth, largestPage);
+        EXPECT_LE(font->pageHeight, largestPage);
         clearTo(kGrey);
         set2DProjection(640, 480);
         setTextStyle(
             {textFont(font), textHAlign(alignLeft), textVAlign(alignTop), textColour(0xFF0000FF)});
-        const char* line =
-            "Orbalon: Gagn\xe9! \xc4pfel, \xe7"
-            "a (4x4x4)";
+        // The largest fonts' line is shorter, to fit the test's window.
+        const char* line = largestPage > 256 ? "Gagn\xe9! \xc4pfel, \xe7"
+                                               "a"
+                                             : "Orbalon: Gagn\xe9! \xc4pfel, \xe7"
+                                               "a (4x4x4)";
         drawText(20, 100, "%s", line);
         int32_t ascent = 0, descent = 0;
         getFontMetrics({{FontMetricCode::ascent, &ascent}, {FontMetricCode::descent, &descent}});

@@ -94,7 +94,7 @@ void openGameWindow(Window window) {
     startRun();
     appSettings.windowWidth = window.width;
     appSettings.windowHeight = window.height;
-    ASSERT_TRUE(loadFontSetting());
+    ASSERT_TRUE(loadFontSetting(appSettings.windowWidth, appSettings.windowHeight));
     for (int attempt = 0; attempt < 5; attempt++) {
         ASSERT_TRUE(openTestWindow(window.width, window.height));
         if (pressReachesWindow(window.width, window.height)) break;
@@ -121,7 +121,7 @@ void frame(bool draw = true) {
     inputUpdate();
     // As the frame loop does when the window took a new size.
     if (takeWindowResized()) {
-        ASSERT_TRUE(loadFontSetting());
+        ASSERT_TRUE(loadFontSetting(screenWidth(), screenHeight()));
         gameScreenRelayout();
     }
     lastScreen = gameScreenUpdate();

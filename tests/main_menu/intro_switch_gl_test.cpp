@@ -19,6 +19,7 @@
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 #include "shell/video.h"
+#include "shell/window_sizes.h"
 #include "tests/main_menu/menu_window.h"
 #include "ui/menu.h"
 
@@ -173,6 +174,85 @@ TEST_F(IntroSwitchTest, AResizedWindowShowsTheMenuLaidOutAgainWithItsPictures) {
         EXPECT_GT(litShare(size.width, size.height), 0.9f) << "the pictures are gone";
         saveScreenshot("resized_" + std::to_string(size.width) + "x" + std::to_string(size.height));
     }
+}
+
+// Activates an item of a page of the menu, as a click or Return on it does.
+void activate(MainMenuPage page, int32_t index) {
+    Menu* menu = mainMenuPageMenu(page);
+    MenuItem* item = menuItemAt(menu, index);
+    ASSERT_NE(item, nullptr);
+    menu->selected = index;
+    item->handler(menu, index, item->userData, MenuEvent::activate);
+}
+
+// The menu's page fills the window shown, its pictures still there.
+void expectLaidOutFor(int32_t width, int32_t height) {
+    const Menu* page = mainMenuPageMenu(MainMenuPage::options);
+    EXPECT_EQ(page->areaWidth, width);
+    EXPECT_EQ(page->areaHeight, height);
+    EXPECT_LE(page->left + page->width, width);
+    EXPECT_LE(page->top + page->height, height);
+    drawFrameWithoutPointer();
+    EXPECT_GT(litShare(width, height), 0.9f) << "the pictures are gone";
+}
+
+// The menu through the real loop, on its options page, with the desktop made 1280 x 1024
+// whatever the test's display is.
+void showOptionsOnADesktopOf1280By1024() {
+    frameLoopStart();
+    ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
+    setDesktopSize({1280, 1024});
+    activate(MainMenuPage::main, 2);
+}
+
+// A size chosen on the options page: the window takes it at once, and the next frame shows
+// the menu laid out again for it, on the page the player was on (the desktop is made
+// 1280 x 1024 here, so 1600 x 900 and larger are not offered).
+TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
+    ASSERT_NO_FATAL_FAILURE(showOptionsOnADesktopOf1280By1024());
+    constexpr int32_t windowSizeItem = 10;
+    for (const Size size :
+         {Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1280, 960}, Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        activate(MainMenuPage::options, windowSizeItem);
+        ASSERT_EQ(screenWidth(), size.width);
+        ASSERT_EQ(screenHeight(), size.height);
+        runOneFrame();
+        EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::options);
+        EXPECT_EQ(mainMenuPageMenu(MainMenuPage::options)->selected, windowSizeItem);
+        expectLaidOutFor(size.width, size.height);
+        saveScreenshot("options_size_" + std::to_string(size.width) + "x" +
+                       std::to_string(size.height));
+    }
+    setDesktopSize({0, 0});
+}
+
+// Full screen from the options page shows the desktop's size (1280 x 1024, the test's
+// display), not the window's stretched, with the menu laid out for it; back in the window,
+// the window's own size returns. A display that refuses full screen leaves the window.
+TEST_F(IntroSwitchTest, FullScreenShowsTheDesktopsSizeAndTheWindowComesBack) {
+    ASSERT_NO_FATAL_FAILURE(showOptionsOnADesktopOf1280By1024());
+    constexpr int32_t fullScreenItem = 1;
+    activate(MainMenuPage::options, fullScreenItem);
+    if (!isFullScreen()) {
+        setDesktopSize({0, 0});
+        GTEST_SKIP() << "this display refused full screen";
+    }
+    EXPECT_EQ(screenWidth(), 1280);
+    EXPECT_EQ(screenHeight(), 1024);
+    EXPECT_EQ(windowedWidth(), 640);
+    runOneFrame();
+    expectLaidOutFor(1280, 1024);
+    saveScreenshot("options_full_screen_1280x1024");
+    activate(MainMenuPage::options, fullScreenItem);
+    EXPECT_FALSE(isFullScreen());
+    EXPECT_EQ(screenWidth(), 640);
+    EXPECT_EQ(screenHeight(), 480);
+    runOneFrame();
+    expectLaidOutFor(640, 480);
+    EXPECT_EQ(appSettings.windowWidth, 640);
+    EXPECT_EQ(appSettings.windowHeight, 480);
+    setDesktopSize({0, 0});
 }
 
 // What the other order would cost: a piece started while the last one fades out.

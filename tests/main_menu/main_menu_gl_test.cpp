@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "shell/skins.h"
 #include "shell/video.h"
+#include "shell/window_sizes.h"
 #include "tests/main_menu/menu_window.h"
 #include "tests/main_menu/stand_ins.h"
 #include "tests/puzzles/sample_puzzles.h"
@@ -113,6 +114,7 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"spheremarksoff", true, 3, normal},
           {"tipson", true, 4, normal},
           {"animationsnormal", true, 5, normal},
+          {"windowsize", true, 6, normal},
           {"backtomenu", true, 0, cancel}}},
         {MainMenuPage::skin,
          {{"changeskin", false, 0, heading},
@@ -140,7 +142,8 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
             const bool chosenSkin = p.page == MainMenuPage::skin && r.enabled && r.userData == 1;
             if (r.key) {
                 ASSERT_NE(item->text, nullptr) << where;
-                const std::string text = getText(r.key);
+                std::string text = getText(r.key);
+                if (std::string(r.key) == "windowsize") text += " 640 \xD7 480";  // names the size
                 EXPECT_EQ(item->text, chosenSkin ? "\xBB " + text + " \xAB" : text) << where;
             } else {
                 EXPECT_EQ(item->drawCallback, sliderDraw) << where;
@@ -181,7 +184,7 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"figures back", MainMenuPage::recordFigures, 9, MainMenuPage::records, ScreenId::mainMenu},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
-        {"options back", MainMenuPage::options, 10, MainMenuPage::main, ScreenId::mainMenu},
+        {"options back", MainMenuPage::options, 11, MainMenuPage::main, ScreenId::mainMenu},
         {"skins", MainMenuPage::options, 2, MainMenuPage::skin, ScreenId::mainMenu},
         {"skin back", MainMenuPage::skin, 5, MainMenuPage::options, ScreenId::mainMenu},
     };
@@ -243,6 +246,39 @@ TEST_F(MainMenuTest, TheOptionsSwitchesFlipTheirPreferencesAndNameTheirState) {
     appSettings.spheremarks = 0;
     appSettings.quickanimations = 0;
     setTipsOn(true);
+}
+
+// The window size item names the window's size and steps through the sizes that fit the
+// desktop (made 1280 x 1024 here, whatever the test display is), resizing the window at once;
+// the preferences keep the choice. In every language, the size after the item's text.
+TEST_F(MainMenuTest, TheWindowSizeItemStepsThroughTheSizesThatFitTheDesktop) {
+    constexpr int32_t item = 10;
+    setDesktopSize({1280, 1024});
+    const WindowSize steps[] = {{800, 600}, {1024, 768}, {1280, 720}, {1280, 960}, {640, 480}};
+    for (const char* language : {"deutsch", "english"}) {  // English last: the tests after read it
+        ASSERT_NO_FATAL_FAILURE(readTextsIn(language));
+        mainMenuLeave();
+        ASSERT_TRUE(mainMenuEnter());
+        for (const WindowSize& size : steps) {
+            const std::string where = std::string(language) + " " + std::to_string(size.width) +
+                                      "x" + std::to_string(size.height);
+            send(MainMenuPage::options, item, MenuEvent::activate);
+            EXPECT_EQ(screenWidth(), size.width) << where;
+            EXPECT_EQ(screenHeight(), size.height) << where;
+            EXPECT_EQ(appSettings.windowWidth, size.width) << where;
+            EXPECT_EQ(appSettings.windowHeight, size.height) << where;
+            const Menu* options = mainMenuPageMenu(MainMenuPage::options);
+            ASSERT_NE(menuItemAt(options, item)->text, nullptr) << where;
+            EXPECT_EQ(std::string(menuItemAt(options, item)->text),
+                      std::string(getText("windowsize")) + " " + std::to_string(size.width) +
+                          " \xD7 " + std::to_string(size.height))
+                << where;
+            EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::main);  // no page change
+            mainMenuRelayout();  // as the frame loop does once the window shows the new size
+        }
+    }
+    setDesktopSize({0, 0});
+    ASSERT_EQ(screenWidth(), 640);
 }
 
 TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {

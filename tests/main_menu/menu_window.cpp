@@ -21,7 +21,7 @@ bool openMenuTestWindow(int32_t width, int32_t height) {
     if (!loadSettingsFile()) return false;
     appSettings.windowWidth = width;
     appSettings.windowHeight = height;
-    if (!loadFontSetting()) return false;
+    if (!loadFontSetting(width, height)) return false;
     if (!textTableLoad("english") || !skinsLoad()) return false;
     return openTestWindow(width, height) && timerInit();
 }

@@ -1,5 +1,6 @@
 // The player's preferences file read and written back, in a scratch directory of its own.
 #include "shell/settings.h"
+#include "shell/window_sizes.h"
 
 #include "tests/support/scratch_dir.h"
 
@@ -136,6 +137,89 @@ TEST(Preferences, ComfortSwitchesSurviveASaveAndALoad) {
     }
 }
 
+std::string sizeText(WindowSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string offeredText() {
+    WindowSize sizes[kListedWindowSizeCount];
+    std::string text;
+    const int32_t count = offeredWindowSizes(sizes);
+    for (int32_t i = 0; i < count; i++) text += (i ? " " : "") + sizeText(sizes[i]);
+    return text;
+}
+
+// The options page offers the usual sizes that fit the desktop, smallest first, and steps
+// through them; a stored size too big for the desktop opens at the largest that fits.
+TEST(WindowSizes, OnlySizesThatFitTheDesktopAreOfferedAndOpened) {
+    const struct {
+        WindowSize desktop;
+        const char* offered;
+        WindowSize stored, opened;
+    } cases[] = {
+        {{0, 0},  // unknown: everything
+         "640x480 800x600 1024x768 1280x720 1280x960 1600x900 1920x1080",
+         {1920, 1080},
+         {1920, 1080}},
+        {{1920, 1080},
+         "640x480 800x600 1024x768 1280x720 1280x960 1600x900 1920x1080",
+         {1600, 900},
+         {1600, 900}},
+        {{1280, 1024}, "640x480 800x600 1024x768 1280x720 1280x960", {1920, 1080}, {1280, 960}},
+        {{1366, 768}, "640x480 800x600 1024x768 1280x720", {1280, 960}, {1280, 720}},
+        {{1024, 768}, "640x480 800x600 1024x768", {1024, 768}, {1024, 768}},
+        {{1024, 768}, "640x480 800x600 1024x768", {1100, 700}, {1024, 768}},
+        {{800, 600}, "640x480 800x600", {977, 533}, {800, 600}},
+        {{600, 400}, "640x480", {800, 600}, {640, 480}},  // the smallest, even if too big
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("desktop " + sizeText(c.desktop) + " stored " + sizeText(c.stored));
+        setDesktopSize(c.desktop);
+        EXPECT_EQ(offeredText(), c.offered);
+        EXPECT_EQ(sizeText(windowSizeToOpen(c.stored)), sizeText(c.opened));
+    }
+    setDesktopSize({0, 0});
+}
+
+TEST(WindowSizes, ChoosingStepsToTheNextLargerOfferedSizeAndRoundAgain) {
+    const struct {
+        WindowSize desktop, current, next;
+    } cases[] = {
+        {{1920, 1080}, {640, 480}, {800, 600}},
+        {{1920, 1080}, {1024, 768}, {1280, 720}},
+        {{1920, 1080}, {1280, 720}, {1280, 960}},
+        {{1920, 1080}, {1600, 900}, {1920, 1080}},
+        {{1920, 1080}, {1920, 1080}, {640, 480}},
+        {{1280, 1024}, {1280, 960}, {640, 480}},   // 1600x900 does not fit
+        {{1280, 1024}, {1100, 650}, {1024, 768}},  // a dragged size: the next larger one
+        {{1280, 1024}, {1900, 1000}, {640, 480}},  // dragged beyond the offered sizes
+        {{600, 400}, {640, 480}, {640, 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("desktop " + sizeText(c.desktop) + " from " + sizeText(c.current));
+        setDesktopSize(c.desktop);
+        EXPECT_EQ(sizeText(nextWindowSize(c.current)), sizeText(c.next));
+    }
+    setDesktopSize({0, 0});
+}
+
+TEST(Preferences, TheChosenWindowSizeSurvivesASaveAndALoad) {
+    for (WindowSize size : {WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{800, 600}}) {
+        SCOPED_TRACE(sizeText(size));
+        ScratchDir dir("orbalon-prefs");
+        WorkingDirectory inside(dir.root());
+        appSettings = AppSettings{};
+        appSettings.windowWidth = size.width;
+        appSettings.windowHeight = size.height;
+        savePreferences();
+        appSettings = AppSettings{};
+        loadPreferences();
+        EXPECT_EQ(appSettings.windowWidth, size.width);
+        EXPECT_EQ(appSettings.windowHeight, size.height);
+        freeSettingsTexts();
+    }
+}
+
 int64_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 // A save that fails is told in one line on standard output, which the launcher does not take
@@ -218,14 +302,29 @@ TEST(FontSize, FollowsTheWindowsHeightOnWideWindows) {
         const char* key;
     };
     const Case cases[] = {
-        {639, 480, "font400"},    {640, 480, "font640"},   {800, 600, "font800"},
-        {1024, 768, "font1024"},  {1280, 720, "font800"},  {1600, 900, "font1024"},
-        {1920, 1080, "font1024"}, {1280, 960, "font1024"}, {853, 480, "font640"},
-        {640, 1000, "font640"},
+        {639, 480, "font400"},    {640, 480, "font640"},    {800, 600, "font800"},
+        {1024, 768, "font1024"},  {1280, 720, "font800"},   {1600, 900, "font1024"},
+        {1920, 1080, "font1440"}, {1280, 960, "font1280"},  {853, 480, "font640"},
+        {640, 1000, "font640"},   {1279, 960, "font1024"},  {1280, 959, "font1024"},
+        {1707, 960, "font1280"},  {1439, 1080, "font1280"}, {1440, 1080, "font1440"},
+        {2560, 1440, "font1440"}, {1600, 1200, "font1440"}, {1920, 1200, "font1440"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_STREQ(fontKeyForWidth(fontWidthForWindow(c.width, c.height)), c.key);
+    }
+}
+
+// The records pages' smaller font is the next size down, and the smallest stays itself.
+TEST(FontSize, TheSmallerFontIsOneSizeDown) {
+    const struct {
+        int32_t width;
+        const char* key;
+    } cases[] = {{400, "font400"},  {640, "font400"},   {800, "font640"},
+                 {1024, "font800"}, {1280, "font1024"}, {1440, "font1280"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_STREQ(smallerFontKeyForWidth(c.width), c.key);
     }
 }
 

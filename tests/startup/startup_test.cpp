@@ -151,6 +151,27 @@ TEST(Startup, PreferencesKeepCommentsAndUnknownKeysInPlace) {
                   preferencesFile(firstRunLines, {"skin"}));
 }
 
+// A stored window size larger than today's desktop (the test's own display is 1280 x 1024)
+// opens at the largest offered size that fits; the player's choice stays in the preferences.
+TEST(Startup, AStoredSizeTooBigForTheDesktopOpensAtTheLargestThatFitsAndIsKept) {
+    GameDirectory game;
+    game.writeData("pimbo.prefs",
+                   "windowWidth = 1920\r\nwindowHeight = 1080\r\nforce800x600 = done\r\n");
+    const std::string geometry = game.path() + "/geometry.txt";
+    GameRun run = game.run({}, 60.0,
+                           "xdotool search --sync --name '^Orbalon by Kelvane$' "
+                           "getwindowgeometry --shell >'" +
+                               geometry + "' 2>/dev/null");
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string shape = game.read("geometry.txt");
+    EXPECT_NE(shape.find("WIDTH=1280\n"), std::string::npos) << shape;
+    EXPECT_NE(shape.find("HEIGHT=960\n"), std::string::npos) << shape;
+    const std::string prefs = game.readData("pimbo.prefs");
+    EXPECT_NE(prefs.find("windowWidth = 1920\r\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("windowHeight = 1080\r\n"), std::string::npos) << prefs;
+}
+
 TEST(Startup, KeptSettingsReachThePreferences) {
     // A server address from the settings is written to the preferences; one from the
     // preferences wins over the settings.

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool writeRows(FILE* file, const RgbaImage& image) {
+bool writeRows(FILE* file, const RgbaImage& image, int compressionLevel) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -17,7 +17,7 @@ bool writeRows(FILE* file, const RgbaImage& image) {
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, compressionLevel);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -30,10 +30,10 @@ bool writeRows(FILE* file, const RgbaImage& image) {
 
 }  // namespace
 
-bool writePng(const std::string& path, const RgbaImage& image) {
+bool writePng(const std::string& path, const RgbaImage& image, int compressionLevel) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    bool written = writeRows(file, image);
+    bool written = writeRows(file, image, compressionLevel);
     return std::fclose(file) == 0 && written;
 }
 

@@ -17,8 +17,11 @@ struct RgbaImage {
 };
 
 // Writes the picture as an 8-bit RGBA PNG without a time stamp, so the bytes depend only
-// on the pixels. False when the file cannot be written.
-bool writePng(const std::string& path, const RgbaImage& image);
+// on the pixels. False when the file cannot be written. The game's data are packed hardest;
+// large screenshots that only people look at are written many times faster at level 1.
+constexpr int kPngSmallest = 9;
+constexpr int kPngQuickest = 1;
+bool writePng(const std::string& path, const RgbaImage& image, int compressionLevel = kPngSmallest);
 
 // Clamps a float colour channel in 0..1 to a byte, rounding to nearest.
 uint8_t channelByte(float value);

@@ -1,5 +1,6 @@
 // Renders the game's bitmap fonts: for each window-width class, the largest pixel size up
-// to that class's target whose ISO-8859-1 glyphs pack into one page of at most 256 x 256,
+// to that class's target whose ISO-8859-1 glyphs pack into one page of at most 256 x 256
+// (512 x 512 for the fonts of windows 960 and 1080 lines high),
 // written as the big-endian metrics file (3164 bytes) and "<file>.png", white glyphs with
 // their coverage in alpha. Codes 127 to 159 have no picture.
 #include "tools/datagen/common/image_file.h"
@@ -20,19 +21,17 @@ const char* const kFontFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 struct FontClass {
     const char* fileName;  // named by the settings key of the same width class
     int targetPixels;      // wanted size; smaller when the glyphs do not fit one page
+    int maxPage = 256;     // the page's largest side
 };
 
 // Roughly one thirty-eighth of the window width, so menus keep their proportions.
 const FontClass kFontClasses[] = {
-    {"font400.fnt", 12},
-    {"font640.fnt", 17},
-    {"font800.fnt", 21},
-    {"font1024.fnt", 27},
+    {"font400.fnt", 12},  {"font640.fnt", 17},       {"font800.fnt", 21},
+    {"font1024.fnt", 27}, {"font1280.fnt", 34, 512}, {"font1440.fnt", 38, 512},
 };
 
 constexpr int kFirstCode = 32;
 constexpr int kGlyphCount = 224;
-constexpr int kMaxPage = 256;
 constexpr int kGap = 1;  // empty texels between glyphs
 
 struct Glyph {
@@ -117,11 +116,11 @@ bool packGlyphs(RenderedFont& font, int pageWidth, int pageHeight) {
 }
 
 // Smallest power-of-two page (by area, then width) that holds every glyph.
-bool packOnSmallestPage(RenderedFont& font) {
-    for (int area = 16 * 16; area <= kMaxPage * kMaxPage; area *= 2)
-        for (int width = kMaxPage; width >= 16; width /= 2) {
+bool packOnSmallestPage(RenderedFont& font, int maxPage) {
+    for (int area = 16 * 16; area <= maxPage * maxPage; area *= 2)
+        for (int width = maxPage; width >= 16; width /= 2) {
             const int height = area / width;
-            if (height < 16 || height > kMaxPage) continue;
+            if (height < 16 || height > maxPage) continue;
             if (packGlyphs(font, width, height)) return true;
         }
     return false;
@@ -168,7 +167,7 @@ bool makeFont(FT_Face face, const FontClass& fontClass, const std::string& dataD
     RenderedFont font;
     int pixels = fontClass.targetPixels;
     for (; pixels >= 6; --pixels)
-        if (renderFont(face, pixels, font) && packOnSmallestPage(font)) break;
+        if (renderFont(face, pixels, font) && packOnSmallestPage(font, fontClass.maxPage)) break;
     if (pixels < 6) return false;
     const std::string path = dataDir + "/" + fontClass.fileName;
     std::printf("%s: %d px, page %d x %d\n", fontClass.fileName, pixels, font.pageWidth,
