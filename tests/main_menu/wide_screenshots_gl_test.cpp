@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "shell/skins.h"
 #include "shell/video.h"
 #include "tests/main_menu/menu_window.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/datagen/common/image_file.h"
 
 namespace {
@@ -67,6 +69,10 @@ class WideWindow : public MenuWindowTest<Width, Height> {
 protected:
     static void SetUpTestSuite() {
         MenuWindowTest<Width, Height>::SetUpTestSuite();
+        // The games record themselves in a folder of their own, not in the build's Data.
+        static ScratchDir data("orbalon-wide");
+        linkEveryDataFile(ORBALON_DATA_DIR, data.root());
+        ASSERT_EQ(chdir(data.root().c_str()), 0);
         ASSERT_TRUE(initMeshList());
         appSettings.autohelp = 100;  // no first-time help over the game
         longFrames(3);

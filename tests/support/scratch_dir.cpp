@@ -45,8 +45,14 @@ std::string readBytes(const std::string& path) {
 void linkEveryDataFile(const std::string& from, const std::string& to) {
     fs::create_directories(to);
     std::error_code ignored;
+    // The player's own files: a run that left them in the build's Data folder must not
+    // hand its games or preferences to the next one.
+    static const char* const playerFiles[] = {"pimbo.prefs", "records.txt", "puzzles_solved.txt"};
     for (const auto& entry : fs::directory_iterator(from, ignored)) {
-        if (entry.path().filename() == "pimbo.prefs") continue;
+        const std::string name = entry.path().filename().string();
+        if (std::find(std::begin(playerFiles), std::end(playerFiles), name) !=
+            std::end(playerFiles))
+            continue;
         fs::create_symlink(entry.path(), fs::path(to) / entry.path().filename(), ignored);
     }
 }
