@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "render/draw2d_layout.h"
 #include "render/texture.h"
 #include "screens/logo_intro_draw.h"
 
@@ -97,10 +98,16 @@ bool introSkippedBy(IntroPressQuery pressed) {
     return escape || click;
 }
 
+IntroLayout introLayout(int32_t w, int32_t h) {
+    const LayoutSpace space = layoutSpaceFor(w, h, introBandWidth, 480);
+    return {space.width, space.height, (space.height - 480) / 2 + introBandTop};
+}
+
 IntroScissorBox introScissorBox(int32_t w, int32_t h) {
     // The band's lower edge lies as far above the window's bottom as its top lies below the
     // window's top, so the OpenGL y (upwards) is the same product.
-    return {0, h * introBandTop / 480, w, h * introBandHeight / 480};
+    const IntroLayout layout = introLayout(w, h);
+    return {0, h * layout.bandTop / layout.height, w, h * introBandHeight / layout.height};
 }
 
 bool logoIntroEnter() {

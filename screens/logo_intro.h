@@ -36,6 +36,15 @@ bool introAdvance(IntroAnimation* animation, float frameSeconds);
 using IntroPressQuery = bool (*)(InputCode code);
 bool introSkippedBy(IntroPressQuery pressed);
 
+// How the intro's 640 x 480 space sits in a window of another shape (layoutSpaceFor): a wider
+// window lengthens the band, over which the logo and the clouds travel the whole width at their
+// own size; a taller one centres the band. In layout units, one as wide as it is high.
+struct IntroLayout {
+    int32_t width, height;  // the layout space
+    int32_t bandTop;
+};
+IntroLayout introLayout(int32_t windowWidth, int32_t windowHeight);
+
 // The band in OpenGL window coordinates (y upwards) for a window of width x height.
 struct IntroScissorBox {
     int32_t x, y, width, height;

@@ -24,7 +24,7 @@ void texturedQuad(float width, float height, float v0, float v1) {
     glEnd();
 }
 
-void prepareState() {
+void prepareState(const IntroLayout& layout) {
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -32,12 +32,23 @@ void prepareState() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
-    set2DProjection(640, 480);
+    set2DProjection(uint16_t(layout.width), uint16_t(layout.height));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void drawClouds(const IntroAnimation& a, TextureHandle clouds) {
+// The logo glides from just past the window's right edge to the middle of the band.
+float logoLeft(const IntroLayout& layout, float logoX) {
+    const float middle = float(layout.width - introBandWidth) / 2.0f;
+    return middle + logoX * (float(layout.width) - middle) / float(introBandWidth);
+}
+
+// The clouds cross the whole band in the same time however long it is.
+float cloudLeft(const IntroLayout& layout, float cloudX) {
+    return cloudX * float(layout.width) / float(introBandWidth);
+}
+
+void drawClouds(const IntroLayout& layout, const IntroAnimation& a, TextureHandle clouds) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const IntroScissorBox box = introScissorBox(screenWidth(), screenHeight());
@@ -47,7 +58,7 @@ void drawClouds(const IntroAnimation& a, TextureHandle clouds) {
     for (int i = 0; i < introCloudCount; i++) {
         const float v0 = float(i % 2) * 0.5f;
         glPushMatrix();
-        glTranslatef(a.cloudX[i], a.cloudY[i], 0.0f);
+        glTranslatef(cloudLeft(layout, a.cloudX[i]), a.cloudY[i], 0.0f);
         texturedQuad(cloudWidth, cloudHeight, v0, v0 + 0.5f);
         glPopMatrix();
     }
@@ -58,14 +69,15 @@ void drawClouds(const IntroAnimation& a, TextureHandle clouds) {
 }  // namespace
 
 void drawIntro(const IntroAnimation& a, const IntroPictures& pictures) {
-    prepareState();
+    const IntroLayout layout = introLayout(screenWidth(), screenHeight());
+    prepareState(layout);
     glColor4f(a.brightness, a.brightness, a.brightness, 1.0f);
-    glTranslatef(0.0f, float(introBandTop), 0.0f);
+    glTranslatef(0.0f, float(layout.bandTop), 0.0f);
     glBindTexture(GL_TEXTURE_2D, pictures.sky);
-    texturedQuad(float(introBandWidth), float(introBandHeight), 0.0f, 1.0f);
+    texturedQuad(float(layout.width), float(introBandHeight), 0.0f, 1.0f);
     glPushMatrix();
-    glTranslatef(a.logoX, 0.0f, 0.0f);
+    glTranslatef(logoLeft(layout, a.logoX), 0.0f, 0.0f);
     drawTiledImage(pictures.logo);
     glPopMatrix();
-    drawClouds(a, pictures.clouds);
+    drawClouds(layout, a, pictures.clouds);
 }

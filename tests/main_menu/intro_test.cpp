@@ -76,7 +76,10 @@ TEST(IntroScissor, CoversExactlyTheBandAtEveryWindowSize) {
         {640, 480, {0, 190, 640, 100}},
         {800, 600, {0, 237, 800, 125}},
         {1024, 768, {0, 304, 1024, 160}},
-        {1280, 1024, {0, 405, 1280, 213}},
+        {1280, 1024, {0, 412, 1280, 200}},  // taller than 4:3: the band in the middle
+        {800, 800, {0, 337, 800, 125}},
+        {1280, 720, {0, 285, 1280, 150}},  // wide: the band runs the whole width
+        {1920, 1080, {0, 427, 1920, 225}},
     };
     for (const Case& c : cases) {
         const IntroScissorBox box = introScissorBox(c.width, c.height);
