@@ -205,7 +205,7 @@ bool addSlider(Menu* menu, int32_t slider) {
     // No handler: a click on a slider is the slider's own business, never a menu action.
     return menuAddItem(menu, {itemDrawCallback(sliderDraw), itemFrameCallback(sliderFrame),
                               itemUserData(slider), itemColour(appSettings.menuColourNormal),
-                              itemWidth(sliderWidth), itemHeight(sliderHeight)});
+                              itemWidth(sliderItemWidth()), itemHeight(sliderItemHeight())});
 }
 
 // A replay's own items in place of the game's: the steps, the jumps, "Play from here" and the
@@ -223,7 +223,8 @@ bool addGameItems(Menu* menu) {
     bool ok = addText(menu, "showmove", showMoveAction, onInGameItem);
     ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
-    ok = ok && addText(menu, "redomove", redoAction, onInGameItem);
+    // In a puzzle "Undo move" starts the try again, which leaves nothing to redo.
+    if (!playingPuzzle()) ok = ok && addText(menu, "redomove", redoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     if (playingPuzzle()) {
         ok = ok && addText(menu, "nextpuzzle", nextPuzzleAction, onInGameItem);

@@ -46,7 +46,7 @@ struct Spots {
 constexpr int32_t kPuzzlesItem = 5;
 constexpr int32_t kFirstTierItem = 2;  // after the heading and the puzzle of the day
 constexpr int32_t kFirstPuzzleItem = 1;
-constexpr int32_t kBackToPuzzlesItem = 7;
+constexpr int32_t kBackToPuzzlesItem = 6;  // a puzzle has no "Redo move"
 // A sphere's fall, a take-back's flight and the defence's answer, on a busy machine's slow
 // frames.
 constexpr double kBoardSeconds = 30.0;
