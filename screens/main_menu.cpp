@@ -572,7 +572,7 @@ public:
     }
     void slider(int32_t which) {
         add({itemDrawCallback(sliderDraw), itemFrameCallback(sliderFrame), itemUserData(which),
-             itemWidth(sliderWidth), itemHeight(sliderHeight),
+             itemWidth(sliderItemWidth()), itemHeight(sliderItemHeight()),
              itemColour(appSettings.menuColourNormal)});
     }
     bool ok() const { return ok_; }

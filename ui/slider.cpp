@@ -2,9 +2,13 @@
 // of 95 while the knob is drawn with 96, so a full volume shows the knob one pixel to the right.
 #include "ui/slider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/audio.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "shell/video.h"
 
 namespace {
 
@@ -32,12 +36,19 @@ int16_t* muteOf(int32_t slider) {
 
 float clampVolume(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+// A window distance in the slider picture's own pixels.
+int32_t inPicture(int32_t windowPixels, const SliderInput& input) {
+    return int32_t(std::floor(float(windowPixels) / input.scale));
+}
+
+float currentScale() { return sliderScaleFor(screenWidth(), screenHeight()); }
+
 SliderAction followDrag(int32_t slider, int32_t itemX, const SliderInput& input) {
     if (!input.held) {
         drag.slider = -1;
         return SliderAction::released;
     }
-    const int32_t mx = input.mouseX - itemX;
+    const int32_t mx = inPicture(input.mouseX - itemX, input);
     *volumeOf(slider) = clampVolume(float(mx - barStart - drag.grabOffset + knobHalf) / hitScale);
     return SliderAction::dragged;
 }
@@ -67,6 +78,7 @@ SliderInput readSliderInput() {
     mousePosition(&x, &y);
     input.mouseX = int32_t(x);
     input.mouseY = int32_t(y);
+    input.scale = currentScale();
     return input;
 }
 
@@ -76,8 +88,8 @@ SliderAction sliderStep(int32_t slider, int32_t itemX, int32_t itemY, const Slid
     if (slider != musicSlider && slider != soundSlider) return SliderAction::none;
     if (drag.slider == slider) return followDrag(slider, itemX, input);
     if (!input.pressed) return SliderAction::none;
-    const int32_t mx = input.mouseX - itemX;
-    const int32_t my = input.mouseY - itemY;
+    const int32_t mx = inPicture(input.mouseX - itemX, input);
+    const int32_t my = inPicture(input.mouseY - itemY, input);
     if (mx < 0 || mx >= hitWidth || my < 0 || my > hitBottom) return SliderAction::none;
     if (mx < muteBoxRight) {
         int16_t* mute = muteOf(slider);
@@ -88,6 +100,14 @@ SliderAction sliderStep(int32_t slider, int32_t itemX, int32_t itemY, const Slid
 }
 
 int32_t sliderDragged() { return drag.slider; }
+
+float sliderScaleFor(int32_t windowWidth, int32_t windowHeight) {
+    constexpr int32_t plainFontWidth = 1024;
+    return std::max(1.0f, float(fontWidthForWindow(windowWidth, windowHeight)) / plainFontWidth);
+}
+
+int32_t sliderItemWidth() { return int32_t(std::lround(sliderWidth * currentScale())); }
+int32_t sliderItemHeight() { return int32_t(std::lround(sliderHeight * currentScale())); }
 
 void sliderApplyVolume(int32_t slider) {
     const float effective = *muteOf(slider) ? 0.0f : *volumeOf(slider);

@@ -6,10 +6,19 @@
 #pragma once
 #include <cstdint>
 
+// The slider's picture size; in a large window it is drawn and pressed larger (sliderScale).
 constexpr int32_t sliderWidth = 128;
 constexpr int32_t sliderHeight = 35;
 constexpr int32_t musicSlider = 0;
 constexpr int32_t soundSlider = 1;
+
+// How many times its picture size a slider is drawn in a window of that size: 1 up to the
+// 1024-wide font, then growing with the font (1.25 at 1280 x 960, 1.41 at 1920 x 1080), so
+// that it stays as large as the texts beside it.
+float sliderScaleFor(int32_t windowWidth, int32_t windowHeight);
+// The menu item's size in the current window.
+int32_t sliderItemWidth();
+int32_t sliderItemHeight();
 
 // The atlas "volume3_deltacross.png" and the knob "perle_1a.png"; false (neither kept) when
 // either does not load.
@@ -25,6 +34,7 @@ struct SliderInput {
     bool held;     // left button down
     bool pressed;  // left button newly pressed
     int32_t mouseX, mouseY;
+    float scale = 1.0f;  // sliderScaleFor the window
 };
 enum class SliderAction {
     none,

@@ -4,6 +4,7 @@
 #include "render/texture.h"
 #include "shell/settings.h"
 #include "render/draw2d.h"
+#include "shell/video.h"
 #include "ui/slider.h"
 
 namespace {
@@ -48,11 +49,15 @@ void sliderDraw(int32_t userData) {
     glBindTexture(GL_TEXTURE_2D, graphics.atlas);
     const float w = float(sliderWidth);
     const float h = float(sliderHeight);
+    const float scale = sliderScaleFor(screenWidth(), screenHeight());
+    glPushMatrix();
+    glScalef(scale, scale, 1.0f);
     drawTileQuad({0, 0, w, h, 0, barTop, 1, barTop + barRows});
     if (muted) drawTileQuad({4, 4, 25, 28, 0, 70 * atlasRow, 21 * atlasRow, 94 * atlasRow});
     glBindTexture(GL_TEXTURE_2D, graphics.knob);
     glPushMatrix();
     glTranslatef(volume * knobScale + 32.0f - 6.0f, 9.5f, 0.0f);
     drawTileQuad({0, 0, 12, 12, 0, 0, 1, 1});
+    glPopMatrix();
     glPopMatrix();
 }

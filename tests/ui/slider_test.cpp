@@ -107,6 +107,39 @@ TEST_F(SliderTest, TheHeldKnobFollowsTheMouseWithinTheBarUntilReleased) {
     EXPECT_EQ(sliderStep(musicSlider, itemX, itemY, released()), SliderAction::none);
 }
 
+// In a large window the slider is drawn larger, and a press answers where the drawn picture is.
+TEST_F(SliderTest, InALargeWindowThePressAreasGrowWithThePicture) {
+    const struct {
+        int32_t width, height;
+        float scale;
+    } windows[] = {{640, 480, 1.0f},   {1024, 768, 1.0f},      {1280, 720, 1.0f},
+                   {1280, 960, 1.25f}, {1600, 900, 1.171875f}, {1920, 1080, 1.40625f}};
+    for (const auto& w : windows)
+        EXPECT_FLOAT_EQ(sliderScaleFor(w.width, w.height), w.scale) << w.width << "x" << w.height;
+
+    const float scale = sliderScaleFor(1920, 1080);
+    const struct {
+        int32_t mx, my;  // in window pixels from the item's corner
+        SliderAction action;
+    } presses[] = {
+        {36, 14, SliderAction::muteToggled},  // 25.6: the mute box's last column
+        {37, 14, SliderAction::stepDown},     // 26.3: the bar, left of the knob at 73
+        {103, 14, SliderAction::grabbed},     // 73.2: the knob's left edge
+        {188, 14, SliderAction::stepUp},      // 133.7: the press area's last column
+        {189, 14, SliderAction::none},        // 134.4: past it
+        {100, 50, SliderAction::none},        // 35.6 rows down: past the last row (34)
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.mx);
+        SetUp();
+        appSettings.musicvolume = 0.5f;
+        SliderInput input = press(p.mx, p.my);
+        input.scale = scale;
+        EXPECT_EQ(sliderStep(musicSlider, itemX, itemY, input), p.action);
+        if (sliderDragged() != -1) sliderStep(sliderDragged(), itemX, itemY, released());
+    }
+}
+
 TEST_F(SliderTest, AnUnknownSliderIsIgnored) {
     EXPECT_EQ(sliderStep(2, itemX, itemY, press(10, 10)), SliderAction::none);
     EXPECT_EQ(appSettings.musicmute, 0);
