@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
@@ -70,40 +71,68 @@ Menu* buildMenuOfLines(const char** lines, int32_t lineCount, const char* cancel
     return nullptr;
 }
 
-void drawFrozen(TextureHandle picture, float brightness) {
-    set2DProjection(uint16_t(screenWidth()), uint16_t(screenHeight()));
+// The screen behind the request as it was when the request opened, and the size it had.
+struct FrozenScreen {
+    TextureHandle picture = 0;
+    int32_t width = 0, height = 0;
+};
+
+// The picture fills the window even after the window changed size under the request: the
+// screen behind lays itself out again only once the request is answered.
+void drawFrozen(const FrozenScreen& frozen, float brightness) {
+    set2DProjection(uint16_t(frozen.width), uint16_t(frozen.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glColor4f(brightness, brightness, brightness, 1.0f);
-    drawTiledImage(picture);
+    drawTiledImage(frozen.picture);
 }
 
 // The screen behind the request, without the pointer: its frame is drawn afresh and read back
 // before any swap, since a swap leaves the back buffer's contents undefined, and what the
 // pointer once covered may since have been another request's panel.
-TextureHandle freezeScreen() {
+FrozenScreen freezeScreen() {
     drawFrameWithoutPointer();
-    return grabScreen(GL_BACK, 0, 0, screenWidth(), screenHeight());
+    return {grabScreen(GL_BACK, 0, 0, screenWidth(), screenHeight()), screenWidth(),
+            screenHeight()};
 }
 
 // Every mode change, even the fallback to the previous mode, comes with a new OpenGL context
 // that lacks the frozen picture (a grab, which the texture cache does not restore): it is
 // taken again from the screen, whose own textures the cache has restored.
-void toggleOrEnd(TextureHandle* picture) {
+void toggleOrEnd(FrozenScreen* frozen) {
     if (toggleFullScreen() == 0) std::exit(exitNoWindow);
-    releaseTiledImage(*picture);
-    *picture = freezeScreen();
+    releaseTiledImage(frozen->picture);
+    *frozen = freezeScreen();
 }
 
-void runUntilAnswered(Menu* menu, TextureHandle* picture) {
+using RequestBuilder = std::function<Menu*()>;
+
+// The request made again for a window that changed size (dragged, or to or from full screen),
+// in the font of the new size, with the same answer selected; the old one stays when the new
+// one cannot be made.
+void rebuildForNewSize(const RequestBuilder& build, Menu** menu) {
+    loadFontSetting(screenWidth(), screenHeight());
+    Menu* made = build();
+    if (!made) return;
+    made->selected = (*menu)->selected;
+    made->keyboard = (*menu)->keyboard;
+    menuDestroy(*menu);
+    *menu = made;
+}
+
+void runUntilAnswered(const RequestBuilder& build, Menu** shown, FrozenScreen* frozen) {
     while (run.result == undecided) {
         SDL_Delay(loopDelayMs);
         updateFrameTime();
         inputUpdate();
-        if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd(picture);
+        takeWindowResized();  // the size itself is compared below
+        if (wasPressed(InputCode::fullScreenKey)) toggleOrEnd(frozen);
+        if ((*shown)->areaWidth != screenWidth() || (*shown)->areaHeight != screenHeight())
+            rebuildForNewSize(build, shown);
+        Menu* menu = *shown;
         // Closing the window answers as Escape does; the close stays pending so that the
         // frame loop quits once the request has returned.
         if (isDown(InputCode::closeRequest)) {
@@ -117,7 +146,7 @@ void runUntilAnswered(Menu* menu, TextureHandle* picture) {
         }
         menuUpdate(menu);
         cursorUpdate();
-        drawFrozen(*picture, dimmed);
+        drawFrozen(*frozen, dimmed);
         menuDraw(menu);
         cursorDraw();
         swapBuffers();
@@ -125,15 +154,16 @@ void runUntilAnswered(Menu* menu, TextureHandle* picture) {
 }
 
 // False, showing nothing, when the request cannot be built (see showsAllItsText).
-bool runMenu(Menu* menu, int32_t* answer) {
+bool runMenu(const RequestBuilder& build, int32_t* answer) {
+    Menu* menu = build();
     if (!menu) return false;
-    TextureHandle picture = freezeScreen();
+    FrozenScreen frozen = freezeScreen();
     wasPressed(InputCode::activate);  // the press that opened the request does not answer it
     run.result = undecided;
-    runUntilAnswered(menu, &picture);
-    drawFrozen(picture, 1.0f);
+    runUntilAnswered(build, &menu, &frozen);
+    drawFrozen(frozen, 1.0f);
     inputUpdate();  // the answering press does not reach the caller
-    releaseTiledImage(picture);
+    releaseTiledImage(frozen.picture);
     menuDestroy(menu);
     *answer = run.result;
     return true;
@@ -141,7 +171,7 @@ bool runMenu(Menu* menu, int32_t* answer) {
 
 bool runRequest(const char* message, const char* cancel, std::initializer_list<const char*> options,
                 int32_t* answer) {
-    return runMenu(requestBuildMenu(message, cancel, options), answer);
+    return runMenu([&] { return requestBuildMenu(message, cancel, options); }, answer);
 }
 
 }  // namespace
@@ -171,7 +201,7 @@ Menu* requestBuildQuestion(const char* message, const char* yes, const char* no)
 
 bool requestAsk(const char* message, const char* yes, const char* no) {
     int32_t answer = 0;
-    return runMenu(requestBuildQuestion(message, yes, no), &answer) && answer == 1;
+    return runMenu([&] { return requestBuildQuestion(message, yes, no); }, &answer) && answer == 1;
 }
 
 void messageShow(const char* key) {
