@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "foundation/text_table.h"
 #include "platform/message_box.h"
 #include "render/draw2d.h"
+#include "render/draw2d_layout.h"
 #include "shell/cursor.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
@@ -77,10 +79,12 @@ struct FrozenScreen {
     int32_t width = 0, height = 0;
 };
 
-// The picture fills the window even after the window changed size under the request: the
-// screen behind lays itself out again only once the request is answered.
+// The picture covers the window, without being stretched, even after the window changed size
+// under the request: the screen behind lays itself out again only once the request is answered.
 void drawFrozen(const FrozenScreen& frozen, float brightness) {
-    set2DProjection(uint16_t(frozen.width), uint16_t(frozen.height));
+    const PictureCrop crop = coverCrop(frozen.width, frozen.height, screenWidth(), screenHeight());
+    set2DProjection(uint16_t(std::lround(crop.width)), uint16_t(std::lround(crop.height)));
+    glTranslatef(-crop.left, -crop.top, 0.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
