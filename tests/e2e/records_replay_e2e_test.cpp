@@ -232,8 +232,16 @@ bool underARod(const BoardView& view, const std::vector<std::pair<int32_t, int32
     return false;
 }
 
+// Whether the cell is where the peg's next sphere would rest: where the replay may show the
+// ghost of a better move than the one recorded.
+bool nextOnItsPeg(const BoardState& board, int32_t cell) {
+    const BoardCell at = cellAt(cell);
+    return board.occupancy[at.x][at.y][at.h] == 0 &&
+           (at.h == 0 || board.occupancy[at.x][at.y][at.h - 1] != 0);
+}
+
 // The readable cells whose shown owner differs from the board's, as "cell:shown/wanted"; an
-// empty cell behind a won line's rod is not read.
+// empty cell behind a won line's rod, or where a better move's ghost may show, is not read.
 std::string differences(const BoardView& view, const Looks& looks, const WindowPicture& picture,
                         const BoardState& board) {
     std::string found;
@@ -241,7 +249,8 @@ std::string differences(const BoardView& view, const Looks& looks, const WindowP
     for (int32_t cell = 0; cell < kCellCount; cell++) {
         const CellView& v = view.cells[cell];
         if (!v.readable) continue;
-        if (ownerOf(board, cell) == 0 && underARod(view, rods, cell)) continue;
+        if (ownerOf(board, cell) == 0 && (underARod(view, rods, cell) || nextOnItsPeg(board, cell)))
+            continue;
         const int32_t shown =
             shownOwner(looks, cell, picture.mean(v.box.x, v.box.y, v.box.width, v.box.height));
         if (shown != ownerOf(board, cell))
@@ -464,8 +473,8 @@ TEST_P(RecordsReplay, StepsShowTheRecordedBoardAndPlayFromHereGoesOnFromIt) {
     expectShown(0, "Home");
 
     // Forward over every move, by the arrow, and with the mouse every other move by the item.
-    // The board is read after the first moves, every sixth and the last: each reading grabs
-    // the window, and the game screen's window test compares the board after every step.
+    // The board is read after every step, before the next: on a busy machine two presses
+    // within one of the game's slow frames would count as one.
     for (int32_t shown = 1; shown <= record.pegCount; shown++) {
         const bool byItem = c.byMouse && shown % 2 == 0;
         if (byItem) {
@@ -473,8 +482,7 @@ TEST_P(RecordsReplay, StepsShowTheRecordedBoardAndPlayFromHereGoesOnFromIt) {
         } else {
             game.key("Right");
         }
-        if (shown <= 4 || shown % 6 == 0 || shown == record.pegCount)
-            expectShown(shown, byItem ? "Next move" : "Right");
+        expectShown(shown, byItem ? "Next move" : "Right");
         if (shown == record.pegCount / 2) shoot("replay_middle");
     }
     game.key("Right");
