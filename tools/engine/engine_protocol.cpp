@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/text_line.h"
 #include "rules/exact_solver.h"
 #include "rules/game_records.h"
 #include "rules/master_search.h"
@@ -17,63 +18,19 @@ int32_t gMasterBudgetMs = kMasterDefaultBudgetMs;
 int64_t gMasterPositions = 0;      // 0: the clock limits the master
 constexpr int32_t kMaxTokens = 3;  // a command and its argument, plus one to catch extras
 
-struct Token {
-    const char* text;
-    size_t length;
-};
+using Token = TextField;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Only printable ASCII and tabs may appear in a command line.
-bool hasOnlyTextBytes(const char* line, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c != '\t' && (c < 0x20 || c > 0x7E)) return false;
-    }
-    return true;
-}
-
-// Splits on blanks; returns the number of tokens, at most kMaxTokens.
-int32_t splitTokens(const char* line, size_t length, Token* tokens) {
-    int32_t count = 0;
-    size_t i = 0;
-    while (i < length && count < kMaxTokens) {
-        while (i < length && isBlank(line[i])) ++i;
-        if (i == length) break;
-        const size_t start = i;
-        while (i < length && !isBlank(line[i])) ++i;
-        tokens[count++] = Token{line + start, i - start};
-    }
-    return count;
-}
-
-bool tokenIs(const Token& token, const char* word) {
-    return token.length == std::strlen(word) && std::memcmp(token.text, word, token.length) == 0;
-}
-
-int32_t hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool parsePegList(const Token& token, EngineCommand* command, const char** reason) {
-    command->pegCount = 0;
-    if (tokenIs(token, "-")) return true;
     if (token.length > static_cast<size_t>(kCellCount)) {
         *reason = "too many moves";
         return false;
     }
-    for (size_t i = 0; i < token.length; ++i) {
-        const int32_t peg = hexDigitValue(token.text[i]);
-        if (peg < 0) {
-            *reason = "bad move digit";
-            return false;
-        }
-        command->pegs[command->pegCount++] = peg;
-    }
-    return true;
+    if (parseHexDigits(token.text, token.length, command->pegs, kCellCount, &command->pegCount))
+        return true;
+    *reason = "bad move digit";
+    return false;
 }
 
 bool parseSinglePeg(const Token& token, EngineCommand* command, const char** reason) {
@@ -131,7 +88,7 @@ constexpr CommandName kCommandNames[] = {
 
 const CommandName* findCommand(const Token& token) {
     for (const CommandName& entry : kCommandNames)
-        if (tokenIs(token, entry.name)) return &entry;
+        if (textFieldIs(token, entry.name)) return &entry;
     return nullptr;
 }
 
@@ -362,18 +319,6 @@ int32_t playGame(const int32_t levelOfPlayer[2]) {
 
 }  // namespace
 
-bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value) {
-    if (!text || length == 0) return false;
-    uint64_t result = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        result = result * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (result > max) return false;
-    }
-    *value = static_cast<uint32_t>(result);
-    return true;
-}
-
 bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
                         const char** reason) {
     const char* ignored = nullptr;
@@ -387,12 +332,12 @@ bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
         *reason = "line too long";
         return false;
     }
-    if (!hasOnlyTextBytes(line, length)) {
+    if (!hasOnlyAsciiText(line, length)) {
         *reason = "bad character";
         return false;
     }
     Token tokens[kMaxTokens];
-    const int32_t tokenCount = splitTokens(line, length, tokens);
+    const int32_t tokenCount = splitTextFields(line, length, tokens, kMaxTokens);
     if (tokenCount == 0) {
         *reason = "empty line";
         return false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/text_line.h"
 #include "rules/board.h"
 
 // Longest line accepted, in bytes, without its line end.
@@ -46,8 +47,6 @@ struct EngineCommand {
 // returns false and points reason at a short static text.
 bool parseEngineCommand(const char* line, size_t length, EngineCommand* command,
                         const char** reason);
-// Reads decimal digits only (no sign, no spaces) up to max; false when it is not such a number.
-bool parseDecimal(const char* text, size_t length, uint32_t max, uint32_t* value);
 
 struct EngineSession {
     BoardState board;

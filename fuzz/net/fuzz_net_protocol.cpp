@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to a match as a peer would send them, in pieces of varying size: the
+// reader keeps its limits, every line that parses is applied to the match, and the match's board
+// must stay a board the rules could have made. The first byte says which side hosts.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "net/net_match.h"
+
+namespace {
+
+// Every peg filled from the bottom without gaps, and as many spheres as moves.
+bool boardIsConsistent(const BoardState& board) {
+    int32_t spheres = 0;
+    for (int32_t x = 0; x < kBoardSize; ++x)
+        for (int32_t y = 0; y < kBoardSize; ++y) {
+            const int32_t height = topHeight(&board, x, y);
+            for (int32_t h = 0; h < kBoardSize; ++h)
+                if ((board.occupancy[x][y][h] != 0) != (h < height)) return false;
+            spheres += height;
+        }
+    return spheres == board.moveCount;
+}
+
+void applyLines(NetLineReader* reader, NetMatch* match) {
+    char line[kNetLineCapacity + 1];
+    size_t length = 0;
+    while (netReaderTakeLine(reader, line, &length)) {
+        if (length > kNetLineCapacity || line[length] != '\0') std::abort();
+        NetMessage message{}, reply{};
+        bool hasReply = false;
+        if (parseNetLine(line, length, &message) != NetFault::none) continue;
+        char written[kNetLineCapacity + 2];
+        if (formatNetMessage(message, written, sizeof written) == 0) std::abort();
+        const NetFault fault = applyPeerMessage(match, message, &reply, &hasReply);
+        if (hasReply &&
+            (fault != NetFault::none || formatNetMessage(reply, written, sizeof written) == 0))
+            std::abort();
+        if (!boardIsConsistent(match->board)) std::abort();
+        // The local side plays its turn as soon as it may, so both sides' rules are exercised.
+        NetMessage local{};
+        if (netPlayerToMove(*match) == match->localPlayer)
+            for (int32_t peg = 0; peg < kPegCount && !playLocalMove(match, peg, &local); ++peg) {}
+        if (match->board.moveCount % 7 == 3) askUndo(match, &local);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    NetMatch match;
+    startNetMatch(&match, data[0] % 2 + 1);
+    if (data[0] & 2) reconnectNetMatch(&match);
+    NetLineReader reader;
+    resetNetLineReader(&reader);
+    size_t offset = 1;
+    size_t piece = 1;
+    while (offset < size && reader.fault == NetFault::none) {
+        const size_t count = piece < size - offset ? piece : size - offset;
+        netReaderAdd(&reader, reinterpret_cast<const char*>(data) + offset, count);
+        if (reader.used > kNetBufferCapacity) std::abort();
+        applyLines(&reader, &match);
+        offset += count;
+        piece = piece * 3 % 61 + 1;
+    }
+    return 0;
+}
