@@ -272,6 +272,7 @@ TEST_F(MenuEndToEnd, TheMenuAndAGameLayThemselvesOutAgainInAResizedWindow) {
     game.screenshot("e2e_resized_menu");
     game.key("Down");
     game.key("Return");  // two players
+    game.key("Return");  // at this computer
     pause(2.5);          // the fades out of the menu and into the game
     ASSERT_TRUE(resizeAndLook(game, 1280, 960, &seen)) << "the window kept its size";
     EXPECT_GT(yellowPixels(seen, 1000, 0, 280, 300), 300) << "no game menu at the right";
