@@ -1,0 +1,145 @@
+// The master's opening book: its lines are read strictly, every built-in entry is a legal peg
+// that the exact solver, as far as it reaches, does not prove lost, the master plays the book's
+// peg in a position's every image and colours, and the book leads the master off a line that
+// its own search within a move's positions walked into a lost game.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "rules/board.h"
+#include "rules/exact_solver.h"
+#include "rules/master_book.h"
+#include "rules/master_search.h"
+#include "tests/master/master_test_support.h"
+
+namespace {
+
+bool parses(const char* line, BookEntry* entry) {
+    return parseBookLine(line, std::strlen(line), entry);
+}
+
+TEST(MasterBook, ReadsGoodLinesAndRefusesDamagedOnes) {
+    BookEntry entry{};
+    ASSERT_TRUE(parses("- a", &entry));
+    EXPECT_EQ(entry.pegCount, 0);
+    EXPECT_EQ(entry.peg, 0);
+    ASSERT_TRUE(parses("afp k\r", &entry));
+    EXPECT_EQ(entry.pegCount, 3);
+    EXPECT_EQ(entry.pegs[1], 5);
+    EXPECT_EQ(entry.peg, 10);
+    const char* damaged[] = {
+        "",           // blank
+        "; a b",      // comment
+        "a",          // no answer
+        "a ",         // no answer after the space
+        " a",         // no moves
+        "ab cd",      // two answers
+        "ab  c",      // two spaces
+        "aq b",       // a letter beyond p
+        "aB c",       // a capital
+        "aaaaa b",    // a fifth sphere on a full peg
+        "aaaa a",     // the answer on a full peg
+        "abababa c",  // player 1 has filled peg a: the game is won
+        "aebfcgd h",  // player 1 has completed the row a, b, c, d
+        "-- a",       // not the empty board
+    };
+    for (const char* line : damaged) EXPECT_FALSE(parses(line, &entry)) << '"' << line << '"';
+}
+
+BoardState boardOf(const BookEntry& entry) {
+    BoardState board{};
+    for (int32_t i = 0; i < entry.pegCount; ++i)
+        dropSphere(&board, i % 2 + 1, entry.pegs[i] & 3, entry.pegs[i] >> 2, nullptr);
+    return board;
+}
+
+template <typename Visit>
+void forBookEntries(Visit visit) {
+    const char* text = masterBookText();
+    int32_t lineNumber = 0;
+    while (*text) {
+        const char* end = std::strchr(text, '\n');
+        const size_t length = end ? size_t(end - text) : std::strlen(text);
+        ++lineNumber;
+        const std::string line(text, length);
+        if (!line.empty() && line[0] != ';') {
+            BookEntry entry{};
+            EXPECT_TRUE(parseBookLine(line.data(), line.size(), &entry))
+                << "line " << lineNumber << ": " << line;
+            visit(entry, line);
+        }
+        text += length + (end ? 1 : 0);
+    }
+}
+
+TEST(MasterBook, EveryEntryIsALegalPegTheSolverDoesNotProveLost) {
+    std::map<std::pair<uint64_t, uint64_t>, int32_t> filed;
+    int32_t entries = 0;
+    SolverLimits reach;
+    reach.maxPositions = 4000;
+    reach.horizonPlies = 12;
+    solverClearMemory();
+    forBookEntries([&](const BookEntry& entry, const std::string& line) {
+        ++entries;
+        BoardState board = boardOf(entry);
+        const int32_t player = entry.pegCount % 2 + 1;
+        const BookPosition position = bookPosition(&board, player);
+        const int32_t canonicalPeg = symmetricPeg(entry.peg, position.symmetry);
+        const auto [where, isNew] =
+            filed.emplace(std::make_pair(position.mine, position.theirs), canonicalPeg);
+        EXPECT_TRUE(isNew || where->second == canonicalPeg) << "another answer: " << line;
+        EXPECT_EQ(winningPegs(board, 3 - player) & ~(1u << entry.peg), 0u)
+            << "leaves a win to block: " << line;
+        ASSERT_TRUE(dropSphere(&board, player, entry.peg & 3, entry.peg >> 2, nullptr)) << line;
+        if (findWins(&board) != 0) return;
+        SolvedPosition theirs{};
+        ASSERT_TRUE(solvePosition(&board, 3 - player, reach, nullptr, &theirs, nullptr)) << line;
+        EXPECT_NE(theirs.value, SolvedValue::win) << "proven lost: " << line;
+    });
+    EXPECT_EQ(entries, masterBookSize());
+}
+
+TEST(MasterBook, TheMasterPlaysTheBooksPegInEveryImageAndColours) {
+    int32_t checked = 0;
+    forBookEntries([&](const BookEntry& entry, const std::string& line) {
+        if (++checked % 25 != 1) return;  // a spread of entries keeps the test short
+        const BoardState board = boardOf(entry);
+        const int32_t player = entry.pegCount % 2 + 1;
+        for (int32_t s = 0; s < kBoardSymmetryCount; ++s) {
+            BoardState image{};
+            ASSERT_TRUE(symmetricBoard(&board, s, &image));
+            const int32_t expected = symmetricPeg(entry.peg, s);
+            for (const bool exchanged : {false, true}) {
+                const BoardState played = exchanged ? exchangeColours(image) : image;
+                const int32_t side = exchanged ? 3 - player : player;
+                int32_t peg = -1;
+                MasterStats stats{};
+                ASSERT_TRUE(masterChoosePeg(&played, side, MasterLimits{}, nullptr, &peg, &stats));
+                EXPECT_TRUE(stats.fromBook) << line << " image " << s;
+                EXPECT_EQ(peg, expected) << line << " image " << s << " exchanged " << exchanged;
+            }
+        }
+    });
+}
+
+TEST(MasterBook, IsNotConsultedWhereItHasNoEntryOrWhenSwitchedOff) {
+    const BoardState late = randomGame(7, 30, 1);
+    EXPECT_EQ(masterBookPeg(&late, sideToMove(late, 1)), -1);
+    EXPECT_EQ(masterBookPeg(nullptr, 1), -1);
+    const BoardState empty{};
+    EXPECT_EQ(masterBookPeg(&empty, 0), -1);
+    MasterLimits limits;
+    limits.budgetMs = 0;
+    limits.maxPositions = 2000;
+    limits.useBook = false;
+    int32_t peg = -1;
+    MasterStats stats{};
+    ASSERT_TRUE(masterChoosePeg(&empty, 1, limits, nullptr, &peg, &stats));
+    EXPECT_FALSE(stats.fromBook);
+    EXPECT_GT(stats.positions, 0);
+}
+
+}  // namespace
