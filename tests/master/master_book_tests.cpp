@@ -100,6 +100,16 @@ TEST(MasterBook, EveryEntryIsALegalPegTheSolverDoesNotProveLost) {
         EXPECT_NE(theirs.value, SolvedValue::win) << "proven lost: " << line;
     });
     EXPECT_EQ(entries, masterBookSize());
+    EXPECT_GT(entries, 100);
+}
+
+// Whether the two pegs lead to the same position up to the square's symmetries.
+bool sameMove(const BoardState& board, int32_t player, int32_t peg, int32_t other) {
+    BoardState a = board, b = board;
+    if (!dropSphere(&a, player, peg & 3, peg >> 2, nullptr)) return false;
+    if (!dropSphere(&b, player, other & 3, other >> 2, nullptr)) return false;
+    const BookPosition pa = bookPosition(&a, 3 - player), pb = bookPosition(&b, 3 - player);
+    return pa.mine == pb.mine && pa.theirs == pb.theirs;
 }
 
 TEST(MasterBook, TheMasterPlaysTheBooksPegInEveryImageAndColours) {
@@ -119,10 +129,34 @@ TEST(MasterBook, TheMasterPlaysTheBooksPegInEveryImageAndColours) {
                 MasterStats stats{};
                 ASSERT_TRUE(masterChoosePeg(&played, side, MasterLimits{}, nullptr, &peg, &stats));
                 EXPECT_TRUE(stats.fromBook) << line << " image " << s;
-                EXPECT_EQ(peg, expected) << line << " image " << s << " exchanged " << exchanged;
+                // On a position that is its own image (the empty board) any image of the
+                // book's peg is the same move.
+                EXPECT_TRUE(sameMove(played, side, peg, expected))
+                    << line << " image " << s << " exchanged " << exchanged << " peg " << peg;
             }
         }
     });
+}
+
+TEST(MasterBook, LeadsTheMasterOffTheLineThatLostItsGamesAgainstLevelFour) {
+    // Beginning, the master searching 500 000 positions a move walked this line again and again
+    // against level 4: its seventh sphere (o) loses by force, which only a search of millions of
+    // positions sees. The book must answer the master's moves on it until it plays another peg.
+    const char* line = "adpmggagpamao";
+    const int32_t length = static_cast<int32_t>(std::strlen(line));
+    BoardState board{};
+    int32_t left = -1;
+    for (int32_t i = 0; i < length && left < 0; ++i) {
+        const int32_t played = line[i] - 'a';
+        const int32_t player = i % 2 + 1;
+        if (player == 1) {
+            const int32_t answer = masterBookPeg(&board, player);
+            ASSERT_GE(answer, 0) << "no book answer after " << std::string(line, size_t(i));
+            if (answer != played) left = i;
+        }
+        ASSERT_TRUE(dropSphere(&board, player, played & 3, played >> 2, nullptr));
+    }
+    EXPECT_GE(left, 0) << "the book plays the whole losing line";
 }
 
 TEST(MasterBook, IsNotConsultedWhereItHasNoEntryOrWhenSwitchedOff) {
