@@ -1,10 +1,12 @@
 #pragma once
-// The master's opening book: the pegs that deep searches (millions of positions a move) chose in
-// the positions the master meets in its first moves, where its own search within a move's
-// budget cannot see a trap that closes a dozen spheres later. The book is the text file
-// data/master_book.txt, built into the program; the table made from it on first use lives in
-// this module and never changes. Positions are filed up to the eight turns and mirrors of the
-// square and whatever the colours, so a position and its images share one entry.
+// The master's opening book: pegs chosen by deep searches (millions of positions a move) where
+// the master, searching within a move's budget, walked into lost games against the classic
+// levels: traps that close a dozen spheres later than it sees, met again and again because the
+// master plays deterministically and the classic levels steer into them. The book is the text
+// file data/master_book.txt, made by the engine program and built into the program; the table
+// made from it on first use lives in this module and never changes. Positions are filed up to
+// the eight turns and mirrors of the square and whatever the colours, so a position and its
+// images share one entry.
 //
 // A book line reads "<moves> <peg>": the pegs in the order played from the empty board
 // (a = peg 0 .. p = peg 15), then the peg the side to move plays. Lines starting with ';' are

@@ -1,7 +1,7 @@
 // The master's opening book: its lines are read strictly, every built-in entry is a legal peg
 // that the exact solver, as far as it reaches, does not prove lost, the master plays the book's
-// peg in a position's every image and colours, and the book leads the master off a line that
-// its own search within a move's positions walked into a lost game.
+// peg in a position's every image and colours, and the book mends a move by which the master,
+// searching within a move's positions, lost the same line again and again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -100,7 +100,7 @@ TEST(MasterBook, EveryEntryIsALegalPegTheSolverDoesNotProveLost) {
         EXPECT_NE(theirs.value, SolvedValue::win) << "proven lost: " << line;
     });
     EXPECT_EQ(entries, masterBookSize());
-    EXPECT_GT(entries, 100);
+    EXPECT_GT(entries, 10);
 }
 
 // Whether the two pegs lead to the same position up to the square's symmetries.
@@ -113,9 +113,7 @@ bool sameMove(const BoardState& board, int32_t player, int32_t peg, int32_t othe
 }
 
 TEST(MasterBook, TheMasterPlaysTheBooksPegInEveryImageAndColours) {
-    int32_t checked = 0;
     forBookEntries([&](const BookEntry& entry, const std::string& line) {
-        if (++checked % 25 != 1) return;  // a spread of entries keeps the test short
         const BoardState board = boardOf(entry);
         const int32_t player = entry.pegCount % 2 + 1;
         for (int32_t s = 0; s < kBoardSymmetryCount; ++s) {
@@ -138,25 +136,28 @@ TEST(MasterBook, TheMasterPlaysTheBooksPegInEveryImageAndColours) {
     });
 }
 
-TEST(MasterBook, LeadsTheMasterOffTheLineThatLostItsGamesAgainstLevelFour) {
+TEST(MasterBook, MendsTheMoveThatLostALineAgainstLevelFourAgainAndAgain) {
     // Beginning, the master searching 500 000 positions a move walked this line again and again
-    // against level 4: its seventh sphere (o) loses by force, which only a search of millions of
-    // positions sees. The book must answer the master's moves on it until it plays another peg.
-    const char* line = "adpmggagpamao";
-    const int32_t length = static_cast<int32_t>(std::strlen(line));
+    // against level 4. Here its search sees the filling of the board won and plays f; a search
+    // of 8 million positions sees that only d holds, and the book plays it.
+    const char* line = "adpmggagpamann";
     BoardState board{};
-    int32_t left = -1;
-    for (int32_t i = 0; i < length && left < 0; ++i) {
-        const int32_t played = line[i] - 'a';
-        const int32_t player = i % 2 + 1;
-        if (player == 1) {
-            const int32_t answer = masterBookPeg(&board, player);
-            ASSERT_GE(answer, 0) << "no book answer after " << std::string(line, size_t(i));
-            if (answer != played) left = i;
-        }
-        ASSERT_TRUE(dropSphere(&board, player, played & 3, played >> 2, nullptr));
-    }
-    EXPECT_GE(left, 0) << "the book plays the whole losing line";
+    for (int32_t i = 0; line[i]; ++i)
+        ASSERT_TRUE(
+            dropSphere(&board, i % 2 + 1, (line[i] - 'a') & 3, (line[i] - 'a') >> 2, nullptr));
+    MasterLimits asInAMatch;
+    asInAMatch.budgetMs = 0;
+    asInAMatch.maxPositions = 500000;
+    asInAMatch.useBook = false;
+    masterClearMemory();
+    int32_t searched = -1, played = -1;
+    MasterStats stats{};
+    ASSERT_TRUE(masterChoosePeg(&board, 1, asInAMatch, nullptr, &searched, &stats));
+    EXPECT_EQ(searched, 'f' - 'a') << "the master's own search";
+    asInAMatch.useBook = true;
+    ASSERT_TRUE(masterChoosePeg(&board, 1, asInAMatch, nullptr, &played, &stats));
+    EXPECT_TRUE(stats.fromBook);
+    EXPECT_EQ(played, 'd' - 'a');
 }
 
 TEST(MasterBook, IsNotConsultedWhereItHasNoEntryOrWhenSwitchedOff) {

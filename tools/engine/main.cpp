@@ -2,7 +2,7 @@
 // answers the line protocol on standard input; "match A B GAMES SEED [LIMIT]" plays a
 // tournament. LIMIT is the master's (level 5) thinking time per move in milliseconds, or "p"
 // and a number of positions per move for a result that does not depend on the machine's load.
-// "book GAMES SEED POSITIONS SPHERES" writes the master's opening book to standard output.
+// "book GAMES SEED PLAY DEEP SPHERES" writes the master's opening book to standard output.
 #include <cstdio>
 #include <cstring>
 
@@ -26,9 +26,10 @@ int printUsage() {
         "                                    of a records line, then \"summary mistakes M1 M2\n"
         "                                    blunders B1 B2\"; p150000 unless given)\n"
         "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n"
-        "       orbalon-engine book GAMES SEED POSITIONS SPHERES   (the master's opening book\n"
-        "                                    from GAMES games against levels 4 and 3, a search\n"
-        "                                    of POSITIONS a move below SPHERES spheres down)\n",
+        "       orbalon-engine book GAMES SEED PLAY DEEP SPHERES   (the master's opening\n"
+        "                                    book from GAMES games against levels 4 and 3,\n"
+        "                                    PLAY positions a move in play, DEEP to mend a\n"
+        "                                    lost game, below SPHERES spheres down)\n",
         stderr);
     return 2;
 }
@@ -66,12 +67,12 @@ int runMatch(int argc, char** argv) {
 }
 
 int runBook(char** argv) {
-    uint32_t games = 0, seed = 0, positions = 0, spheres = 0;
+    uint32_t games = 0, seed = 0, play = 0, deep = 0, spheres = 0;
     if (!parseArgument(argv[2], kMostGames, &games) || !parseArgument(argv[3], UINT32_MAX, &seed) ||
-        !parseArgument(argv[4], UINT32_MAX, &positions) ||
-        !parseArgument(argv[5], kCellCount, &spheres))
+        !parseArgument(argv[4], UINT32_MAX, &play) || !parseArgument(argv[5], UINT32_MAX, &deep) ||
+        !parseArgument(argv[6], kCellCount, &spheres))
         return printUsage();
-    const BookMaking making{static_cast<int32_t>(games), seed, positions,
+    const BookMaking making{static_cast<int32_t>(games), seed, play, deep,
                             static_cast<int32_t>(spheres)};
     if (!makeMasterBook(making, stdout, stderr)) {
         std::fputs("orbalon-engine: the book could not be made\n", stderr);
@@ -123,6 +124,6 @@ int runProtocol() {
 int main(int argc, char** argv) {
     if (argc == 1) return runProtocol();
     if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "match") == 0) return runMatch(argc, argv);
-    if (argc == 6 && std::strcmp(argv[1], "book") == 0) return runBook(argv);
+    if (argc == 7 && std::strcmp(argv[1], "book") == 0) return runBook(argv);
     return printUsage();
 }
