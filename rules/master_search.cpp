@@ -8,6 +8,7 @@
 #include "rules/board.h"
 #include "rules/exact_solver.h"
 #include "rules/line_masks.h"
+#include "rules/master_book.h"
 
 namespace {
 
@@ -915,6 +916,14 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     if (atOnce != kNoMove) {
         *peg = atOnce;
         out.answeredAtOnce = true;
+        out.seconds = secondsSince(start);
+        return true;
+    }
+
+    const int32_t bookPeg = limits.useBook ? masterBookPeg(board, player) : kNoMove;
+    if (bookPeg >= 0) {
+        *peg = bookPeg;
+        out.fromBook = true;
         out.seconds = secondsSince(start);
         return true;
     }

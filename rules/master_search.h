@@ -9,6 +9,7 @@
 // the lines each side can still complete, its threats, and how the filling of the board would
 // end: the free cells below the gates (the cells right under threats) are counted to see which
 // side must open a gate first. A timed search stops at nine tenths of its budget.
+// In its first moves the master plays the opening book's peg where the book has one.
 // Near the end the exact solver (rules/exact_solver.h) gets the first share of the move's budget:
 // when it proves the position, the master plays a peg that keeps the proven value (the fastest
 // win, the longest defence, or its own choice among the pegs that keep a draw); pegs it proves
@@ -40,6 +41,8 @@ struct MasterLimits {
     // Lets the exact solver prove the end game first. It needs a limit (a budget or maxPositions)
     // to share; false plays by the master's own search alone, as it did before it could.
     bool proveEndgames = true;
+    // Plays the opening book's peg (rules/master_book.h) where it has one, without searching.
+    bool useBook = true;
 };
 
 struct MasterStats {
@@ -54,6 +57,7 @@ struct MasterStats {
     // a win, the negative for a loss, 0 for a draw, and depth the plies to the end.
     bool proven;
     int64_t solverPositions;  // positions the solver visited
+    bool fromBook;            // the opening book gave the peg; depth and score are 0
 };
 
 // Scores at or above kMasterWinScore - 64 are wins found by the search, the higher the sooner.

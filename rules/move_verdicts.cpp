@@ -158,6 +158,8 @@ bool isLegalMove(const BoardState* board, int32_t player, int32_t peg) {
 
 MasterLimits searchLimits(const VerdictLimits& limits) {
     MasterLimits share;
+    // A verdict weighs the master's own values; the book gives a peg and no value.
+    share.useBook = false;
     share.budgetMs = limits.budgetMs / kSearchesPerMove;
     if (limits.budgetMs > 0) share.budgetMs = std::max(1, share.budgetMs);
     share.maxPositions =

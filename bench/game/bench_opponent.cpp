@@ -121,7 +121,7 @@ void masterMove(benchmark::State& state) {
         positions += stats.positions;
         probes += stats.tableProbes;
         hits += stats.tableHits;
-        if (!stats.answeredAtOnce) {
+        if (!stats.answeredAtOnce && !stats.fromBook) {
             depths += stats.depth;
             searchedSeconds.push_back(stats.seconds);
         }
@@ -132,8 +132,8 @@ void masterMove(benchmark::State& state) {
     state.counters["budget_ms"] = kMasterDefaultBudgetMs;
     state.counters["table_hit_rate"] = probes > 0 ? static_cast<double>(hits) / probes : 0;
     if (searchedSeconds.empty()) return;
-    // Wins and forced blocks are answered at once; the moves that were thought about show
-    // how the budget is used.
+    // Wins and forced blocks are answered at once, and the opening book answers without
+    // searching; the moves that were thought about show how the budget is used.
     std::sort(searchedSeconds.begin(), searchedSeconds.end());
     state.counters["searched_median_ms"] = searchedSeconds[searchedSeconds.size() / 2] * 1e3;
     state.counters["mean_depth"] = static_cast<double>(depths) / searchedSeconds.size();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "rules/board.h"
+#include "rules/master_book.h"
 #include "rules/master_search.h"
 #include "rules/opponent.h"
 #include "tests/game/game_test_support.h"
@@ -121,9 +122,19 @@ TEST_F(Opponent, TheMasterSearchesEveryMoveAndWinsOrBlocksAtOnce) {
         EXPECT_EQ(log_.drops, 1);
         EXPECT_EQ(log_.lastPeg, c.peg) << c.why;
     }
+    // The empty board: no random opening sphere, but the opening book's, through the worker.
     setPosition("");
     EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking)
         << "no random opening sphere";
+    EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped);
+    const BoardState empty{};
+    const int32_t bookPeg = masterBookPeg(&empty, 1);
+    if (bookPeg >= 0) {
+        EXPECT_EQ(log_.lastPeg, bookPeg) << "the book's first sphere";
+    }
+    // Past the book's spheres the master searches.
+    setPosition("292931fd59956780");
+    EXPECT_EQ(computerMove(playerToMove(), target()), ComputerMoveStatus::thinking);
     EXPECT_FALSE(setMasterBudget(50)) << "the worker reads the budget";
     EXPECT_EQ(finishMove(), ComputerMoveStatus::dropped);
     EXPECT_GT(searchedPositions(), 0) << "the master's search counts its positions too";

@@ -19,10 +19,11 @@ namespace {
 constexpr uint32_t kSeeds = 200;
 
 // A search that depends on nothing but the position: no clock, a fixed depth, nothing kept
-// from an earlier search.
+// from an earlier search, and no opening book in place of the search.
 MasterLimits fixedDepth(int32_t depth) {
     MasterLimits limits;
     limits.budgetMs = 0;
+    limits.useBook = false;
     limits.maxDepth = depth;
     return limits;
 }
@@ -97,6 +98,7 @@ TEST(MasterLevel, ANewGameIsPlayedTheSameWhateverCameBefore) {
     MasterLimits limits;
     limits.budgetMs = 0;
     limits.maxPositions = 20000;
+    limits.useBook = false;
     BoardState opening{};
     dropSphere(&opening, 1, 1, 1, nullptr);
     MasterStats answers[2]{};
@@ -258,6 +260,7 @@ TEST(MasterLevel, ThinksWithinItsBudgetOnTheEmptyBoard) {
     // Not a speed figure: running out of a budget of a few milliseconds still gives a move.
     MasterLimits limits;
     limits.budgetMs = 5;
+    limits.useBook = false;  // the book answers the empty board without thinking
     const BoardState empty{};
     int32_t peg = -1;
     MasterStats stats{};
@@ -267,10 +270,12 @@ TEST(MasterLevel, ThinksWithinItsBudgetOnTheEmptyBoard) {
     EXPECT_GT(stats.positions, 0);
 }
 
-// A position limit and no clock: the same answer on any machine.
+// A position limit and no clock: the same answer on any machine, searched rather than read from
+// the opening book.
 MasterLimits limitedTo(int64_t positions) {
     MasterLimits limits;
     limits.budgetMs = 0;
+    limits.useBook = false;
     limits.maxPositions = positions;
     return limits;
 }

@@ -2,11 +2,13 @@
 // answers the line protocol on standard input; "match A B GAMES SEED [LIMIT]" plays a
 // tournament. LIMIT is the master's (level 5) thinking time per move in milliseconds, or "p"
 // and a number of positions per move for a result that does not depend on the machine's load.
+// "book GAMES SEED PLAY DEEP SPHERES" writes the master's opening book to standard output.
 #include <cstdio>
 #include <cstring>
 
 #include "rules/master_search.h"
 #include "rules/opponent.h"
+#include "tools/engine/book_maker.h"
 #include "tools/engine/engine_protocol.h"
 
 namespace {
@@ -23,7 +25,11 @@ int printUsage() {
         "                                    before VALUE after VALUE best L\" for each move\n"
         "                                    of a records line, then \"summary mistakes M1 M2\n"
         "                                    blunders B1 B2\"; p150000 unless given)\n"
-        "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n",
+        "       orbalon-engine match A B GAMES SEED [MS | pPOSITIONS]   (levels 0 to 5)\n"
+        "       orbalon-engine book GAMES SEED PLAY DEEP SPHERES   (the master's opening\n"
+        "                                    book from GAMES games against levels 4 and 3,\n"
+        "                                    PLAY positions a move in play, DEEP to mend a\n"
+        "                                    lost game, below SPHERES spheres down)\n",
         stderr);
     return 2;
 }
@@ -57,6 +63,21 @@ int runMatch(int argc, char** argv) {
         return 1;
     }
     std::printf("%u %u %d %d %d\n", a, b, score.winsA, score.winsB, score.draws);
+    return 0;
+}
+
+int runBook(char** argv) {
+    uint32_t games = 0, seed = 0, play = 0, deep = 0, spheres = 0;
+    if (!parseArgument(argv[2], kMostGames, &games) || !parseArgument(argv[3], UINT32_MAX, &seed) ||
+        !parseArgument(argv[4], UINT32_MAX, &play) || !parseArgument(argv[5], UINT32_MAX, &deep) ||
+        !parseArgument(argv[6], kCellCount, &spheres))
+        return printUsage();
+    const BookMaking making{static_cast<int32_t>(games), seed, play, deep,
+                            static_cast<int32_t>(spheres)};
+    if (!makeMasterBook(making, stdout, stderr)) {
+        std::fputs("orbalon-engine: the book could not be made\n", stderr);
+        return 1;
+    }
     return 0;
 }
 
@@ -103,5 +124,6 @@ int runProtocol() {
 int main(int argc, char** argv) {
     if (argc == 1) return runProtocol();
     if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "match") == 0) return runMatch(argc, argv);
+    if (argc == 7 && std::strcmp(argv[1], "book") == 0) return runBook(argv);
     return printUsage();
 }
