@@ -58,7 +58,13 @@ bool parseDate(const Field& field, char* date) {
     return true;
 }
 
+bool isNetworkSide(int32_t player) { return player == 1 || player == 2; }
+
 bool parseKindAndLevel(const Field& kind, const Field& level, GameRecord* record) {
+    if (fieldIs(kind, "net")) {
+        record->kind = GameKind::network;
+        return parseSmallNumber(level, &record->level) && isNetworkSide(record->level);
+    }
     if (fieldIs(kind, "2p")) {
         record->kind = GameKind::twoPlayers;
         record->level = -1;
@@ -98,6 +104,15 @@ const char* outcomeName(GameOutcome outcome) {
     return nullptr;
 }
 
+const char* kindName(GameKind kind) {
+    switch (kind) {
+        case GameKind::onePlayer: return "1p";
+        case GameKind::twoPlayers: return "2p";
+        case GameKind::network: break;
+    }
+    return "net";
+}
+
 bool parseOutcome(const Field& field, GameOutcome* outcome) {
     for (const OutcomeName& entry : kOutcomeNames)
         if (fieldIs(field, entry.name)) {
@@ -134,6 +149,7 @@ bool isPlausible(const GameRecord& record) {
     if (record.hints < 0 || record.hints > kMostHints) return false;
     if (record.pegCount < 0 || record.pegCount > kCellCount) return false;
     if (record.kind == GameKind::twoPlayers) return record.level == -1;
+    if (record.kind == GameKind::network) return isNetworkSide(record.level);
     return record.level >= 0 && record.level < kRecordedLevelCount;
 }
 
@@ -213,6 +229,15 @@ int32_t personsSpheres(const GameRecord& record) {
     return record.firstPlayer == 1 ? (record.pegCount + 1) / 2 : record.pegCount / 2;
 }
 
+LevelTally& tallyOfKind(const GameRecord& record, RecordTally* tally) {
+    switch (record.kind) {
+        case GameKind::twoPlayers: return tally->twoPlayers;
+        case GameKind::network: return tally->network;
+        case GameKind::onePlayer: break;
+    }
+    return tally->levels[record.level];
+}
+
 void tallyVisit(const GameRecord& record, void* context) {
     tallyGameRecord(record, static_cast<RecordTally*>(context));
 }
@@ -236,7 +261,7 @@ bool recordFromBoard(const BoardState* board, GameKind kind, int32_t level, int3
     GameRecord made{};
     formatRecordDate(when, made.date);
     made.kind = kind;
-    made.level = kind == GameKind::twoPlayers ? -1 : level;
+    made.level = kind == GameKind::twoPlayers ? -1 : level;  // the local player over the network
     made.hints = hints;
     made.firstPlayer = 1;
     if (board->moveCount > 0) {
@@ -261,11 +286,11 @@ size_t formatGameRecord(const GameRecord& record, char* line, size_t capacity) {
         moves[i] = static_cast<char>('a' + record.pegs[i]);
     moves[record.pegCount] = '\0';
     char level[8] = "-";
-    if (record.kind == GameKind::onePlayer) std::snprintf(level, sizeof level, "%d", record.level);
+    if (record.kind != GameKind::twoPlayers) std::snprintf(level, sizeof level, "%d", record.level);
     const int written =
-        std::snprintf(line, capacity, "%s %s %s %d %s %s %d\n", record.date,
-                      record.kind == GameKind::onePlayer ? "1p" : "2p", level, record.firstPlayer,
-                      record.pegCount > 0 ? moves : "-", outcomeName(record.outcome), record.hints);
+        std::snprintf(line, capacity, "%s %s %s %d %s %s %d\n", record.date, kindName(record.kind),
+                      level, record.firstPlayer, record.pegCount > 0 ? moves : "-",
+                      outcomeName(record.outcome), record.hints);
     if (written <= 0 || static_cast<size_t>(written) >= capacity) return 0;
     return static_cast<size_t>(written);
 }
@@ -400,17 +425,19 @@ void tallyGameRecord(const GameRecord& record, RecordTally* tally) {
         if (record.level < 0 || record.level >= kRecordedLevelCount) return;
         if (record.outcome == GameOutcome::abandoned && personsSpheres(record) == 0) return;
     }
-    LevelTally& kind =
-        record.kind == GameKind::twoPlayers ? tally->twoPlayers : tally->levels[record.level];
+    if (record.kind == GameKind::network && !isNetworkSide(record.level)) return;
+    LevelTally& kind = tallyOfKind(record, tally);
+    // Over the network the local player's wins are the tally's wins, whichever side they played.
+    const bool swapped = record.kind == GameKind::network && record.level == 2;
+    const GameOutcome won = swapped ? GameOutcome::player2Wins : GameOutcome::player1Wins;
+    const GameOutcome lost = swapped ? GameOutcome::player1Wins : GameOutcome::player2Wins;
     ++kind.games;
     kind.hints += record.hints;
-    switch (record.outcome) {
-        case GameOutcome::player1Wins: ++kind.wins; break;
-        case GameOutcome::player2Wins: ++kind.losses; break;
-        case GameOutcome::draw: ++kind.draws; break;
-        case GameOutcome::abandoned: ++kind.abandoned; break;
-    }
-    kind.currentStreak = record.outcome == GameOutcome::player1Wins ? kind.currentStreak + 1 : 0;
+    if (record.outcome == won) ++kind.wins;
+    if (record.outcome == lost) ++kind.losses;
+    if (record.outcome == GameOutcome::draw) ++kind.draws;
+    if (record.outcome == GameOutcome::abandoned) ++kind.abandoned;
+    kind.currentStreak = record.outcome == won ? kind.currentStreak + 1 : 0;
     kind.longestStreak = std::max(kind.longestStreak, kind.currentStreak);
 }
 

@@ -5,9 +5,13 @@
 //     <date> <kind> <level> <first> <moves> <result> <hints>
 //     2026-12-15T10:30:05 1p 5 2 fgjkab win2 0
 // date: local time YYYY-MM-DDTHH:MM:SS; kind: 1p (the person, player 1, against the computer,
-// player 2) or 2p (two people); level: 0..5, or - in a 2p game; first: the player (1 or 2)
-// who began; moves: the pegs in the order played, a = peg 0 .. p = peg 15, or - for none;
-// result: win1, win2, draw or quit (abandoned); hints: the hints the person asked for.
+// player 2), 2p (two people at one machine) or net (two machines); level: 0..5 in a 1p game, -
+// in a 2p game, and in a net game the player this machine played (1 hosted, 2 joined); first:
+// the player (1 or 2) who began; moves: the pegs in the order played, a = peg 0 .. p = peg 15,
+// or - for none; result: win1, win2, draw or quit (abandoned), by player number in every kind,
+// so that both machines of a network game write the same moves and result; hints: the hints
+// the person at this machine asked for.
+//     2026-12-15T10:30:05 net 2 1 aebfcgd win1 1
 // Appends are whole lines in one write, and reading skips every line that does not replay as
 // a game, so a damaged file loses nothing but the damaged lines. Plain files, no drawing.
 #include <cstddef>
@@ -26,13 +30,15 @@ inline constexpr size_t kRecordDateLength = 19;  // YYYY-MM-DDTHH:MM:SS
 // pause the player would notice.
 inline constexpr size_t kRecordsReadLimit = 2u << 20;
 
-enum class GameKind { onePlayer, twoPlayers };
+enum class GameKind { onePlayer, twoPlayers, network };
 enum class GameOutcome { player1Wins, player2Wins, draw, abandoned };
 
 struct GameRecord {
     char date[kRecordDateLength + 1];
     GameKind kind;
-    int32_t level;        // 0..5 in a one-player game, -1 in a two-player game
+    // 0..5 in a one-player game, -1 in a two-player game, the local player (1 or 2) in a
+    // network game.
+    int32_t level;
     int32_t firstPlayer;  // 1 or 2
     int32_t pegs[kCellCount];
     int32_t pegCount;
@@ -91,7 +97,8 @@ int32_t splitRecordFields(const char* line, size_t length, RecordField* fields, 
 
 // The results of one kind of game from player 1's side: against the computer the person is
 // player 1 (wins are the person's, losses the computer's); between two people wins are player
-// 1's and losses player 2's. games counts every game tallied, abandoned ones included, and
+// 1's and losses player 2's; over the network, from the side of the player at this machine
+// (wins are this machine's player's, and the streaks theirs). games counts every game tallied, abandoned ones included, and
 // hints the hints asked in them.
 // A winning streak is a run of wins in the order the games were played: a loss, a draw or an
 // abandoned game ends it. currentStreak is the run the newest games end with, longestStreak the
@@ -112,6 +119,7 @@ struct LevelTally {
 struct RecordTally {
     LevelTally levels[kRecordedLevelCount];  // games against the computer, by level
     LevelTally twoPlayers;
+    LevelTally network;
     int32_t skippedLines;
 };
 // Counts the file's games into tally (cleared first), in the file's order. False when

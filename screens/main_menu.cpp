@@ -72,6 +72,7 @@ enum RecordsAction : int32_t {
     recordsClear = -3,
 };
 constexpr int32_t recordsTwoPlayers = kRecordedLevelCount;
+constexpr int32_t recordsNetwork = kRecordedLevelCount + 1;
 // The recorded games page's actions: a game's place in the list (newest 0), else one of these.
 enum GamesAction : int32_t {
     gamesBack = -1,
@@ -380,7 +381,7 @@ void recordsPageHandler(Menu* menu, int32_t, int32_t action, MenuEvent event) {
         case recordsGames: showRecordedGames(0); break;
         case recordsClear: clearRecords(menu); break;
         default:
-            if (action >= 0 && action <= recordsTwoPlayers) showRecordFigures(action);
+            if (action >= 0 && action <= recordsNetwork) showRecordFigures(action);
             break;
     }
 }
@@ -619,7 +620,13 @@ std::string twoPlayersItemText(const LevelTally& tally) {
            getText("recordsabandonedmark");
 }
 
-// Every level and the two-player games in one line each; choosing one shows all its figures.
+// "Network games   3W 2L 0D 1A": the local player's score over the network.
+std::string networkItemText(const LevelTally& tally) {
+    return std::string(getText("recordsnetwork")) + "   " + scoreText(tally, true);
+}
+
+// Every level, the two-player and the network games in one line each; choosing one shows all
+// its figures.
 bool fillRecordsPage(Menu* menu) {
     const ColourRGBA normal = appSettings.menuColourNormal;
     ItemAdder add(menu, recordsPageHandler);
@@ -630,18 +637,30 @@ bool fillRecordsPage(Menu* menu) {
         add.named(text.c_str(), level, normal);
     }
     add.named(twoPlayersItemText(screen.tally.twoPlayers).c_str(), recordsTwoPlayers, normal);
+    add.named(networkItemText(screen.tally.network).c_str(), recordsNetwork, normal);
     add.action("recordsgameslist", recordsGames, normal);
     add.action("recordsclear", recordsClear, normal);
     add.action("backtomenu", recordsBack, appSettings.menuColourCancel);
     return add.ok();
 }
 
+const LevelTally& shownTally() {
+    if (screen.figuresOf == recordsTwoPlayers) return screen.tally.twoPlayers;
+    if (screen.figuresOf == recordsNetwork) return screen.tally.network;
+    return screen.tally.levels[screen.figuresOf];
+}
+
+std::string shownKindName() {
+    if (screen.figuresOf == recordsTwoPlayers) return getText("twoplayers");
+    if (screen.figuresOf == recordsNetwork) return getText("recordsnetwork");
+    return levelName(screen.figuresOf);
+}
+
 // One kind of game in full, a figure a line; the streaks are the person's, so two-player games
-// have none.
+// have none. Over the network the person is the player at this machine.
 bool fillRecordFiguresPage(Menu* menu) {
     const bool twoPlayers = screen.figuresOf == recordsTwoPlayers;
-    const LevelTally& t =
-        twoPlayers ? screen.tally.twoPlayers : screen.tally.levels[screen.figuresOf];
+    const LevelTally& t = shownTally();
     struct Figure {
         const char* key;
         int32_t value;
@@ -658,7 +677,7 @@ bool fillRecordFiguresPage(Menu* menu) {
         {"recordshints", t.hints, false},
     };
     ItemAdder add(menu, recordFiguresHandler);
-    add.headingText(twoPlayers ? getText("twoplayers") : levelName(screen.figuresOf).c_str());
+    add.headingText(shownKindName().c_str());
     for (const Figure& figure : figures)
         if (!(figure.persons && twoPlayers))
             add.headingText((getText(figure.key) + std::to_string(figure.value)).c_str());
@@ -666,12 +685,18 @@ bool fillRecordFiguresPage(Menu* menu) {
     return add.ok();
 }
 
-// The result from the person's side, or in a two-player game the winner.
+// The result from the person's side (over the network the player at this machine), or in a
+// two-player game the winner.
 const char* resultKey(const GameRecord& game) {
     const bool twoPlayers = game.kind == GameKind::twoPlayers;
+    const bool swapped = game.kind == GameKind::network && game.level == 2;
     switch (game.outcome) {
-        case GameOutcome::player1Wins: return twoPlayers ? "recordsplayer1won" : "recordswon";
-        case GameOutcome::player2Wins: return twoPlayers ? "recordsplayer2won" : "recordslost";
+        case GameOutcome::player1Wins:
+            if (twoPlayers) return "recordsplayer1won";
+            return swapped ? "recordslost" : "recordswon";
+        case GameOutcome::player2Wins:
+            if (twoPlayers) return "recordsplayer2won";
+            return swapped ? "recordswon" : "recordslost";
         case GameOutcome::draw: return "recordsdrawn";
         case GameOutcome::abandoned: break;
     }
@@ -682,8 +707,9 @@ const char* resultKey(const GameRecord& game) {
 std::string recordedGameText(const GameRecord& game) {
     std::string date(game.date, 16);  // to the minute
     date[10] = ' ';
-    const std::string opponent =
-        game.kind == GameKind::twoPlayers ? getText("twoplayers") : levelName(game.level);
+    std::string opponent = levelName(game.level);
+    if (game.kind == GameKind::twoPlayers) opponent = getText("twoplayers");
+    if (game.kind == GameKind::network) opponent = getText("recordsnetwork");
     return date + "   " + opponent + "   " + getText(resultKey(game)) + "   " +
            std::to_string(game.pegCount) +
            getText(game.pegCount == 1 ? "recordsonemove" : "recordsmoves");

@@ -39,7 +39,7 @@ using Case = PersonAndWindow;
 // The main page's "Records", the records page's "Games played", the list's "Next page" and the
 // items of the replay and of the game that follows it, by position.
 constexpr int32_t kRecordsItem = 6;
-constexpr int32_t kGamesListItem = 8;
+constexpr int32_t kGamesListItem = 9;  // after the two-player and the network games
 constexpr int32_t kNextPageItem = 1 + kRecordedGamesPerPage;
 constexpr int32_t kNextMoveItem = 1;
 constexpr int32_t kPreviousMoveItem = 2;

@@ -174,10 +174,10 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
         {"quit", MainMenuPage::main, 7, MainMenuPage::main, ScreenId::quit},
         {"records", MainMenuPage::main, 6, MainMenuPage::records, ScreenId::mainMenu},
-        {"records back", MainMenuPage::records, 10, MainMenuPage::main, ScreenId::mainMenu},
+        {"records back", MainMenuPage::records, 11, MainMenuPage::main, ScreenId::mainMenu},
         {"a level's figures", MainMenuPage::records, 3, MainMenuPage::recordFigures,
          ScreenId::mainMenu},
-        {"the games", MainMenuPage::records, 8, MainMenuPage::recordedGames, ScreenId::mainMenu},
+        {"the games", MainMenuPage::records, 9, MainMenuPage::recordedGames, ScreenId::mainMenu},
         {"figures back", MainMenuPage::recordFigures, 9, MainMenuPage::records, ScreenId::mainMenu},
         {"credits back", MainMenuPage::credits, 0, MainMenuPage::main, ScreenId::mainMenu},
         {"level back", MainMenuPage::level, 7, MainMenuPage::main, ScreenId::mainMenu},
@@ -675,6 +675,7 @@ void checkRecordsPages(const char* size) {
                                                   text("twoplayers") + gap +
                                                       text("recordsplayer1") + "1 " +
                                                       text("recordsplayer2") + "1 0" + d + " 1" + a,
+                                                  score("recordsnetwork", 0, 0, 0, 0),
                                                   text("recordsgameslist"),
                                                   text("recordsclear"),
                                                   text("backtomenu")};
@@ -729,7 +730,7 @@ void checkRecordsPages(const char* size) {
         checkPageTexts<Width, Height>(twoPlayers, "two_players_" + where,
                                       "records_two_players_" + where);
         send(MainMenuPage::recordFigures, 7, MenuEvent::activate);
-        send(MainMenuPage::records, 8, MenuEvent::activate);
+        send(MainMenuPage::records, 9, MenuEvent::activate);
         ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::recordedGames);
         checkPageTexts<Width, Height>(newest, "games_page1_" + where,
                                       "records_games_page1_" + where);
@@ -776,7 +777,7 @@ TEST_F(MainMenuLayout640, AChosenGameIsReplayedAndItsListPageComesBackAfterwards
         standIns = StandInCalls{};
         ASSERT_TRUE(mainMenuEnter());
         send(MainMenuPage::main, 6, MenuEvent::activate);
-        send(MainMenuPage::records, 8, MenuEvent::activate);
+        send(MainMenuPage::records, 9, MenuEvent::activate);
         if (c.place >= kRecordedGamesPerPage)
             send(MainMenuPage::recordedGames, 9, MenuEvent::activate);
         const int32_t index = 1 + c.place % kRecordedGamesPerPage;
@@ -812,10 +813,48 @@ TEST_F(MainMenuLayout640, WithoutRecordsThePagesShowNoGames) {
     EXPECT_EQ(menuItemAt(records, 6)->text, text("level5") + "   0" + text("scorewins") + " 0" +
                                                 text("scorelosses") + " 0" + text("scoredraws") +
                                                 " 0" + text("recordsabandonedmark"));
-    send(MainMenuPage::records, 8, MenuEvent::activate);
+    send(MainMenuPage::records, 9, MenuEvent::activate);
     checkPageTexts<640, 480>(
         {text("recordsgameslist"), text("recordsnogames"), text("backtorecords")},
         "no_games_640x480_english", "records_no_games_640x480_english");
+    mainMenuLeave();
+}
+
+// Network games are told from the side of the player at this machine: the machine that
+// joined played player 2, so player 2's win is its win.
+TEST_F(MainMenuLayout640, NetworkGamesAreShownFromTheLocalPlayersSide) {
+    ScratchDir dir("orbalon-network-records");
+    ASSERT_TRUE(linkDataExcept(dir, kRecordsFile));
+    writeBytes(dir.path(kRecordsFile),
+               "2026-12-01T09:00:05 net 1 1 aebfcgd win1 0\n"
+               "2026-12-01T09:01:05 net 2 2 aebfcgd win2 1\n"
+               "2026-12-01T09:02:05 net 2 1 aebfcgd win1 0\n"
+               "2026-12-01T09:03:05 net 1 1 ab quit 0\n");
+    WorkingDirectory inside(dir.root());
+    const std::string w = text("scorewins"), l = text("scorelosses"), d = text("scoredraws"),
+                      a = text("recordsabandonedmark"), gap = "   ";
+    ASSERT_TRUE(mainMenuEnter());
+    const Menu* records = mainMenuPageMenu(MainMenuPage::records);
+    EXPECT_EQ(menuItemAt(records, 8)->text,
+              text("recordsnetwork") + gap + "2" + w + " 1" + l + " 0" + d + " 1" + a);
+    send(MainMenuPage::records, 8, MenuEvent::activate);
+    checkPageTexts<640, 480>(
+        {text("recordsnetwork"), figure("recordsgames", 4), figure("recordswins", 2),
+         figure("recordslosses", 1), figure("recordsdraws", 0), figure("recordsabandoned", 1),
+         figure("recordsstreak", 0), figure("recordslongeststreak", 2), figure("recordshints", 1),
+         text("backtorecords")},
+        "network_figures_640x480", "records_network_figures_640x480");
+    send(MainMenuPage::recordFigures, 9, MenuEvent::activate);
+    send(MainMenuPage::records, 9, MenuEvent::activate);
+    const auto game = [&](const char* date, const char* result, int moves) {
+        return std::string(date) + gap + text("recordsnetwork") + gap + text(result) + gap +
+               std::to_string(moves) + text("recordsmoves");
+    };
+    checkPageTexts<640, 480>(
+        {text("recordsgameslist"), game("2026-12-01 09:03", "recordsquit", 2),
+         game("2026-12-01 09:02", "recordslost", 7), game("2026-12-01 09:01", "recordswon", 7),
+         game("2026-12-01 09:00", "recordswon", 7), text("backtorecords")},
+        "network_games_640x480", "records_network_games_640x480");
     mainMenuLeave();
 }
 

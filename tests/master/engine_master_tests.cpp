@@ -29,6 +29,10 @@ TEST(EngineRecord, SetsThePositionARecordedGameEndedIn) {
         {"record 2026-12-15T10:30:05 1p 5 2 aebfcgd win2 0", "ok"},
         {"result", "result win 2"},
         {"play 7", "error game over"},
+        // A network game, recorded by the machine that joined: the winner is a player number.
+        {"record 2026-12-15T10:30:05 net 2 1 aebfcgd win1 1", "ok"},
+        {"result", "result win 1"},
+        {"record 2026-12-15T10:30:05 net - 1 aebfcgd win1 1", "error bad record"},
         {"record   2026-12-15T10:30:05 2p - 2 abc quit 4", "ok"},
         {"result", "result none"},
         {"record 2026-12-15T10:30:05 1p 5 1 aebfcgd win2 0", "error bad record"},

@@ -70,6 +70,70 @@ TEST(GameRecords, LinesComeBackAsTheyWentOut) {
     EXPECT_EQ(formatted(cases[2]), "2026-12-15T10:30:05 1p 3 1 - quit 2\n");
 }
 
+// A network game names the player this machine played where a game against the computer names
+// its level; its result is by player number, as in a game for two at one machine.
+TEST(GameRecords, NetworkGamesNameTheLocalPlayer) {
+    const struct {
+        GameRecord record;
+        const char* line;
+    } cases[] = {
+        {makeRecord(GameKind::network, 1, 1, kQuickWin, GameOutcome::player1Wins, 0),
+         "2026-12-15T10:30:05 net 1 1 aebfcgd win1 0\n"},
+        {makeRecord(GameKind::network, 2, 1, kQuickWin, GameOutcome::player1Wins, 3),
+         "2026-12-15T10:30:05 net 2 1 aebfcgd win1 3\n"},
+        {makeRecord(GameKind::network, 2, 2, "ab", GameOutcome::abandoned, 0),
+         "2026-12-15T10:30:05 net 2 2 ab quit 0\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatted(c.record), c.line);
+        GameRecord back{};
+        const std::string line = c.line;
+        ASSERT_TRUE(parses(line.substr(0, line.size() - 1), &back)) << line;
+        EXPECT_EQ(back.kind, GameKind::network);
+        EXPECT_EQ(back.level, c.record.level);
+        EXPECT_EQ(formatted(back), line);
+    }
+    // The local player is 1 or 2: no level, no dash, no third player.
+    const char* refused[] = {
+        "2026-12-15T10:30:05 net - 1 aebfcgd win1 0",  "2026-12-15T10:30:05 net 0 1 aebfcgd win1 0",
+        "2026-12-15T10:30:05 net 3 1 aebfcgd win1 0",  "2026-12-15T10:30:05 net 1 1 aebfcgd win2 0",
+        "2026-12-15T10:30:05 nets 1 1 aebfcgd win1 0",
+    };
+    GameRecord record{};
+    for (const char* line : refused) EXPECT_FALSE(parses(line, &record)) << line;
+    EXPECT_EQ(formatted(makeRecord(GameKind::network, -1, 1, "ab", GameOutcome::abandoned, 0)), "");
+    EXPECT_EQ(formatted(makeRecord(GameKind::network, 5, 1, "ab", GameOutcome::abandoned, 0)), "");
+}
+
+// The network games are tallied from the side of the player at this machine, whichever side
+// they played; the other kinds read as before.
+TEST(GameRecords, NetworkGamesAreTalliedFromTheLocalSide) {
+    const std::string d = "2026-12-15T10:30:05 ";
+    const std::string lines = d + "net 1 1 aebfcgd win1 0\n" +  // hosted and won
+                              d + "net 2 1 aebfcgd win1 2\n" +  // joined and lost
+                              d + "net 2 2 aebfcgd win2 0\n" +  // joined and won
+                              d + "net 2 2 aebfcgd win2 0\n" +  // joined and won
+                              d + "net 1 1 ab quit 1\n" +       // abandoned
+                              d + "net 1 2 ab quit 0\n" +       // abandoned at once
+                              d + "2p - 1 aebfcgd win1 0\n";
+    ScratchDir dir;
+    writeBytes(dir.path(kRecordsFile), lines);
+    RecordTally tally{};
+    ASSERT_TRUE(tallyGameRecords(dir.path(kRecordsFile).c_str(), &tally));
+    const LevelTally& net = tally.network;
+    EXPECT_EQ(net.games, 6);
+    EXPECT_EQ(net.wins, 3);
+    EXPECT_EQ(net.losses, 1);
+    EXPECT_EQ(net.draws, 0);
+    EXPECT_EQ(net.abandoned, 2);
+    EXPECT_EQ(net.currentStreak, 0);
+    EXPECT_EQ(net.longestStreak, 2);
+    EXPECT_EQ(net.hints, 3);
+    EXPECT_EQ(tally.twoPlayers.games, 1);
+    EXPECT_EQ(tally.twoPlayers.wins, 1);
+    EXPECT_EQ(tally.skippedLines, 0);
+}
+
 TEST(GameRecords, RecordsThatDoNotDescribeAGameAreNotWritten) {
     const GameRecord cases[] = {
         makeRecord(GameKind::onePlayer, 6, 1, "ab", GameOutcome::abandoned, 0),
