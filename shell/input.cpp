@@ -39,6 +39,10 @@ struct InputState {
     // whether the window took a new size since the screen last asked.
     int32_t wantedWidth = 0, wantedHeight = 0;
     bool resized = false;
+    // This frame's typed keys; SDL translates keys to characters only once asked to.
+    TypedKey typed[kTypedKeysPerFrame] = {};
+    int32_t typedCount = 0;
+    bool unicodeOn = false;
 };
 
 InputState input;
@@ -73,6 +77,26 @@ uint32_t codesOfButtonPress(uint8_t button) {
     return inputMaskFromDevices(sample);
 }
 
+// The editing keys a text field reads, by SDL's key.
+constexpr struct {
+    SDLKey key;
+    TypedKind kind;
+} editingKeys[] = {
+    {SDLK_BACKSPACE, TypedKind::backspace}, {SDLK_DELETE, TypedKind::deleteKey},
+    {SDLK_LEFT, TypedKind::left},           {SDLK_RIGHT, TypedKind::right},
+    {SDLK_HOME, TypedKind::home},           {SDLK_END, TypedKind::end},
+    {SDLK_RETURN, TypedKind::enter},        {SDLK_KP_ENTER, TypedKind::enter},
+};
+
+void keepTypedKey(const SDL_keysym& keysym) {
+    if (input.typedCount >= kTypedKeysPerFrame) return;
+    TypedKey typed{TypedKind::character, keysym.unicode};
+    for (const auto& editing : editingKeys)
+        if (editing.key == keysym.sym) typed = TypedKey{editing.kind, 0};
+    if (typed.kind == TypedKind::character && typed.character == 0) return;
+    input.typed[input.typedCount++] = typed;
+}
+
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_ACTIVEEVENT: handleFocusChange(); break;
@@ -86,7 +110,10 @@ void handleEvent(const SDL_Event& event) {
             input.mouseY = event.button.y;
             input.pressed |= codesOfButtonPress(event.button.button);
             break;
-        case SDL_KEYDOWN: input.pressed |= codesOfKeyPress(event.key.keysym); break;
+        case SDL_KEYDOWN:
+            input.pressed |= codesOfKeyPress(event.key.keysym);
+            keepTypedKey(event.key.keysym);
+            break;
         case SDL_QUIT: input.masks.current |= inputBit(InputCode::closeRequest); break;
         case SDL_VIDEOEXPOSE: resetGLState(); break;
         case SDL_VIDEORESIZE:
@@ -123,6 +150,11 @@ DeviceSample sampleDevices() {
 void inputUpdate() {
     inputMasksBeginFrame(&input.masks);
     input.pressed = 0;
+    input.typedCount = 0;
+    if (!input.unicodeOn) {
+        SDL_EnableUNICODE(1);
+        input.unicodeOn = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     // A drag sends many sizes: only the last one is taken.
@@ -141,6 +173,12 @@ bool takeWindowResized() {
     const bool resized = input.resized;
     input.resized = false;
     return resized;
+}
+
+int32_t typedKeys(TypedKey* keys, int32_t capacity) {
+    int32_t count = 0;
+    for (; count < input.typedCount && count < capacity; ++count) keys[count] = input.typed[count];
+    return count;
 }
 
 void inputKeepCloseRequest() { inputMasksKeep(&input.masks, InputCode::closeRequest); }

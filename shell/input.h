@@ -46,6 +46,20 @@ bool wasPressed(InputCode code);
 // dragged its edge): the screen shown then lays itself out again.
 bool takeWindowResized();
 
+// What the player typed in this frame, key by key in order, for a text field: a character
+// (SDL's Unicode translation of the key, 0 for none), or one of the editing keys. Key repeats
+// come as further presses.
+enum class TypedKind : uint8_t { character, backspace, deleteKey, left, right, home, end, enter };
+struct TypedKey {
+    TypedKind kind;
+    uint32_t character;  // the Unicode code point of a character, else 0
+};
+// Keys typed beyond this in one frame are left out.
+constexpr int32_t kTypedKeysPerFrame = 32;
+// Copies this frame's typed keys (at most capacity) to keys; their count. Every caller within
+// one frame gets the same keys.
+int32_t typedKeys(TypedKey* keys, int32_t capacity);
+
 // Keeps closeRequest set, from this frame on, until a wasPressed takes it. A loop of its own
 // that answers a close (a modal request) leaves it so to the frame loop, which quits.
 void inputKeepCloseRequest();

@@ -11,11 +11,14 @@ struct Script {
     uint32_t held = 0;
     int32_t x = 0, y = 0;
     int32_t motionX = 0, motionY = 0;
+    TypedKey typed[kTypedKeysPerFrame] = {};
+    int32_t typedCount = 0;
 };
 Script script;
 
 void beginFrame(uint32_t held, int32_t x, int32_t y) {
     inputMasksBeginFrame(&script.masks);
+    script.typedCount = 0;
     script.motionX = x - script.x;
     script.motionY = y - script.y;
     script.x = x;
@@ -30,6 +33,19 @@ void scriptFrame(std::initializer_list<InputCode> held, int32_t x, int32_t y) {
     uint32_t mask = 0;
     for (InputCode code : held) mask |= inputBit(code);
     beginFrame(mask, x, y);
+}
+
+void scriptTyping(std::initializer_list<TypedKey> keys) {
+    script.typedCount = 0;
+    for (const TypedKey& key : keys)
+        if (script.typedCount < kTypedKeysPerFrame) script.typed[script.typedCount++] = key;
+}
+
+int32_t typedKeys(TypedKey* keys, int32_t capacity) {
+    int32_t count = 0;
+    for (; count < script.typedCount && count < capacity; ++count)
+        keys[count] = script.typed[count];
+    return count;
 }
 
 // A frame in which nothing changed: the same codes held, the mouse still.

@@ -10,3 +10,5 @@
 
 // Starts a frame in which these codes are held and the mouse is at (x, y).
 void scriptFrame(std::initializer_list<InputCode> held, int32_t x, int32_t y);
+// The keys typed in the frame begun last (call it after scriptFrame); a new frame types none.
+void scriptTyping(std::initializer_list<TypedKey> keys);
