@@ -377,3 +377,55 @@ int32_t netLocalAddresses(char (*addresses)[kNetAddressTextCapacity], int32_t ca
     freeifaddrs(interfaces);
     return count;
 }
+
+namespace {
+
+bool isPortText(const char* text, size_t length) {
+    if (length == 0 || length > 5) return false;
+    uint32_t value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + uint32_t(text[i] - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+bool copyPart(const char* text, size_t length, char* out, size_t capacity) {
+    if (length == 0 || length >= capacity) return false;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool netSplitAddress(const char* typed, const char* defaultPort, char* address, char* port) {
+    if (!typed || !address || !port) return false;
+    const size_t length = std::strlen(typed);
+    const char* hostStart = typed;
+    size_t hostLength = length;
+    const char* portText = defaultPort ? defaultPort : "";
+    size_t portLength = std::strlen(portText);
+    const char* colon = std::strrchr(typed, ':');
+    if (typed[0] == '[') {
+        // "[v6]" or "[v6]:port"
+        const char* close = std::strchr(typed, ']');
+        if (!close) return false;
+        hostStart = typed + 1;
+        hostLength = size_t(close - hostStart);
+        if (close[1] == ':') {
+            portText = close + 2;
+            portLength = std::strlen(portText);
+        } else if (close[1] != '\0') {
+            return false;
+        }
+    } else if (colon && std::strchr(typed, ':') == colon) {
+        // One colon: a name or an IPv4 address and its port. More: a bare IPv6 address.
+        hostLength = size_t(colon - typed);
+        portText = colon + 1;
+        portLength = std::strlen(portText);
+    }
+    return isPortText(portText, portLength) &&
+           copyPart(hostStart, hostLength, address, kNetAddressTextCapacity) &&
+           copyPart(portText, portLength, port, 8);
+}

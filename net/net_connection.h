@@ -76,5 +76,10 @@ void netLeave(NetConnection* connection);
 // Closes without a word (outcome kept when already ended).
 void netClose(NetConnection* connection);
 
+// A typed address as the address and port netJoin takes: "name", "name:port", "1.2.3.4:port",
+// "::1", "[::1]:port"; without a port, defaultPort. False for an empty address or a port that
+// is no number from 1 to 65535. address holds kNetAddressTextCapacity bytes, port 8.
+bool netSplitAddress(const char* typed, const char* defaultPort, char* address, char* port);
+
 // This machine's own addresses other than loopback, for the host to show; their count.
 int32_t netLocalAddresses(char (*addresses)[kNetAddressTextCapacity], int32_t capacity);

@@ -2,6 +2,8 @@
 // nothing here waits on a socket, and nothing is sent anywhere but 127.0.0.1 or ::1.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "net/net_connection.h"
 #include "net/net_match.h"
 
@@ -156,6 +158,49 @@ TEST(NetJoin, RefusesWhatIsNoAddressOrPort) {
         EXPECT_FALSE(netJoin(&connection, "127.0.0.1", port, 0)) << port;
         EXPECT_EQ(connection.outcome, NetOutcome::lookupFailed) << port;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the player types on the join page, split into the address and port netJoin takes.
+TEST(NetSplitAddress, TakesAPortAfterTheAddressOrTheDefault) {
+    const struct {
+        const char* typed;
+        const char* address;  // null: refused
+        const char* port;
+    } cases[] = {
+        {"192.168.1.5", "192.168.1.5", "28764"},
+        {"192.168.1.5:4000", "192.168.1.5", "4000"},
+        {"game-box", "game-box", "28764"},
+        {"game-box:65535", "game-box", "65535"},
+        {"::1", "::1", "28764"},
+        {"fe80::1:2", "fe80::1:2", "28764"},
+        {"[::1]", "::1", "28764"},
+        {"[::1]:4000", "::1", "4000"},
+        {"", nullptr, nullptr},
+        {":4000", nullptr, nullptr},
+        {"host:", nullptr, nullptr},
+        {"host:0", nullptr, nullptr},
+        {"host:65536", nullptr, nullptr},
+        {"host:12a", nullptr, nullptr},
+        {"host:123456", nullptr, nullptr},
+        {"[::1", nullptr, nullptr},
+        {"[::1]x", nullptr, nullptr},
+        {"[]:4000", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        char address[kNetAddressTextCapacity] = "untouched", port[8] = "x";
+        const bool split = netSplitAddress(c.typed, "28764", address, port);
+        EXPECT_EQ(split, c.address != nullptr) << c.typed;
+        if (!split || !c.address) continue;
+        EXPECT_STREQ(address, c.address) << c.typed;
+        EXPECT_STREQ(port, c.port) << c.typed;
+    }
+    char address[kNetAddressTextCapacity], port[8];
+    EXPECT_FALSE(
+        netSplitAddress(std::string(kNetAddressTextCapacity, 'a').c_str(), "1", address, port));
 }
 
 }  // namespace
