@@ -16,6 +16,7 @@
 #include "game/game_screen_parts.h"
 #include "game/game_screen_turns.h"
 #include "game/layer_map.h"
+#include "game/network_session.h"
 #include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "render/font.h"
@@ -75,6 +76,7 @@ struct Setup {
     int32_t puzzle = -1;           // the puzzle list's index in a puzzle, else -1
     bool puzzleMarked = false;     // its solve is kept
     bool replay = false;           // the record is shown in place of a game
+    int32_t networkPlayer = 0;     // 1 or 2 in a game between two machines, else 0
     GameRecord record{};
     bool replayLeft = false;  // the main menu has not yet asked where to open
 };
@@ -83,6 +85,7 @@ Setup setup;
 GameScreenState screen;
 
 bool againstComputer() { return setup.computerPlayer != 0; }
+bool overNetwork() { return setup.networkPlayer != 0; }
 bool playingPuzzle() { return setup.puzzle >= 0; }
 // Live, not set up: "Play from here" turns the replay into a game within the visit.
 bool replaying() { return turnsReplay(); }
@@ -129,7 +132,9 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case redoAction: turnsRedo(); break;
         case layerMapAction: layerMapToggle(); break;
         case newGameAction:
-            if (turnsGameInProgress()) {
+            if (overNetwork()) {
+                netSessionAskNewGame();
+            } else if (turnsGameInProgress()) {
                 askQuestion(screen.confirmNew);
             } else {
                 turnsNewGame();
@@ -147,7 +152,7 @@ void onInGameItem(Menu*, int32_t, int32_t userData, MenuEvent event) {
         case playFromHereAction: screen.menusOutdated = turnsPlayFromHere(); break;
         case leaveReplayAction: leaveReplay(); break;
         case quitAction:
-            if (turnsGameInProgress()) {
+            if (turnsGameInProgress() || overNetwork()) {
                 askQuestion(screen.confirmQuit);
             } else {
                 screen.nextScreen = ScreenId::mainMenu;
@@ -168,6 +173,13 @@ void onConfirmNew(Menu*, int32_t index, int32_t, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     tookInput();
     if (index == yesIndex) turnsNewGame();
+    showMenu(screen.inGame);
+}
+
+void onPeerRequest(Menu*, int32_t index, int32_t, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    tookInput();
+    netSessionAnswer(index == yesIndex);
     showMenu(screen.inGame);
 }
 
@@ -223,7 +235,8 @@ bool addGameItems(Menu* menu) {
     bool ok = addText(menu, "showmove", showMoveAction, onInGameItem);
     ok = ok && addText(menu, "hint", hintAction, onInGameItem);
     ok = ok && addText(menu, "undomove", undoAction, onInGameItem);
-    ok = ok && addText(menu, "redomove", redoAction, onInGameItem);
+    // Over the network an undo is asked of the other player: nothing is left to redo.
+    if (!overNetwork()) ok = ok && addText(menu, "redomove", redoAction, onInGameItem);
     ok = ok && addText(menu, "newgame", newGameAction, onInGameItem);
     if (playingPuzzle()) {
         ok = ok && addText(menu, "nextpuzzle", nextPuzzleAction, onInGameItem);
@@ -249,16 +262,27 @@ Menu* createInGameMenu() {
     return menu;
 }
 
-Menu* createConfirmation(const char* question, MenuHandler handler) {
+Menu* createQuestion(const char* question, const char* second, const char* yes, const char* no,
+                     MenuHandler handler) {
     Menu* menu = createRightMenu();
     bool ok = menu != nullptr;
-    ok = ok && addHeading(menu, question) && addHeading(menu, "areyousure");
-    ok = ok && addText(menu, "yes", 0, handler) && addText(menu, "no", 0, handler);
+    ok = ok && addHeading(menu, question) && addHeading(menu, second);
+    ok = ok && addText(menu, yes, 0, handler) && addText(menu, no, 0, handler);
     if (!ok) {
         menuDestroy(menu);
         return nullptr;
     }
     return menu;
+}
+
+Menu* createConfirmation(const char* question, MenuHandler handler) {
+    return createQuestion(question, "areyousure", "yes", "no", handler);
+}
+
+// The peer's request: what is asked, then accept or decline; "no" (decline) comes first
+// selected, as in every question.
+Menu* createPeerQuestion(const char* asked) {
+    return createQuestion(asked, "netanswer", "netaccept", "netdecline", onPeerRequest);
 }
 
 Menu* createLevelCaption() {
@@ -282,8 +306,13 @@ bool loadScreenResources() {
     screen.confirmNew = createConfirmation("newgame", onConfirmNew);
     screen.confirmQuit = createConfirmation("quitgame", onConfirmQuit);
     if (againstComputer()) screen.caption = createLevelCaption();
+    if (overNetwork()) {
+        screen.peerAsksUndo = createPeerQuestion("netundoasked");
+        screen.peerAsksNewGame = createPeerQuestion("netnewgameasked");
+    }
+    const bool networkMenus = !overNetwork() || (screen.peerAsksUndo && screen.peerAsksNewGame);
     return screen.background && screen.font && screen.inGame && screen.confirmNew &&
-           screen.confirmQuit && (screen.caption || !againstComputer());
+           screen.confirmQuit && (screen.caption || !againstComputer()) && networkMenus;
 }
 
 bool inside(const Menu* menu, int32_t x, int32_t y) {
@@ -398,7 +427,10 @@ void readBoardKeys() {
 // Escape opens the quit confirmation, and in a confirmation answers no. A replay has nothing
 // to lose: Escape leaves it.
 void onEscape() {
-    if (questionShown()) {
+    if (screen.current == screen.peerAsksUndo || screen.current == screen.peerAsksNewGame) {
+        netSessionAnswer(false);
+        showMenu(screen.inGame);
+    } else if (questionShown()) {
         showMenu(screen.inGame);
     } else if (replaying()) {
         leaveReplay();
@@ -480,6 +512,9 @@ void gameScreenRelayout() {
     replaceMenu(&screen.inGame, createInGameMenu());
     replaceMenu(&screen.confirmNew, createConfirmation("newgame", onConfirmNew));
     replaceMenu(&screen.confirmQuit, createConfirmation("quitgame", onConfirmQuit));
+    if (screen.peerAsksUndo) replaceMenu(&screen.peerAsksUndo, createPeerQuestion("netundoasked"));
+    if (screen.peerAsksNewGame)
+        replaceMenu(&screen.peerAsksNewGame, createPeerQuestion("netnewgameasked"));
     if (screen.caption) replaceMenu(&screen.caption, createLevelCaption());
 }
 
@@ -490,6 +525,12 @@ void setupGame(int32_t firstPlayer, int32_t computerPlayer) {
     setup.computerPlayer = computerPlayer;
     setup.puzzle = -1;
     setup.replay = false;
+    setup.networkPlayer = 0;
+}
+
+void setupNetworkGame(int32_t localPlayer) {
+    setupGame(1, 0);
+    setup.networkPlayer = localPlayer == 2 ? 2 : 1;
 }
 
 bool setupReplay(const GameRecord& record) {
@@ -501,6 +542,7 @@ bool setupReplay(const GameRecord& record) {
     setup.computerPlayer = againstComputer ? 2 : 0;
     setup.puzzle = -1;
     setup.replay = true;
+    setup.networkPlayer = 0;
     setup.record = record;
     // The banner names the moves at the top; the level's caption comes with "Play from here".
     setLevelCaption(nullptr);
@@ -521,6 +563,7 @@ bool setupPuzzle(int32_t index) {
     setup.puzzle = index;
     setup.puzzleMarked = false;
     setup.replay = false;
+    setup.networkPlayer = 0;
     // The banner names the task at the top; a caption there would cover it.
     setLevelCaption(nullptr);
     return true;
@@ -539,6 +582,8 @@ bool gameScreenEnter() {
         turnsSetupPuzzle(*puzzleListAt(setup.puzzle));
     } else if (setup.replay) {
         turnsSetupReplay(setup.record);
+    } else if (overNetwork()) {
+        turnsSetupNetwork(setup.networkPlayer);
     } else {
         turnsSetup(setup.firstPlayer, setup.computerPlayer);
     }
@@ -574,6 +619,10 @@ bool gameScreenEnter() {
 void gameScreenLeave() {
     sliderFreeGraphics();
     turnsLeave();  // the worker has ended before anything is released
+    // Leaving a network game says bye; the game so far was recorded as abandoned above.
+    if (overNetwork()) netSessionLeave();
+    menuDestroy(screen.peerAsksUndo);
+    menuDestroy(screen.peerAsksNewGame);
     layerMapLeave();
     sceneLeave();
     flowersDestroy();
@@ -587,9 +636,50 @@ void gameScreenLeave() {
     screen = GameScreenState{};
 }
 
-void gameScreenAbandon() { turnsLeave(); }
+void gameScreenAbandon() {
+    turnsLeave();
+    if (overNetwork()) netSessionLeave();
+}
+
+namespace {
+
+// The connection once a frame: the peer's requests open their question, its answers show
+// under the banner, and a game that ended early is recorded as abandoned, told and left.
+void pollNetwork() {
+    if (!overNetwork()) return;
+    // The peer is answered every frame, whether the window has the focus or not.
+    inputStayAwake(netSessionActive());
+    if (netSessionPoll() == NetSessionState::ended) {
+        turnsLeave();
+        messageShow(netOutcomeTextKey(netSessionOutcome()));
+        netSessionLeave();
+        screen.nextScreen = ScreenId::mainMenu;
+        return;
+    }
+    switch (netSessionTakeNotice()) {
+        case NetSessionNotice::peerAsked:
+            askQuestion(netSessionMatch().peerRequest == NetRequest::undo ? screen.peerAsksUndo
+                                                                          : screen.peerAsksNewGame);
+            break;
+        case NetSessionNotice::undoDeclined:
+            statusBannerShowDetail(getText("netundodeclined"));
+            break;
+        case NetSessionNotice::newGameDeclined:
+            statusBannerShowDetail(getText("netnewgamedeclined"));
+            break;
+        case NetSessionNotice::none: break;
+    }
+    // A question the match no longer waits for (a drop, the peer gone and back) closes.
+    const bool asked =
+        screen.current == screen.peerAsksUndo || screen.current == screen.peerAsksNewGame;
+    if (asked && netSessionMatch().peerRequest == NetRequest::none) showMenu(screen.inGame);
+}
+
+}  // namespace
 
 ScreenId gameScreenUpdate() {
+    pollNetwork();
+    if (screen.nextScreen != ScreenId::game) return screen.nextScreen;
     turnsAdvanceBrightness(frameTime());
     showDueHelp();
     screen.menuTookInput = false;

@@ -11,6 +11,9 @@
 // computerPlayer 0 sets up a game for two people, 2 a game against the computer; the first
 // game of the visit is begun by player 1 (the person against the computer).
 void setupGame(int32_t firstPlayer, int32_t computerPlayer);
+// A game between two machines, once the network session (game/network_session.h) is connected
+// and its match is on: localPlayer 1 hosted, 2 joined.
+void setupNetworkGame(int32_t localPlayer);
 // A puzzle of the puzzle list (game/puzzle_list.h) in place of a game: the person plays its
 // side against the longest defence, under no caption. False (nothing
 // changes) outside the list.

@@ -13,6 +13,9 @@ struct GameScreenState {
     Menu* inGame = nullptr;
     Menu* confirmNew = nullptr;
     Menu* confirmQuit = nullptr;
+    // Over the network: the peer's undo or new-game request, answered by accept or decline.
+    Menu* peerAsksUndo = nullptr;
+    Menu* peerAsksNewGame = nullptr;
     Menu* caption = nullptr;  // only against the computer
     Menu* current = nullptr;  // the menu shown and updated in this frame
     TextureHandle background = 0;

@@ -13,6 +13,7 @@
 #include "foundation/runtime_random.h"
 #include "foundation/text_table.h"
 #include "game/board_scene.h"
+#include "game/network_session.h"
 #include "platform/data_home.h"
 #include "rules/game_records.h"
 #include "rules/move_verdicts.h"
@@ -70,6 +71,12 @@ struct Turns {
     int32_t judging = -1;
     bool tablesWarm = false;
     VerdictLimits verdictLimits{};
+    // A game between two machines: the match's game shown, and the banner's text key shown
+    // last (the banner follows the match every frame, and slides only when it changes).
+    bool network = false;
+    int32_t localPlayer = 1;
+    int32_t netGame = 0;
+    const char* netStatus = nullptr;
     // What the undos of this game took back, the latest undo last; a new drop clears it.
     std::vector<TakenBack> redo;
     // Live for the whole run, not per visit.
@@ -99,6 +106,10 @@ void showResult() {
     if (turns.puzzle) {
         brightnessStart(&turns.brightness, brightnessWon);
         showStatus("puzzlesolved");
+    } else if (turns.network) {
+        const bool won = turns.currentPlayer == turns.localPlayer;
+        brightnessStart(&turns.brightness, won ? brightnessWon : brightnessLost);
+        showStatus(won ? "youwon" : "netotherwon");
     } else if (!againstComputer()) {
         brightnessStart(&turns.brightness, brightnessWon);
         showStatus(turns.currentPlayer == 1 ? "player1won" : "player2won");
@@ -174,7 +185,9 @@ void endTurn() {
     const bool won = sceneFindWins(true);  // marks the winning spheres
     if (won) {
         fadeInMusic(musicGame);
-        playSound(computersTurn() ? soundLost : soundWon);
+        const bool lost =
+            computersTurn() || (turns.network && turns.currentPlayer != turns.localPlayer);
+        playSound(lost ? soundLost : soundWon);
         addWinFlower();
     } else if (sceneBoardFull()) {
         playSound(soundNewGame);
@@ -201,8 +214,12 @@ bool computerDrops() {
 void recordGame() {
     if (turns.replay || turns.recorded || turns.recordsPath.empty() || sceneBoardEmpty()) return;
     turns.recorded = true;
-    const GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
-    const int32_t level = againstComputer() ? turns.level : -1;
+    GameKind kind = againstComputer() ? GameKind::onePlayer : GameKind::twoPlayers;
+    int32_t level = againstComputer() ? turns.level : -1;
+    if (turns.network) {
+        kind = GameKind::network;
+        level = turns.localPlayer;
+    }
     GameRecord record{};
     if (recordFromBoard(&sceneBoard(), kind, level, turns.hintsUsed, std::time(nullptr), &record) &&
         !appendGameRecord(turns.recordsPath.c_str(), record))
@@ -387,6 +404,7 @@ void turnsSetup(int32_t firstPlayer, int32_t computerPlayer) {
     turns.replay = false;
     turns.shown = 0;
     turns.redo.clear();
+    turns.network = false;
     abandonVerdicts();
     std::fill(std::begin(turns.verdictStates), std::end(turns.verdictStates),
               VerdictState::unknown);
@@ -404,7 +422,122 @@ void turnsKeepRecords(const char* path, int32_t level) {
     turns.level = level;
 }
 
+void turnsSetupNetwork(int32_t localPlayer) {
+    turnsSetup(1, 0);
+    turns.network = true;
+    turns.localPlayer = localPlayer;
+}
+
+bool turnsNetwork() { return turns.network; }
+int32_t turnsLocalPlayer() { return turns.localPlayer; }
+
 namespace {
+
+// The banner follows the match: whose turn, a request waiting, a connection away.
+void showNetworkStatus() {
+    if (turns.gameOver || turns.turnEndPending) return;
+    const NetMatch& match = netSessionMatch();
+    const char* key = "netwaiting";
+    if (netSessionState() == NetSessionState::reconnecting) {
+        key = "netreconnecting";
+    } else if (match.localRequest != NetRequest::none) {
+        key = "netwaitinganswer";
+    } else if (netPlayerToMove(match) == turns.localPlayer) {
+        key = "yourturn";
+    }
+    if (key == turns.netStatus) return;
+    turns.netStatus = key;
+    statusBannerSetWave(false);
+    showStatus(key);
+}
+
+// The match's game on the board at once: the visit's first game, or the next one both sides
+// agreed on. Its moves, if any (a game resumed), fall one by one as the peer's would.
+void beginNetworkGame() {
+    const NetMatch& match = netSessionMatch();
+    recordGame();
+    turns.recorded = false;
+    turns.flowerPlanted = false;
+    turns.hintsUsed = 0;
+    abandonHint();
+    turns.netGame = match.game;
+    turns.firstPlayer = match.firstPlayer;
+    turns.currentPlayer = match.firstPlayer;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+    turns.netStatus = nullptr;
+    sceneClearAll();
+    sceneLockInput(false);
+    brightnessStart(&turns.brightness, brightnessPlaying);
+    statusBannerShowDetail(nullptr);
+    playSound(soundNewGame);
+}
+
+int32_t sharedMoves(const BoardState& a, const BoardState& b) {
+    int32_t n = 0;
+    while (n < a.moveCount && n < b.moveCount && a.history[n].x == b.history[n].x &&
+           a.history[n].y == b.history[n].y)
+        ++n;
+    return n;
+}
+
+// Moves taken back by an undo both sides agreed on: the player of the newest one left moves.
+void takeBackTo(int32_t moves) {
+    while (sceneMoveCount() > moves && sceneTakeBack()) {}
+    abandonHint();
+    turns.currentPlayer = moves % 2 == 0 ? turns.firstPlayer : 3 - turns.firstPlayer;
+    turns.gameOver = false;
+    turns.turnEndPending = false;
+    turns.netStatus = nullptr;
+    sceneLockInput(false);
+    brightnessStart(&turns.brightness, brightnessPlaying);
+    statusBannerShowDetail(nullptr);
+}
+
+// The board follows the match, one change a frame once the newest sphere has landed.
+void followMatch() {
+    const NetMatch& match = netSessionMatch();
+    if (match.phase != NetMatchPhase::playing) return;
+    if (match.game != turns.netGame) return beginNetworkGame();
+    if (!sceneLanded()) return;
+    const BoardState& want = match.board;
+    const BoardState& have = sceneBoard();
+    const int32_t shared = sharedMoves(want, have);
+    if (have.moveCount > shared) return takeBackTo(shared);
+    if (want.moveCount <= have.moveCount) return;
+    const PegPosition peg = want.history[have.moveCount];
+    if (sceneDrop(turns.currentPlayer, peg.x, peg.y)) {
+        statusBannerShowDetail(nullptr);
+        settleDrop();
+    }
+}
+
+// The local player's drop goes to the peer; one the match refuses flies back at once.
+bool networkFrame(bool menuTookInput, bool pointerFree) {
+    collectHint();
+    followMatch();
+    const bool inStep = sceneMoveCount() == netSessionMatch().board.moveCount;
+    const bool mayDrop = !menuTookInput && pointerFree && !turns.gameOver && sceneLanded() &&
+                         inStep && netSessionMayPlay();
+    bool dropped = sceneUpdate(mayDrop ? turns.localPlayer : 0, pointerFree);
+    if (dropped) {
+        BoardCell cell{};
+        lastMove(&sceneBoard(), &cell, nullptr);
+        dropped = netSessionPlay(cell.x + kBoardSize * cell.y);
+        if (dropped) {
+            statusBannerShowDetail(nullptr);
+            settleDrop();
+        } else {
+            sceneTakeBack();
+        }
+    }
+    if (turns.turnEndPending && sceneLanded()) {
+        turns.netStatus = nullptr;
+        endTurn();
+    }
+    showNetworkStatus();
+    return dropped;
+}
 
 // The puzzle's position at once, the side to play; the tries and hints of the visit stay.
 void restartPuzzle() {
@@ -664,6 +797,10 @@ void turnsNewGame() {
         restartPuzzle();
         return;
     }
+    if (turns.network) {
+        beginNetworkGame();
+        return;
+    }
     recordGame();
     turns.recorded = false;
     turns.flowerPlanted = false;
@@ -684,6 +821,7 @@ bool turnsFrame(bool menuTookInput, bool pointerFree) {
         replayFrame(pointerFree);
         return false;
     }
+    if (turns.network) return networkFrame(menuTookInput, pointerFree);
     collectHint();
     bool dropped = false;
     if (computersTurn()) {
@@ -703,6 +841,8 @@ bool turnsFrame(bool menuTookInput, bool pointerFree) {
 
 bool turnsUndo() {
     if (turns.replay) return false;
+    // Over the network an undo is asked of the peer; the board follows once it is agreed.
+    if (turns.network) return netSessionAskUndo();
     if (turns.puzzle) {
         if (!sceneLanded()) return false;
         turnsNewGame();
@@ -729,8 +869,8 @@ bool turnsUndo() {
 }
 
 bool turnsCanRedo() {
-    return !turns.replay && !turns.puzzle && !turns.redo.empty() && !turns.gameOver &&
-           !computersTurn() && sceneLanded();
+    return !turns.replay && !turns.puzzle && !turns.network && !turns.redo.empty() &&
+           !turns.gameOver && !computersTurn() && sceneLanded();
 }
 
 bool turnsRedo() {
@@ -754,6 +894,7 @@ void turnsStop() {
 
 bool turnsAskHint() {
     if (turns.replay || turns.gameOver || computersTurn() || turns.hintPending) return false;
+    if (turns.network && !netSessionMayPlay()) return false;
     if (turns.puzzle) return showPuzzleHint();
     turns.hintPending = startHint(&sceneBoard(), turns.currentPlayer);
     return turns.hintPending;

@@ -110,6 +110,15 @@ std::string verdictTallyText(const GameRecord& record, const VerdictTally& tally
 // player 1" (who made the shown move) and at the end the result, "Player 1 won - 31 moves".
 std::string replayBannerText(const GameRecord& record, int32_t shown);
 
+// A game between two machines for the next visit (after turnsSetup, which ends it): the network
+// session's match (game/network_session.h) decides whose turn it is. The local player drops
+// only on their turn, and each drop goes to the peer; the peer's moves, an undo either side
+// accepted and a new game both agreed on reach the board as the match takes them. Games are
+// recorded as network games from the local player's side; there is no redo.
+void turnsSetupNetwork(int32_t localPlayer);
+bool turnsNetwork();
+int32_t turnsLocalPlayer();
+
 // Where this visit's games are recorded, with the computer's level for a game against it (see
 // rules/game_records.h); until then, and after turnsSetup, nothing is recorded.
 void turnsKeepRecords(const char* path, int32_t level);

@@ -43,6 +43,7 @@ struct InputState {
     TypedKey typed[kTypedKeysPerFrame] = {};
     int32_t typedCount = 0;
     bool unicodeOn = false;
+    bool stayAwake = false;  // a network game is on: never wait for an event
 };
 
 InputState input;
@@ -58,7 +59,7 @@ void setBackground(bool background) {
 void handleFocusChange() {
     uint8_t appState = SDL_GetAppState();
     setBackground(nextBackground(input.background, isFullScreen(), appState));
-    if (shouldWaitForEvent(appState)) SDL_WaitEvent(nullptr);
+    if (!input.stayAwake && shouldWaitForEvent(appState)) SDL_WaitEvent(nullptr);
 }
 
 // The codes one key's press sets: with Alt held, Return is the full-screen key alone.
@@ -174,6 +175,8 @@ bool takeWindowResized() {
     input.resized = false;
     return resized;
 }
+
+void inputStayAwake(bool on) { input.stayAwake = on; }
 
 int32_t typedKeys(TypedKey* keys, int32_t capacity) {
     int32_t count = 0;

@@ -60,6 +60,10 @@ constexpr int32_t kTypedKeysPerFrame = 32;
 // one frame gets the same keys.
 int32_t typedKeys(TypedKey* keys, int32_t capacity);
 
+// While on, the game never stands still in the background: a network game must answer its
+// peer whether or not its window has the focus. Off at start.
+void inputStayAwake(bool on);
+
 // Keeps closeRequest set, from this frame on, until a wasPressed takes it. A loop of its own
 // that answers a close (a modal request) leaves it so to the frame loop, which quits.
 void inputKeepCloseRequest();

@@ -52,6 +52,7 @@ int32_t typedKeys(TypedKey* keys, int32_t capacity) {
 void inputUpdate() { beginFrame(script.held, script.x, script.y); }
 bool isDown(InputCode code) { return script.masks.current & inputBit(code); }
 bool wasPressed(InputCode code) { return inputMasksWasPressed(&script.masks, code); }
+void inputStayAwake(bool) {}  // a script never waits
 void inputKeepCloseRequest() { inputMasksKeep(&script.masks, InputCode::closeRequest); }
 bool takeWindowResized() { return false; }  // a scripted window keeps its size
 
