@@ -75,9 +75,37 @@ NetFault applyStart(NetMatch* match, const NetMessage& message) {
     return NetFault::none;
 }
 
+// A game that joins afresh, before any start, while the host resumes: it is the player who
+// left, started again, and takes the host's game as it stands.
+bool joinsAfresh(const NetMatch& match) {
+    return match.phase == NetMatchPhase::starting && !match.resuming && match.localPlayer == 2 &&
+           match.game == 1 && match.board.moveCount == 0;
+}
+
+NetFault adoptResume(NetMatch* match, const NetMessage& message, NetMessage* reply,
+                     bool* hasReply) {
+    if (message.game < 1 || message.game > int32_t(kNetMostGames)) return NetFault::wrongGame;
+    match->game = message.game;
+    match->firstPlayer = message.firstPlayer;
+    for (int32_t i = 0; i < message.pegCount; ++i) {
+        if (isDecided(match->board) || !dropOnPeg(match, message.pegs[i])) {
+            clearBoard(&match->board);
+            match->game = 1;
+            match->firstPlayer = 1;
+            return NetFault::resumeDiverged;
+        }
+    }
+    match->phase = NetMatchPhase::playing;
+    *reply = netResumeMessage(*match);
+    *hasReply = true;
+    return NetFault::none;
+}
+
 // Same moves: go on. One side a move ahead: the other takes that move. Anything else: the
 // two sides hold different games.
-NetFault applyResume(NetMatch* match, const NetMessage& message) {
+NetFault applyResume(NetMatch* match, const NetMessage& message, NetMessage* reply,
+                     bool* hasReply) {
+    if (joinsAfresh(*match)) return adoptResume(match, message, reply, hasReply);
     if (match->phase != NetMatchPhase::starting || !match->resuming) return NetFault::unexpected;
     const int32_t held = match->board.moveCount;
     const int32_t theirs = message.pegCount;
@@ -225,7 +253,7 @@ NetFault applyPeerMessage(NetMatch* match, const NetMessage& message, NetMessage
     switch (message.kind) {
         case NetMessageKind::hello: return applyGreeting(match, message, reply, hasReply);
         case NetMessageKind::start: return applyStart(match, message);
-        case NetMessageKind::resume: return applyResume(match, message);
+        case NetMessageKind::resume: return applyResume(match, message, reply, hasReply);
         case NetMessageKind::move: return applyMove(match, message);
         case NetMessageKind::undoRequest: return applyUndoRequest(match, message, reply, hasReply);
         case NetMessageKind::newGameRequest:

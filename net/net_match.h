@@ -32,7 +32,9 @@ struct NetMatch {
 // A new match before any greeting: localPlayer 1 hosts, 2 joined.
 void startNetMatch(NetMatch* match, int32_t localPlayer);
 // The connection came back: greetings again, then each side sends its resume; requests that
-// were waiting are dropped, since their answers may be lost.
+// were waiting are dropped, since their answers may be lost. A game that joins afresh (the
+// player who left, their game started again) takes the host's resume as its game and answers
+// with its own.
 void reconnectNetMatch(NetMatch* match);
 // The player whose turn it is; 0 while not playing or when the game is decided.
 int32_t netPlayerToMove(const NetMatch& match);

@@ -251,4 +251,34 @@ TEST_F(TwoSides, AReconnectionComparesTheMovesHeld) {
     }
 }
 
+// The side that joined was started again: its fresh game takes the host's game as it stands,
+// in its second game with its moves, and both go on from there.
+TEST_F(TwoSides, AGameJoiningAfreshTakesTheHostsGame) {
+    ASSERT_EQ(move(0, 0), NetFault::none);
+    ASSERT_EQ(move(1, 5), NetFault::none);
+    ASSERT_EQ(move(0, 1), NetFault::none);
+    reconnectNetMatch(&side_[0]);
+    startNetMatch(&side_[1], 2);
+    ASSERT_EQ(greet(), NetFault::none);
+    EXPECT_TRUE(sameBoards());
+    EXPECT_EQ(side_[1].board.moveCount, 3);
+    EXPECT_EQ(side_[0].phase, NetMatchPhase::playing);
+    EXPECT_EQ(side_[1].phase, NetMatchPhase::playing);
+    EXPECT_EQ(netPlayerToMove(side_[1]), 2);
+    EXPECT_EQ(move(1, 6), NetFault::none);
+    // A resume that does not replay (a fifth sphere on a peg) is refused and leaves nothing.
+    NetMatch fresh;
+    startNetMatch(&fresh, 2);
+    NetMessage hello = netGreeting("Host"), reply{};
+    bool hasReply = false;
+    ASSERT_EQ(applyPeerMessage(&fresh, hello, &reply, &hasReply), NetFault::none);
+    NetMessage resume = netMessage(NetMessageKind::resume);
+    resume.game = 1;
+    resume.firstPlayer = 1;
+    resume.pegCount = 5;
+    for (int32_t i = 0; i < 5; ++i) resume.pegs[i] = 7;
+    EXPECT_EQ(applyPeerMessage(&fresh, resume, &reply, &hasReply), NetFault::resumeDiverged);
+    EXPECT_EQ(fresh.board.moveCount, 0);
+}
+
 }  // namespace
