@@ -18,6 +18,7 @@
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
 #include "game/game_screen.h"
+#include "game/network_session.h"
 #include "game/puzzle_list.h"
 #include "platform/data_home.h"
 #include "platform/process.h"
@@ -37,6 +38,8 @@
 #include "ui/menu.h"
 #include "ui/request.h"
 #include "ui/slider.h"
+#include "ui/text_field.h"
+#include "net/net_discovery.h"
 
 namespace {
 
@@ -87,6 +90,19 @@ enum OptionsAction : int32_t {
     optionsTips = 4,
     optionsAnimations = 5
 };
+// The two-player pages' actions; a game found on the local network is its place in the list.
+enum TwoPlayersAction : int32_t {
+    twoPlayersBack = -1,
+    twoPlayersHere = -2,
+    twoPlayersHost = -3,
+    twoPlayersJoin = -4,
+    twoPlayersConnect = -5,
+    twoPlayersCancel = -6,
+};
+// Games found on the local network shown at once: the page stays under the title.
+constexpr int32_t kFoundGamesShown = 4;
+// The longest address the join page's field takes, its port included.
+constexpr size_t kTypedAddressLimit = kNetAddressTextCapacity - 1;
 constexpr int32_t skinBack = 0;  // skin n (from 0) is action n + 1
 constexpr int32_t levelBackIndex = levelCount + 1;
 static_assert(levelCount == kRecordedLevelCount, "every level has its records");
@@ -105,6 +121,13 @@ struct MenuScreen {
     std::vector<GameRecord> games;
     int32_t figuresOf = 0;  // the level, or recordsTwoPlayers, whose figures are shown
     int32_t gamesPage = 0;
+    // The join page: the games heard on the local network while it is open, and the address
+    // typed, shown in a text field's slot.
+    NetGameList found{};
+    bool listening = false;
+    TextField address{};
+    int32_t addressSlot = -1;
+    char joining[kNetAddressTextCapacity + 8] = {};  // what the connecting page names
     // Pages replaced by a handler of their own: menuUpdate is still delivering to them, so
     // they are released once it is done (see rebuildPage).
     Menu* retired[mainMenuPageCount] = {};
@@ -118,7 +141,18 @@ int32_t lastReplayed = 0;
 float logoAngle = 0.0f;  // kept across visits
 
 Menu* pageMenu(MainMenuPage page) { return screen.pages[int32_t(page)]; }
-void showPage(MainMenuPage page) { screen.page = page; }
+
+// The join page listens for games only while it is shown.
+void stopListening() {
+    if (screen.listening) stopNetGameList(&screen.found);
+    screen.listening = false;
+    screen.found.count = 0;
+}
+
+void showPage(MainMenuPage page) {
+    if (page != MainMenuPage::join) stopListening();
+    screen.page = page;
+}
 
 // ---- decorations: the one alive is the one updated, drawn and destroyed ----
 
@@ -209,10 +243,7 @@ void mainPageHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
     if (event != MenuEvent::activate) return;
     switch (action) {
         case mainOnePlayer: showPage(MainMenuPage::level); break;
-        case mainTwoPlayers:
-            setupGame(1, 0);
-            screen.wanted = ScreenId::game;
-            break;
+        case mainTwoPlayers: showPage(MainMenuPage::twoPlayers); break;
         case mainWebsite: openWebSite(); break;
         case mainQuit: screen.wanted = ScreenId::quit; break;
         case mainCredits: showPage(MainMenuPage::credits); break;
@@ -508,22 +539,189 @@ void skinPageHandler(Menu* menu, int32_t, int32_t action, MenuEvent event) {
     refreshSkinPictures();
 }
 
+// ---- two players: at this computer or over the network ----
+
+bool fillHostPage(Menu* menu);
+bool fillJoinPage(Menu* menu);
+bool fillConnectingPage(Menu* menu);
+
+// The name the other player sees: the login name, else the game's.
+const char* playerName() {
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "Orbalon";
+}
+
+// The port to listen on: the preference "localport", else the game's own.
+uint16_t localPort() {
+    const char* text = appSettings.localport;
+    const long port = text && *text ? std::strtol(text, nullptr, 10) : 0;
+    return port > 0 && port <= 65535 ? uint16_t(port) : kNetDefaultPort;
+}
+
+std::string defaultPortText() { return std::to_string(kNetDefaultPort); }
+
+// The address as typed last time: "serveraddress", with ":distantport" when that is not the
+// game's own port.
+std::string rememberedAddress() {
+    std::string text = appSettings.serveraddress ? appSettings.serveraddress : "";
+    const char* port = appSettings.distantport;
+    if (!text.empty() && port && *port && defaultPortText() != port) {
+        if (text.find(':') != std::string::npos) text = "[" + text + "]";
+        text += std::string(":") + port;
+    }
+    return text;
+}
+
+void rememberAddress(const char* address, const char* port) {
+    if (char* copy = memoryCopyText(address)) {
+        memoryRelease(appSettings.serveraddress);
+        appSettings.serveraddress = copy;
+    }
+    if (char* copy = memoryCopyText(port)) {
+        memoryRelease(appSettings.distantport);
+        appSettings.distantport = copy;
+    }
+}
+
+// The game starts once the two sides agreed on it.
+void startNetworkGameWhenReady() {
+    if (netSessionState() != NetSessionState::playing) return;
+    setupNetworkGame(netSessionMatch().localPlayer);
+    screen.wanted = ScreenId::game;
+}
+
+void hostGame() {
+    if (!netSessionHost(localPort(), playerName())) {
+        const NetOutcome outcome = netSessionOutcome();
+        netSessionLeave();
+        messageShow(netOutcomeTextKey(outcome));
+        return;
+    }
+    rebuildPage(MainMenuPage::host, fillHostPage);
+    showPage(MainMenuPage::host);
+}
+
+void showJoinPage() {
+    showPage(MainMenuPage::join);
+    if (!screen.listening) screen.listening = startNetGameList(&screen.found);
+    rebuildPage(MainMenuPage::join, fillJoinPage);
+}
+
+void joinGame(const char* address, const char* port) {
+    std::snprintf(screen.joining, sizeof screen.joining, "%s %s", address, port);
+    showPage(MainMenuPage::connecting);
+    rebuildPage(MainMenuPage::connecting, fillConnectingPage);
+    if (!netSessionJoin(address, port, playerName())) {
+        const NetOutcome outcome = netSessionOutcome();
+        netSessionLeave();
+        messageShow(netOutcomeTextKey(outcome));
+        showJoinPage();
+    }
+}
+
+void joinTypedAddress() {
+    char address[kNetAddressTextCapacity], port[8];
+    if (!netSplitAddress(screen.address.text, defaultPortText().c_str(), address, port)) {
+        messageShow("netlookupfailed");
+        return;
+    }
+    rememberAddress(address, port);
+    joinGame(address, port);
+}
+
+void joinFoundGame(int32_t place) {
+    if (place < 0 || place >= screen.found.count) return;
+    const NetFoundGame& game = screen.found.games[place];
+    joinGame(game.address, std::to_string(game.port).c_str());
+}
+
+// Return on the typed address connects, as the Connect item does.
+void addressFieldHandler(Menu*, int32_t, int32_t, MenuEvent event) {
+    if (event == MenuEvent::activate) joinTypedAddress();
+}
+
+void leaveNetworkPage() {
+    netSessionLeave();
+    showPage(MainMenuPage::twoPlayers);
+}
+
+void twoPlayersHandler(Menu*, int32_t, int32_t action, MenuEvent event) {
+    if (event != MenuEvent::activate) return;
+    switch (action) {
+        case twoPlayersBack: showPage(MainMenuPage::main); break;
+        case twoPlayersHere:
+            setupGame(1, 0);
+            screen.wanted = ScreenId::game;
+            break;
+        case twoPlayersHost: hostGame(); break;
+        case twoPlayersJoin: showJoinPage(); break;
+        case twoPlayersConnect: joinTypedAddress(); break;
+        case twoPlayersCancel: leaveNetworkPage(); break;
+        default: joinFoundGame(action); break;
+    }
+}
+
+// The host's and the connecting pages' frame: the session goes on, a game begins, or the
+// player is told why none could and returns to the page before.
+void pollNetworkPage() {
+    const NetSessionState state = netSessionPoll();
+    if (state == NetSessionState::ended) {
+        const NetOutcome outcome = netSessionOutcome();
+        const bool joining = screen.page == MainMenuPage::connecting;
+        netSessionLeave();
+        messageShow(netOutcomeTextKey(outcome));
+        if (joining) {
+            showJoinPage();
+        } else {
+            showPage(MainMenuPage::twoPlayers);
+        }
+        return;
+    }
+    startNetworkGameWhenReady();
+}
+
+bool sameGames(const NetGameList& list, const Menu* page) {
+    int32_t shown = 0;
+    for (int32_t i = 0; i < menuItemCount(page); i++) {
+        const MenuItem* item = menuItemAt(page, i);
+        if (item->enabled && item->handler == twoPlayersHandler && item->userData >= 0) ++shown;
+    }
+    return shown == std::min(list.count, kFoundGamesShown);
+}
+
+// The join page's frame: the games heard, the typed address. A Space typed into the address
+// is the field's, not a choice of the selected item.
+bool pollJoinPage() {
+    if (screen.listening) {
+        pollNetGameList(&screen.found, netSessionNow());
+        if (!sameGames(screen.found, pageMenu(MainMenuPage::join)))
+            rebuildPage(MainMenuPage::join, fillJoinPage);
+    }
+    return textFieldUpdate(&screen.address);
+}
+
 // ---- pages ----
 
-// The records pages hold lines of figures and games longer than a menu's items: in the
-// smaller font and at the bottom, under the title, they stay clear of it.
+// The records pages hold lines of figures and games longer than a menu's items, and the
+// network pages addresses and long questions: in the smaller font and at the bottom, under
+// the title, they stay clear of it.
 bool isRecordsPage(MainMenuPage page) {
     return page == MainMenuPage::records || page == MainMenuPage::recordFigures ||
            page == MainMenuPage::recordedGames;
 }
+bool isNetworkPage(MainMenuPage page) {
+    return page == MainMenuPage::twoPlayers || page == MainMenuPage::host ||
+           page == MainMenuPage::join || page == MainMenuPage::connecting;
+}
+bool hasLongLines(MainMenuPage page) { return isRecordsPage(page) || isNetworkPage(page); }
 
 const char* pageFont(MainMenuPage page) {
     const char* small = appSettings.smallFontFile;
-    return isRecordsPage(page) && small ? small : appSettings.fontFile;
+    return hasLongLines(page) && small ? small : appSettings.fontFile;
 }
 
 MenuAlign pageAlign(MainMenuPage page) {
-    const bool bottom = page == MainMenuPage::credits || isRecordsPage(page);
+    const bool bottom = page == MainMenuPage::credits || hasLongLines(page);
     return bottom ? menuAlignBottom : menuAlignCentre;
 }
 
@@ -553,6 +751,12 @@ public:
              itemWidth(sliderWidth), itemHeight(sliderHeight),
              itemColour(appSettings.menuColourNormal)});
     }
+    // A text field shown in slot; its handler acts on it (the draw callback needs the slot as
+    // the item's userData).
+    void field(int32_t slot, int32_t width, int32_t height, MenuHandler handler) {
+        add({itemDrawCallback(textFieldDraw), itemUserData(slot), itemWidth(width),
+             itemHeight(height), itemColour(appSettings.menuColourNormal), itemHandler(handler)});
+    }
     bool ok() const { return ok_; }
 
 private:
@@ -575,6 +779,57 @@ bool fillMainPage(Menu* menu) {
     add.action("puzzles", mainPuzzles, normal);
     add.action("records", mainRecords, normal);
     add.action("quit", mainQuit, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+bool fillTwoPlayersPage(Menu* menu) {
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    ItemAdder add(menu, twoPlayersHandler);
+    add.heading("twoplayers");
+    add.action("atthiscomputer", twoPlayersHere, normal);
+    add.action("hostgame", twoPlayersHost, normal);
+    add.action("joingame", twoPlayersJoin, normal);
+    add.action("backtomenu", twoPlayersBack, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+// While the host waits: the addresses the other player may type, and the port.
+bool fillHostPage(Menu* menu) {
+    ItemAdder add(menu, twoPlayersHandler);
+    add.heading("hostwaiting");
+    char addresses[4][kNetAddressTextCapacity];
+    const int32_t count = netLocalAddresses(addresses, 4);
+    add.heading(count > 0 ? "hostaddresses" : "hostnoaddress");
+    for (int32_t i = 0; i < count; i++) add.headingText(addresses[i]);
+    add.headingText((getText("hostport") + std::to_string(netSessionPort())).c_str());
+    add.action("cancel", twoPlayersCancel, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+// The games heard on the local network, each "name   address", then the typed address.
+bool fillJoinPage(Menu* menu) {
+    const ColourRGBA normal = appSettings.menuColourNormal;
+    ItemAdder add(menu, twoPlayersHandler);
+    add.heading("joinfound");
+    if (screen.found.count == 0) add.heading("joinnone");
+    for (int32_t i = 0; i < std::min(screen.found.count, kFoundGamesShown); i++) {
+        const NetFoundGame& game = screen.found.games[i];
+        add.named((std::string(game.name) + "   " + game.address).c_str(), i, normal);
+    }
+    add.heading("joinaddress");
+    if (screen.addressSlot < 0) screen.addressSlot = textFieldShow(&screen.address);
+    setTextStyle({textFont(menu->font)});
+    add.field(screen.addressSlot, textFieldWidth(screen.address.limit), getLineHeight(),
+              addressFieldHandler);
+    add.action("joinconnect", twoPlayersConnect, normal);
+    add.action("backtomenu", twoPlayersCancel, appSettings.menuColourCancel);
+    return add.ok();
+}
+
+bool fillConnectingPage(Menu* menu) {
+    ItemAdder add(menu, twoPlayersHandler);
+    add.headingText((getText("joinconnecting") + std::string(screen.joining)).c_str());
+    add.action("cancel", twoPlayersCancel, appSettings.menuColourCancel);
     return add.ok();
 }
 
@@ -820,13 +1075,15 @@ bool fillSkinPage(Menu* menu) {
 
 // Each page's filling, in the order of MainMenuPage.
 bool (*const pageFills[mainMenuPageCount])(Menu*) = {
-    fillMainPage,          fillCreditsPage,      fillLevelPage,   fillOptionsPage,
-    fillSkinPage,          fillPuzzleTiersPage,  fillPuzzlesPage, fillRecordsPage,
-    fillRecordFiguresPage, fillRecordedGamesPage};
-static_assert(int32_t(MainMenuPage::recordedGames) == mainMenuPageCount - 1);
+    fillMainPage,          fillCreditsPage,       fillLevelPage,      fillOptionsPage,
+    fillSkinPage,          fillPuzzleTiersPage,   fillPuzzlesPage,    fillRecordsPage,
+    fillRecordFiguresPage, fillRecordedGamesPage, fillTwoPlayersPage, fillHostPage,
+    fillJoinPage,          fillConnectingPage};
+static_assert(int32_t(MainMenuPage::connecting) == mainMenuPageCount - 1);
 
 bool createPages() {
     readRecords();
+    textFieldSet(&screen.address, rememberedAddress().c_str(), kTypedAddressLimit);
     screen.figuresOf = 0;
     screen.gamesPage = 0;
     for (int32_t i = 0; i < mainMenuPageCount; i++) {
@@ -894,7 +1151,14 @@ bool mainMenuEnter() {
 // fades out, and a new visit starts over in mainMenuEnter.
 ScreenId mainMenuUpdate() {
     requestSetColour(appSettings.requestBGColourMenu);
-    menuUpdate(pageMenu(screen.page));
+    bool spaceTyped = false;
+    if (screen.page == MainMenuPage::join) spaceTyped = pollJoinPage();
+    // A Space typed into the address only types: the frame's choice is left out.
+    if (!spaceTyped) menuUpdate(pageMenu(screen.page));
+    if (screen.page == MainMenuPage::host || screen.page == MainMenuPage::connecting)
+        pollNetworkPage();
+    // Hosting or joining answers the peer whether the window has the focus or not.
+    inputStayAwake(netSessionActive());
     releaseRetiredPages();
     if (wasPressed(InputCode::escape)) {
         switch (screen.page) {
@@ -908,6 +1172,13 @@ ScreenId mainMenuUpdate() {
             case MainMenuPage::records: showPage(MainMenuPage::main); break;
             case MainMenuPage::recordFigures:
             case MainMenuPage::recordedGames: showPage(MainMenuPage::records); break;
+            case MainMenuPage::twoPlayers: showPage(MainMenuPage::main); break;
+            case MainMenuPage::host:
+            case MainMenuPage::join: leaveNetworkPage(); break;
+            case MainMenuPage::connecting:
+                netSessionLeave();
+                showJoinPage();
+                break;
         }
     }
     if (screen.page == MainMenuPage::credits) creditsUpdate();
@@ -929,6 +1200,11 @@ void mainMenuDraw() {
 }
 
 void mainMenuLeave() {
+    stopListening();
+    textFieldHide(screen.addressSlot);
+    screen.addressSlot = -1;
+    // A network game goes on in the game screen; hosting or joining left half-way ends here.
+    if (screen.wanted != ScreenId::game) netSessionLeave();
     creditsDestroy();
     destroyDecoration();
     sliderFreeGraphics();

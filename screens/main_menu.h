@@ -1,7 +1,7 @@
 // The main menu: the skin's background, the bobbing title logo, the skin's decoration, the
-// version label and ten menu pages on the right (main, credits, level, options, skin, the
-// puzzle tiers, a tier's puzzles, the records, one kind of game's figures and the recorded
-// games). From here the player starts a game against the computer
+// version label and fourteen menu pages on the right (main, credits, level, options, skin, the
+// puzzle tiers, a tier's puzzles, the records, one kind of game's figures, the recorded
+// games, and the two-player pages: hosting, joining and connecting to a network game). From here the player starts a game against the computer
 // or for two, plays a puzzle, changes the look, the volumes and full screen, opens the web
 // site, reads the credits or quits. Every page is built by mainMenuEnter and released by
 // mainMenuLeave; the logo's angle survives visits.
@@ -26,9 +26,13 @@ enum class MainMenuPage : int32_t {
     puzzles,
     records,
     recordFigures,
-    recordedGames
+    recordedGames,
+    twoPlayers,  // at this computer, or hosting or joining a network game
+    host,        // a hosted game waits for the other player
+    join,        // the games found on the local network and the typed address
+    connecting   // joining: the connection is under way
 };
-constexpr int32_t mainMenuPageCount = 10;
+constexpr int32_t mainMenuPageCount = 14;
 // Puzzles listed on one page of a tier, and recorded games on one page of the list.
 constexpr int32_t kPuzzlesPerPage = 8;
 constexpr int32_t kRecordedGamesPerPage = 8;

@@ -188,6 +188,7 @@ TEST_F(MenuEndToEnd, GamesForTwoAndAgainstTheComputerAreBegunPlayedAndLeft) {
     const AverageColour menuSky = averageColour(game.screenshot("e2e_menu"), 0, 0, 640, 100);
     game.key("Down");
     game.key("Return");  // two players
+    game.key("Return");  // at this computer
     pause(2.5);
     const std::string before = game.screenshot("e2e_game_two_players");
     EXPECT_FALSE(averageColour(before).black());
@@ -305,6 +306,7 @@ TEST_F(MenuEndToEnd, ClosingTheWindowEndsTheGameWithStatusZeroOnEveryScreen) {
         if (c.toGame) {
             played.key("Down");
             played.key("Return");  // two players
+            played.key("Return");  // at this computer
             pause(2.5);
         }
         for (const char* key : c.keysInGame) {

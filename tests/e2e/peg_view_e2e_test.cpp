@@ -31,11 +31,13 @@ struct WindowSize {
 
 // Where the menus put their items at one window size, learnt from the game's own layouts.
 struct MenuSpots {
-    Spot twoPlayers;  // the main menu
-    Spot quitGame;    // the in-game menu
+    Spot twoPlayers;      // the main menu
+    Spot atThisComputer;  // the two players' page
+    Spot quitGame;        // the in-game menu
 };
 
 constexpr int32_t kTwoPlayersItem = 1;
+constexpr int32_t kAtThisComputerItem = 1;
 constexpr int32_t kQuitGameItem = 6;
 
 // Every peg once, players alternating from player 1, who gets the pegs whose rows read
@@ -57,6 +59,8 @@ MenuSpots menuSpots(const WindowSize& size) {
     if (mainMenuEnter()) {
         spots.twoPlayers =
             centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), kTwoPlayersItem));
+        spots.atThisComputer =
+            centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::twoPlayers), kAtThisComputerItem));
         mainMenuLeave();
     }
     if (initMeshList()) {
@@ -111,6 +115,8 @@ TEST_P(PegsInReach, AClickOnEveryPegsFootDropsOnThatPeg) {
     ASSERT_TRUE(game.waitUntilLit(0, 0, size.width, size.height / 4, 10)) << "no menu";
     pause(1.5);  // the fade-in
     game.click(spots.twoPlayers.x, spots.twoPlayers.y);
+    pause(0.5);
+    game.click(spots.atThisComputer.x, spots.atThisComputer.y);
     game.movePointer(4, size.height - 4);  // off the board
     pause(3.0);                            // out of the menu and into the game
     const std::string without = game.screenshot("e2e_peg_view_" + name);

@@ -36,6 +36,7 @@ Spot centreOf(const MenuItem* item) {
 // Where things land at 640 x 480, learnt from the game's own layouts with its data and texts.
 struct PressSpots {
     Spot twoPlayers, quit;  // the main menu
+    Spot atThisComputer;    // the two players' page
     Spot quitGame, help;    // the in-game menu
     Spot helpOk;            // the OK of the first help after a drop
     Spot pegs[16];
@@ -54,6 +55,7 @@ protected:
         ASSERT_TRUE(openMenuTestWindow(kWidth, kHeight));
         ASSERT_TRUE(mainMenuEnter());
         spots.twoPlayers = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), 1));
+        spots.atThisComputer = centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::twoPlayers), 1));
         spots.quit =
             centreOf(menuItemAt(mainMenuPageMenu(MainMenuPage::main), mainMenuQuitIndex()));
         mainMenuLeave();
@@ -98,6 +100,8 @@ TEST_P(PressLengths, EveryClickActsExactlyOnce) {
     pause(1.5);  // the fade-in
 
     clickFor(spots.twoPlayers);
+    pause(0.5);
+    clickFor(spots.atThisComputer);
     pause(3.0);  // out of the menu and into the game
     clickFor(spots.pegs[kFirstPeg]);
     pause(5.0);  // the sphere lands and the help comes

@@ -31,6 +31,7 @@ struct Spot {
 // and the board's picking in a window of that size.
 struct Spots {
     Spot onePlayer, twoPlayers, options, credits;
+    Spot atThisComputer;  // the two players' page
     Spot changeSkin;
     Spot pegs[16];  // the middle of each peg's square, seen from the start camera
 };
@@ -90,6 +91,7 @@ protected:
         ASSERT_TRUE(mainMenuEnter());
         spots.onePlayer = centreOf(MainMenuPage::main, 0);
         spots.twoPlayers = centreOf(MainMenuPage::main, 1);
+        spots.atThisComputer = centreOf(MainMenuPage::twoPlayers, 1);
         spots.options = centreOf(MainMenuPage::main, 2);
         spots.credits = centreOf(MainMenuPage::main, 4);
         spots.changeSkin = centreOf(MainMenuPage::options, 2);
@@ -136,6 +138,8 @@ protected:
 
     void photographGame(PlayedGame& game, const Skin& skin) {
         firmClick(game, spots.twoPlayers);
+        pause(0.5);
+        firmClick(game, spots.atThisComputer);
         pause(1.5);
         game.movePointer(spots.pegs[5].x, spots.pegs[5].y);
         pause(0.8);

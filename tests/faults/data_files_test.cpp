@@ -186,6 +186,7 @@ TEST_P(DataFiles, TheGameEndsAsTheFileRequires) {
             pause(1.0);
             game.key("Down");
             game.key("Return");  // two players
+            game.key("Return");  // at this computer
             pause(2.5);
             if (!screenCameUp(game, 0, 0, 640, 100, 10)) failedAt = "game";
         }

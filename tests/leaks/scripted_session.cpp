@@ -59,6 +59,7 @@ bool learnSessionSpots(SessionSpots* spots) {
     if (ok) {
         spots->oneplayer = centreOf(MainMenuPage::main, 0);
         spots->twoplayers = centreOf(MainMenuPage::main, 1);
+        spots->atThisComputer = centreOf(MainMenuPage::twoPlayers, 1);
         spots->options = centreOf(MainMenuPage::main, 2);
         spots->credits = centreOf(MainMenuPage::main, 4);
         spots->changeSkin = centreOf(MainMenuPage::options, 2);
@@ -105,6 +106,8 @@ std::string playScriptedSession(PlayedGame& game, const SessionSpots& spots,
     // row. Each sphere is dropped once the one before has landed and stopped bouncing. The
     // short session drops one sphere and leaves.
     player.click(spots.twoplayers);
+    player.wait(0.5);
+    player.click(spots.atThisComputer);
     player.wait(2.5);
     for (int peg : {0, 15, 1, 14, 2, 13, 3}) {
         player.click(spots.pegs[peg]);

@@ -15,6 +15,7 @@ struct SessionSpot {
 // board's picking with the same data and texts as the game's.
 struct SessionSpots {
     SessionSpot oneplayer, twoplayers, options, credits;
+    SessionSpot atThisComputer;  // the two players' page
     SessionSpot changeSkin, secondSkin;
     SessionSpot pegs[16];
 };

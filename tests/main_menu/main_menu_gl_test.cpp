@@ -92,6 +92,12 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
           {"puzzles", true, 8, normal},
           {"records", true, 9, normal},
           {"quit", true, 4, cancel}}},
+        {MainMenuPage::twoPlayers,
+         {{"twoplayers", false, 0, heading},
+          {"atthiscomputer", true, -2, normal},
+          {"hostgame", true, -3, normal},
+          {"joingame", true, -4, normal},
+          {"backtomenu", true, -1, cancel}}},
         {MainMenuPage::credits, {{"backtomenu", true, 0, cancel}}},
         {MainMenuPage::level,
          {{"chooselevel", false, 0, heading},
@@ -127,8 +133,8 @@ TEST_F(MainMenuTest, EveryPageHoldsItsItemsInOrderWithTheirColoursAndActions) {
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(menuItemCount(menu), int32_t(p.rows.size())) << "page " << int(p.page);
         EXPECT_EQ(menu->hAlign, menuAlignRight);
-        EXPECT_EQ(menu->vAlign,
-                  p.page == MainMenuPage::credits ? menuAlignBottom : menuAlignCentre);
+        const bool bottom = p.page == MainMenuPage::credits || p.page == MainMenuPage::twoPlayers;
+        EXPECT_EQ(menu->vAlign, bottom ? menuAlignBottom : menuAlignCentre);
         EXPECT_EQ(menu->panelColour, appSettings.introMenuBGColour);
         EXPECT_EQ(menu->wobble, 1);
         for (size_t i = 0; i < p.rows.size(); i++) {
@@ -171,6 +177,8 @@ TEST_F(MainMenuTest, ItemsActOnActivationAndOnNothingElse) {
     const Case cases[] = {
         {"one player", MainMenuPage::main, 0, MainMenuPage::level, ScreenId::mainMenu},
         {"options", MainMenuPage::main, 2, MainMenuPage::options, ScreenId::mainMenu},
+        {"two players", MainMenuPage::main, 1, MainMenuPage::twoPlayers, ScreenId::mainMenu},
+        {"two players back", MainMenuPage::twoPlayers, 4, MainMenuPage::main, ScreenId::mainMenu},
         {"credits", MainMenuPage::main, 4, MainMenuPage::credits, ScreenId::mainMenu},
         {"quit", MainMenuPage::main, 7, MainMenuPage::main, ScreenId::quit},
         {"records", MainMenuPage::main, 6, MainMenuPage::records, ScreenId::mainMenu},
@@ -247,6 +255,10 @@ TEST_F(MainMenuTest, TheOptionsSwitchesFlipTheirPreferencesAndNameTheirState) {
 
 TEST_F(MainMenuTest, GamesAreSetUpForTwoPlayersOrAtTheChosenLevel) {
     send(MainMenuPage::main, 1, MenuEvent::activate);
+    EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::twoPlayers);
+    EXPECT_EQ(mainMenuUpdate(), ScreenId::mainMenu);
+    EXPECT_EQ(standIns.setups, 0) << "the two players' page started a game";
+    send(MainMenuPage::twoPlayers, 1, MenuEvent::activate);
     EXPECT_EQ(mainMenuUpdate(), ScreenId::game);
     EXPECT_EQ(standIns.setups, 1);
     EXPECT_EQ(standIns.firstPlayer, 1);

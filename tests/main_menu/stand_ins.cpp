@@ -63,3 +63,8 @@ void snowDestroy() {
 }
 void snowUpdate() { standIns.snowUpdated++; }
 void snowDraw() { standIns.snowDrawn++; }
+
+void setupNetworkGame(int32_t localPlayer) {
+    standIns.setups++;
+    standIns.networkPlayer = localPlayer;
+}

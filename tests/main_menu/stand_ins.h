@@ -7,9 +7,10 @@
 struct StandInCalls {
     int32_t setups = 0;
     int32_t firstPlayer = -1, computerPlayer = -1;
-    int32_t puzzle = -1;      // the puzzle list's index the last puzzle was set up with
-    std::string replayed;     // the records line of the game last set up for a replay
-    bool replayLeft = false;  // what gameScreenTakeReplayReturn answers next
+    int32_t networkPlayer = 0;  // the local player of the network game set up last
+    int32_t puzzle = -1;        // the puzzle list's index the last puzzle was set up with
+    std::string replayed;       // the records line of the game last set up for a replay
+    bool replayLeft = false;    // what gameScreenTakeReplayReturn answers next
     std::string caption;
     bool captionSet = false;
     int32_t flowersCreated = 0, flowersArranged = 0, flowersDestroyed = 0;
