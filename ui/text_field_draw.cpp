@@ -19,11 +19,16 @@ void fillBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     glEnd();
 }
 
-int32_t measurePart(const TextField& field, size_t from, size_t to) {
-    char part[kTextFieldCapacity + 1];
+// The field's characters from..to as text, in part (kTextFieldCapacity + 1 bytes).
+void copyPart(const TextField& field, size_t from, size_t to, char* part) {
     size_t length = 0;
     for (size_t i = from; i < to; ++i) part[length++] = field.text[i];
     part[length] = '\0';
+}
+
+int32_t measurePart(const TextField& field, size_t from, size_t to) {
+    char part[kTextFieldCapacity + 1];
+    copyPart(field, from, to, part);
     return measureText(part);
 }
 
@@ -72,8 +77,6 @@ void textFieldDraw(int32_t slot) {
                b = uint32_t(colour[2] * 255.0f), a = uint32_t(colour[3] * 255.0f);
     setTextStyle({textColour((r << 24) | (g << 16) | (b << 8) | a)});
     char shown[kTextFieldCapacity + 1];
-    size_t length = 0;
-    for (size_t i = part.from; i < part.to; ++i) shown[length++] = field->text[i];
-    shown[length] = '\0';
+    copyPart(*field, part.from, part.to, shown);
     drawText(int16_t(kBoxPadding), 0, "%s", shown);
 }
