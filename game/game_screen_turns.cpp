@@ -439,7 +439,8 @@ void showNetworkStatus() {
     const NetMatch& match = netSessionMatch();
     const char* key = "netwaiting";
     if (netSessionState() == NetSessionState::reconnecting) {
-        key = "netreconnecting";
+        // The host listens again for a minute and says so; the other side calls again.
+        key = turns.localPlayer == 1 ? "hostwaitingagain" : "netreconnecting";
     } else if (match.localRequest != NetRequest::none) {
         key = "netwaitinganswer";
     } else if (netPlayerToMove(match) == turns.localPlayer) {

@@ -237,11 +237,15 @@ TEST_F(NetworkTurnsTest, APeerThatBreaksTheRulesEndsTheGameAndLosesNothing) {
         peer_->send(c.bytes);
         const int32_t updates = fakeScene().updates;
         int frames = 0;
+        bool hostSaidItWaits = false;
         while (netSessionState() != NetSessionState::ended && frames < 3000) {
             frame();
             ++frames;
             if (c.outcome == NetOutcome::timedOut) clockNow += 0.05;
+            hostSaidItWaits = hostSaidItWaits || fakePresentation().banner == "hostwaitingagain";
         }
+        // Silence is waited out for a minute, the host saying that it waits; a broken rule is not.
+        EXPECT_EQ(hostSaidItWaits, c.outcome == NetOutcome::timedOut);
         ASSERT_EQ(netSessionState(), NetSessionState::ended);
         EXPECT_EQ(fakeScene().updates, updates + frames) << "a frame was skipped";
         EXPECT_EQ(netSessionOutcome(), c.outcome);
