@@ -27,6 +27,10 @@ struct Spot {
     int x = 0, y = 0;
 };
 Spot pegs[16];
+PixelBox rings[16];  // where each peg's ring shows once the board takes a drop on it
+// How long a drop may take to be allowed: the sphere before must reach this board and land,
+// on a busy machine's slow frames.
+constexpr double kReadySeconds = 40.0;
 
 // The two windows' places on the display.
 constexpr int kHostLeft = 0, kGuestLeft = 640;
@@ -65,10 +69,28 @@ void chooseInGame(PlayedGame& game, int down) {
     game.key("Tab");
 }
 
+// Drops on peg as soon as the board takes it: the ring round the peg's foot shows under the
+// pointer only on the local player's turn, once every sphere before has landed here.
 void drop(PlayedGame& game, int peg) {
+    const PixelBox& ring = rings[peg];
+    game.movePointer(4, kHeight - 4);
+    // The look without the ring, once it holds still: a screen fading in is no ring.
+    AverageColour without = game.shownColour(ring.x, ring.y, ring.width, ring.height);
+    for (int look = 0; look < 60; look++) {
+        pause(0.5);
+        const AverageColour now = game.shownColour(ring.x, ring.y, ring.width, ring.height);
+        const bool still = colourDistance(without, now) < 4;
+        without = now;
+        if (still) break;
+    }
+    game.movePointer(pegs[peg].x, pegs[peg].y);
+    ASSERT_TRUE(game.waitUntilShows(
+        ring.x, ring.y, ring.width, ring.height,
+        [&](const AverageColour& now) { return colourDistance(without, now) >= kPegRingChange; },
+        kReadySeconds))
+        << "the board never took a drop on peg " << peg;
     game.click(pegs[peg].x, pegs[peg].y);
     game.movePointer(4, kHeight - 4);
-    pause(3.5);  // the sphere falls and lands on both boards
 }
 
 std::vector<std::string> fieldsOf(const std::vector<std::string>& record) {
@@ -83,6 +105,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(openMenuTestWindow(kWidth, kHeight));
         findPegSpots(kWidth, kHeight, pegs);
+        for (int32_t peg = 0; peg < 16; peg++) rings[peg] = pegRingBox(peg, kWidth, kHeight);
         closeMenuTestWindow();
         ASSERT_GT(pegs[0].x, 0);
         ASSERT_GT(pegs[15].x, 0);
@@ -99,7 +122,6 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     pause(1.0);
     hostGame.screenshot("e2e_network_host_waits");
     joinByTypedAddress(guestGame, true);
-    pause(4.0);
     hostGame.screenshot("e2e_network_host_game");
     guestGame.screenshot("e2e_network_guest_game");
 
@@ -107,6 +129,7 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     drop(hostGame, 0);
     drop(guestGame, 4);
     drop(hostGame, 1);
+    pause(2.5);  // the sphere reaches the guest's board
     // The guest asks to take back the host's sphere: declined (Return answers no), then
     // accepted (yes is one up).
     chooseInGame(guestGame, 2);
@@ -131,11 +154,10 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     ASSERT_NO_FATAL_FAILURE(
         startInTheMenu(back, kGuestLeft, back.directory().readData("pimbo.prefs")));
     joinByTypedAddress(back, false);
-    pause(18.0);  // the game's five spheres fall again on the guest's board, one by one
     back.screenshot("e2e_network_guest_back");
     drop(back, 6);
     drop(hostGame, 3);  // the host's row: a win
-    pause(2.0);
+    pause(3.0);         // the win lands and is recorded on both machines
     hostGame.screenshot("e2e_network_host_won");
     back.screenshot("e2e_network_guest_lost");
 
