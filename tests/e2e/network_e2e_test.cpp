@@ -1,5 +1,5 @@
 // Network play as two people play it: two games on one display, side by side, inside a network
-// namespace of their own. One hosts, the other joins by the address typed last time; a whole
+// namespace of their own. One hosts, the other joins by the address typed in; a whole
 // game is played by clicks to a win, with one undo declined and one accepted; the joining game
 // is killed mid-game and started again, and the game goes on from the same position; a new
 // game follows, and leaving it tells the other side. Both records files end with the same game.
@@ -51,10 +51,12 @@ void host(PlayedGame& game) {
     for (const char* key : {"Down", "Return", "Down", "Return"}) game.key(key);
 }
 
-// Main menu -> Two players -> Join a network game, then the typed address: the field is the
-// first item, or the next after a game found on the local network.
+// Main menu -> Two players -> Join a network game, the host's address typed into the field,
+// then Return on the field: it is the first item, or the next after a game found on the local
+// network.
 void joinByTypedAddress(PlayedGame& game, bool foundListed) {
     for (const char* key : {"Down", "Return", "Down", "Down", "Return"}) game.key(key);
+    game.type("127.0.0.1");
     pause(foundListed ? 3.0 : 0.2);
     if (foundListed) game.key("Down");
     game.key("Return");
@@ -116,8 +118,7 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     PlayedGame hostGame, guestGame;
     const std::string prefs = "autohelp = 100\n";
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(hostGame, kHostLeft, prefs));
-    ASSERT_NO_FATAL_FAILURE(
-        startInTheMenu(guestGame, kGuestLeft, prefs + "serveraddress = \"127.0.0.1\"\n"));
+    ASSERT_NO_FATAL_FAILURE(startInTheMenu(guestGame, kGuestLeft, prefs));
     host(hostGame);
     pause(1.0);
     hostGame.screenshot("e2e_network_host_waits");
@@ -150,9 +151,10 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     guestGame.kill();
     pause(2.0);
     hostGame.screenshot("e2e_network_host_waits_for_return");
-    PlayedGame& back = guestGame;  // its folder again: the same records and preferences
-    ASSERT_NO_FATAL_FAILURE(
-        startInTheMenu(back, kGuestLeft, back.directory().readData("pimbo.prefs")));
+    // Its folder again, with its records; killed, it saved no preferences: the address is
+    // typed again.
+    PlayedGame& back = guestGame;
+    ASSERT_NO_FATAL_FAILURE(startInTheMenu(back, kGuestLeft, prefs));
     joinByTypedAddress(back, false);
     back.screenshot("e2e_network_guest_back");
     drop(back, 6);

@@ -110,6 +110,12 @@ void PlayedGame::movePointer(int x, int y) {
 void PlayedGame::pressButton() { xdotool("mousedown 1"); }
 void PlayedGame::releaseButton() { xdotool("mouseup 1"); }
 
+void PlayedGame::type(const char* text) {
+    // Slowly: each key held over a frame or two of a busy machine. The text is the test's own.
+    xdotool("windowfocus --sync " + window() + " type --delay 250 '" + std::string(text) + "'");
+    pause(0.6);
+}
+
 void PlayedGame::moveWindow(int x, int y) {
     xdotool("windowmove --sync " + window() + " " + std::to_string(x) + " " + std::to_string(y));
 }
