@@ -43,6 +43,7 @@ void PlayedGame::kill() {
 }
 
 bool PlayedGame::start(const std::vector<std::string>& environment, double windowSeconds) {
+    status = -1;  // a game may be started again in its folder once it ended
     pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
@@ -90,7 +91,9 @@ int PlayedGame::waitForExit(double seconds) {
 }
 
 std::string PlayedGame::window() {
-    std::string id = run(std::string("xdotool search --name '") + windowTitle + "' 2>/dev/null");
+    // This game's own window: two games may share the display.
+    std::string id = run("xdotool search --all --pid " + std::to_string(pid) + " --name '" +
+                         windowTitle + "' 2>/dev/null");
     const size_t end = id.find('\n');
     return end == std::string::npos ? id : id.substr(0, end);
 }
@@ -107,7 +110,18 @@ void PlayedGame::movePointer(int x, int y) {
 void PlayedGame::pressButton() { xdotool("mousedown 1"); }
 void PlayedGame::releaseButton() { xdotool("mouseup 1"); }
 
+void PlayedGame::type(const char* text) {
+    // Slowly: each key held over a frame or two of a busy machine. The text is the test's own.
+    xdotool("windowfocus --sync " + window() + " type --delay 250 '" + std::string(text) + "'");
+    pause(0.6);
+}
+
+void PlayedGame::moveWindow(int x, int y) {
+    xdotool("windowmove --sync " + window() + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
 void PlayedGame::click(int x, int y) {
+    xdotool("windowfocus --sync " + window());
     movePointer(x, y);
     pause(0.15);
     xdotool("mousedown 1 sleep 0.4 mouseup 1");
@@ -119,7 +133,8 @@ void PlayedGame::key(const char* name) {
     // Held, and let go, over several frames: the game samples the keyboard once a frame, a
     // software renderer's frame on a busy machine can take a few hundred milliseconds, and
     // two presses of one key within one frame's gap would be seen as one.
-    xdotool("keydown " + k + " sleep 0.4 keyup " + k);
+    // Two games on one display: the keys go to the window that has the focus.
+    xdotool("windowfocus --sync " + window() + " keydown " + k + " sleep 0.4 keyup " + k);
     pause(0.6);
 }
 

@@ -55,8 +55,11 @@ public:
     void pressButton();
     void releaseButton();
     void click(int x, int y);
-    void key(const char* name);  // held for a moment, as a person presses it
+    void key(const char* name);   // held for a moment, as a person presses it
+    void type(const char* text);  // typed key by key, as a person types it
     void closeWindow();
+    // Places the window's top left corner on the display, for two games side by side.
+    void moveWindow(int x, int y);
 
     // Waits until the rectangle of the window is no longer black (the intro's band or the
     // menu after its fade-in); false when it stayed black.
