@@ -205,6 +205,19 @@ uint16_t findWins(const BoardState* board) {
 
 bool isBoardFull(const BoardState* board) { return board && board->moveCount >= kCellCount; }
 
+bool isBoardConsistent(const BoardState* board) {
+    if (!board) return false;
+    int32_t spheres = 0;
+    for (int32_t x = 0; x < kBoardSize; ++x)
+        for (int32_t y = 0; y < kBoardSize; ++y) {
+            const int32_t height = topHeight(board, x, y);
+            for (int32_t h = 0; h < kBoardSize; ++h)
+                if ((board->occupancy[x][y][h] != 0) != (h < height)) return false;
+            spheres += height;
+        }
+    return spheres == board->moveCount;
+}
+
 const LevelParams* levelParams(int32_t level) {
     if (level < 0 || level >= kLevelCount) return nullptr;
     return &kLevelParams[level];

@@ -55,6 +55,9 @@ bool lastMove(const BoardState* board, BoardCell* cell, int32_t* owner);
 uint16_t findWins(const BoardState* board);
 // True when all 64 cells are filled.
 bool isBoardFull(const BoardState* board);
+// True when every peg is filled from the bottom without gaps and the board holds as many
+// spheres as moves: what every change through dropSphere and takeBackMove keeps.
+bool isBoardConsistent(const BoardState* board);
 
 // One of the 76 lines: cells first + k * step for k = 0..3, weight 0 (along an axis), 1 (plane
 // diagonal) or 2 (space diagonal), sphere counts of players 1 and 2, score seen by the computer.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "rules/board.h"
 #include "rules/opponent.h"
 #include "tools/engine/engine_protocol.h"
 
@@ -34,19 +35,6 @@ bool answerIsWellFormed(const char* answer) {
     return known;
 }
 
-// Every peg filled from the bottom without gaps, and as many spheres as moves.
-bool boardIsConsistent(const BoardState& board) {
-    int32_t spheres = 0;
-    for (int32_t x = 0; x < kBoardSize; ++x)
-        for (int32_t y = 0; y < kBoardSize; ++y) {
-            const int32_t height = topHeight(&board, x, y);
-            for (int32_t h = 0; h < kBoardSize; ++h)
-                if ((board.occupancy[x][y][h] != 0) != (h < height)) return false;
-            spheres += height;
-        }
-    return spheres == board.moveCount;
-}
-
 void answerLine(EngineSession* session, const char* line, size_t length) {
     char answer[kEngineAnswerCapacity];
     EngineCommand command;
@@ -61,7 +49,7 @@ void answerLine(EngineSession* session, const char* line, size_t length) {
     if (command.kind == EngineCommandKind::solve) command.number = 1;
     if (command.kind == EngineCommandKind::analyse) command.positions = 1;
     runEngineCommand(session, command, answer);
-    if (!answerIsWellFormed(answer) || !boardIsConsistent(session->board)) std::abort();
+    if (!answerIsWellFormed(answer) || !isBoardConsistent(&session->board)) std::abort();
 }
 
 }  // namespace

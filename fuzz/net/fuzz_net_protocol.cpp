@@ -5,22 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rules/board.h"
 #include "net/net_match.h"
 
 namespace {
-
-// Every peg filled from the bottom without gaps, and as many spheres as moves.
-bool boardIsConsistent(const BoardState& board) {
-    int32_t spheres = 0;
-    for (int32_t x = 0; x < kBoardSize; ++x)
-        for (int32_t y = 0; y < kBoardSize; ++y) {
-            const int32_t height = topHeight(&board, x, y);
-            for (int32_t h = 0; h < kBoardSize; ++h)
-                if ((board.occupancy[x][y][h] != 0) != (h < height)) return false;
-            spheres += height;
-        }
-    return spheres == board.moveCount;
-}
 
 void applyLines(NetLineReader* reader, NetMatch* match) {
     char line[kNetLineCapacity + 1];
@@ -36,7 +24,7 @@ void applyLines(NetLineReader* reader, NetMatch* match) {
         if (hasReply &&
             (fault != NetFault::none || formatNetMessage(reply, written, sizeof written) == 0))
             std::abort();
-        if (!boardIsConsistent(match->board)) std::abort();
+        if (!isBoardConsistent(&match->board)) std::abort();
         // The local side plays its turn as soon as it may, so both sides' rules are exercised.
         NetMessage local{};
         if (netPlayerToMove(*match) == match->localPlayer)

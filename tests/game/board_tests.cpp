@@ -113,6 +113,24 @@ TEST(BoardState, TakeBackEmptiesTheNewestSphereOnly) {
     EXPECT_EQ(cell.x, 3);
 }
 
+TEST(BoardState, ConsistentOnlyWithPegsFilledFromTheBottomAndSpheresCounted) {
+    BoardState board;
+    clearBoard(&board);
+    EXPECT_TRUE(isBoardConsistent(&board));
+    dropSphere(&board, 1, 0, 0, nullptr);
+    dropSphere(&board, 2, 0, 0, nullptr);
+    dropSphere(&board, 1, 2, 3, nullptr);
+    EXPECT_TRUE(isBoardConsistent(&board));
+    BoardState floating = board;
+    floating.occupancy[1][1][1] = 2;  // above an empty cell
+    floating.moveCount++;
+    EXPECT_FALSE(isBoardConsistent(&floating));
+    BoardState miscounted = board;
+    miscounted.moveCount--;
+    EXPECT_FALSE(isBoardConsistent(&miscounted));
+    EXPECT_FALSE(isBoardConsistent(nullptr));
+}
+
 // Builds player 1's line along direction d, its sphere number `last` (0..3 along the line)
 // dropped last; player 2's spheres hold up cells above the bottom layer. With blocked, player 2
 // owns another cell of the line.
