@@ -116,6 +116,8 @@ protected:
 
 TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     PlayedGame hostGame, guestGame;
+    hostGame.shareDisplay();
+    guestGame.shareDisplay();
     const std::string prefs = "autohelp = 100\n";
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(hostGame, kHostLeft, prefs));
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(guestGame, kGuestLeft, prefs));
@@ -199,6 +201,8 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
 // A hosted game shows in the join list of a second game on the same machine.
 TEST_F(NetworkEndToEnd, AHostedGameShowsInTheJoinList) {
     PlayedGame hostGame, guestGame;
+    hostGame.shareDisplay();
+    guestGame.shareDisplay();
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(hostGame, kHostLeft, "autohelp = 100\n"));
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(guestGame, kGuestLeft, "autohelp = 100\n"));
     for (const char* key : {"Down", "Return", "Down", "Down", "Return"}) guestGame.key(key);

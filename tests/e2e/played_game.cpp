@@ -110,9 +110,13 @@ void PlayedGame::movePointer(int x, int y) {
 void PlayedGame::pressButton() { xdotool("mousedown 1"); }
 void PlayedGame::releaseButton() { xdotool("mouseup 1"); }
 
+std::string PlayedGame::focusCommand() {
+    return focusFirst ? "windowfocus --sync " + window() + " " : "";
+}
+
 void PlayedGame::type(const char* text) {
     // Slowly: each key held over a frame or two of a busy machine. The text is the test's own.
-    xdotool("windowfocus --sync " + window() + " type --delay 250 '" + std::string(text) + "'");
+    xdotool(focusCommand() + "type --delay 250 '" + std::string(text) + "'");
     pause(0.6);
 }
 
@@ -121,7 +125,7 @@ void PlayedGame::moveWindow(int x, int y) {
 }
 
 void PlayedGame::click(int x, int y) {
-    xdotool("windowfocus --sync " + window());
+    if (focusFirst) xdotool(focusCommand());
     movePointer(x, y);
     pause(0.15);
     xdotool("mousedown 1 sleep 0.4 mouseup 1");
@@ -134,7 +138,7 @@ void PlayedGame::key(const char* name) {
     // software renderer's frame on a busy machine can take a few hundred milliseconds, and
     // two presses of one key within one frame's gap would be seen as one.
     // Two games on one display: the keys go to the window that has the focus.
-    xdotool("windowfocus --sync " + window() + " keydown " + k + " sleep 0.4 keyup " + k);
+    xdotool(focusCommand() + "keydown " + k + " sleep 0.4 keyup " + k);
     pause(0.6);
 }
 

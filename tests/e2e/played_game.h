@@ -60,6 +60,9 @@ public:
     void closeWindow();
     // Places the window's top left corner on the display, for two games side by side.
     void moveWindow(int x, int y);
+    // Another game shares the display: the window is given the focus before each key, click or
+    // typed text, since without a window manager nothing else moves it between the two.
+    void shareDisplay() { focusFirst = true; }
 
     // Waits until the rectangle of the window is no longer black (the intro's band or the
     // menu after its fade-in); false when it stayed black.
@@ -80,10 +83,14 @@ public:
 private:
     std::string window();  // the game window's id, found again after a full-screen switch
     void xdotool(const std::string& arguments);
+    // What xdotool must do first before input reaches this game's window ("" alone on the
+    // display, where the input follows the pointer).
+    std::string focusCommand();
 
     GameDirectory dir;
     pid_t pid = -1;
     int status = -1;
+    bool focusFirst = false;
 };
 
 // The mean colour of a screenshot, or of the rectangle (x, y, width, height) of it.
