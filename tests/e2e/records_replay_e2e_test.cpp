@@ -294,12 +294,6 @@ Spot itemSpot(MainMenuPage page, int32_t index) {
 }
 
 // The player's click on the item, as the menu hands it on.
-void activate(MainMenuPage page, int32_t index) {
-    Menu* menu = mainMenuPageMenu(page);
-    MenuItem* item = menuItemAt(menu, index);
-    if (item && item->handler) item->handler(menu, index, item->userData, MenuEvent::activate);
-}
-
 Spot inGameSpot(int32_t index) { return centreOf(menuItemAt(gameScreenState().inGame, index)); }
 
 // Learnt from the game's own layouts in a window of the case's size reading the same records.
@@ -311,10 +305,10 @@ Spots learnSpots(const Case& c, const std::string& dataDirectory, const GameReco
         if (mainMenuEnter()) {
             spots.records = itemSpot(MainMenuPage::main, kRecordsItem);
             spots.gamesList = itemSpot(MainMenuPage::records, kGamesListItem);
-            activate(MainMenuPage::main, kRecordsItem);
-            activate(MainMenuPage::records, kGamesListItem);
+            EXPECT_TRUE(activateMenuItem(MainMenuPage::main, kRecordsItem));
+            EXPECT_TRUE(activateMenuItem(MainMenuPage::records, kGamesListItem));
             spots.nextPage = itemSpot(MainMenuPage::recordedGames, kNextPageItem);
-            activate(MainMenuPage::recordedGames, kNextPageItem);
+            EXPECT_TRUE(activateMenuItem(MainMenuPage::recordedGames, kNextPageItem));
             spots.longGame =
                 itemSpot(MainMenuPage::recordedGames, 1 + kLongGamePlace % kRecordedGamesPerPage);
             mainMenuLeave();

@@ -177,14 +177,6 @@ TEST_F(IntroSwitchTest, AResizedWindowShowsTheMenuLaidOutAgainWithItsPictures) {
 }
 
 // Activates an item of a page of the menu, as a click or Return on it does.
-void activate(MainMenuPage page, int32_t index) {
-    Menu* menu = mainMenuPageMenu(page);
-    MenuItem* item = menuItemAt(menu, index);
-    ASSERT_NE(item, nullptr);
-    menu->selected = index;
-    item->handler(menu, index, item->userData, MenuEvent::activate);
-}
-
 // The menu's page fills the window shown, its pictures still there.
 void expectLaidOutFor(int32_t width, int32_t height) {
     const Menu* page = mainMenuPageMenu(MainMenuPage::options);
@@ -202,7 +194,7 @@ void showOptionsOnADesktopOf1280By1024() {
     frameLoopStart();
     ASSERT_GE(runThroughTheSwitch(10, 20.0).switchFrame, 0) << "the menu never came";
     setDesktopSize({1280, 1024});
-    activate(MainMenuPage::main, 2);
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::main, 2));
 }
 
 // A size chosen on the options page: the window takes it at once, and the next frame shows
@@ -214,7 +206,7 @@ TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
     for (const Size size :
          {Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1280, 960}, Size{640, 480}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        activate(MainMenuPage::options, windowSizeItem);
+        ASSERT_TRUE(activateMenuItem(MainMenuPage::options, windowSizeItem));
         ASSERT_EQ(screenWidth(), size.width);
         ASSERT_EQ(screenHeight(), size.height);
         runOneFrame();
@@ -233,7 +225,7 @@ TEST_F(IntroSwitchTest, ASizeChosenOnTheOptionsPageLaysTheMenuOutAgain) {
 TEST_F(IntroSwitchTest, FullScreenShowsTheDesktopsSizeAndTheWindowComesBack) {
     ASSERT_NO_FATAL_FAILURE(showOptionsOnADesktopOf1280By1024());
     constexpr int32_t fullScreenItem = 1;
-    activate(MainMenuPage::options, fullScreenItem);
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::options, fullScreenItem));
     if (!isFullScreen()) {
         setDesktopSize({0, 0});
         GTEST_SKIP() << "this display refused full screen";
@@ -244,7 +236,7 @@ TEST_F(IntroSwitchTest, FullScreenShowsTheDesktopsSizeAndTheWindowComesBack) {
     runOneFrame();
     expectLaidOutFor(1280, 1024);
     saveScreenshot("options_full_screen_1280x1024");
-    activate(MainMenuPage::options, fullScreenItem);
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::options, fullScreenItem));
     EXPECT_FALSE(isFullScreen());
     EXPECT_EQ(screenWidth(), 640);
     EXPECT_EQ(screenHeight(), 480);

@@ -58,6 +58,15 @@ float litShare(int32_t width, int32_t height) {
 
 int32_t mainMenuQuitIndex() { return menuItemCount(mainMenuPageMenu(MainMenuPage::main)) - 1; }
 
+bool activateMenuItem(MainMenuPage page, int32_t index) {
+    Menu* menu = mainMenuPageMenu(page);
+    MenuItem* item = menuItemAt(menu, index);
+    if (!item || !item->handler) return false;
+    menu->selected = index;
+    item->handler(menu, index, item->userData, MenuEvent::activate);
+    return true;
+}
+
 bool linkDataExcept(const ScratchDir& dir, const std::string& missing) {
     DIR* data = opendir(ORBALON_DATA_DIR);
     if (!data) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/main_menu.h"
 #include "tests/gl/gl_window.h"
 
 // Enters Data/, reads the settings and the font for this width, the texts and the skins,
@@ -29,6 +30,10 @@ bool linkDataExcept(const ScratchDir& dir, const std::string& missing);
 
 // Where "Quit" is on the main page: its last item, whatever pages are added above it.
 int32_t mainMenuQuitIndex();
+
+// Chooses an item of a menu page as a press of Return on it would: selected, then its handler
+// run. False when the page has no such item.
+bool activateMenuItem(MainMenuPage page, int32_t index);
 
 // Share of the window's pixels (sampled on a grid) that are not black.
 float litShare(int32_t width, int32_t height);
