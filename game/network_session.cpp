@@ -1,10 +1,17 @@
 #include "game/network_session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/text_line.h"
 #include "net/net_discovery.h"
+#include "platform/data_home.h"
 
 namespace {
 
@@ -26,7 +33,7 @@ struct Session {
     char address[kNetAddressTextCapacity] = {};
     char service[8] = {};
     char name[kNetNameCapacity + 1] = {};
-    char peerName[kNetNameCapacity + 1] = {};  // the player who must come back after a drop
+    char peerName[kNetNameCapacity + 1] = {};  // the player who left, while they may come back
     double resumeDeadline = 0.0;
     NetOutcome dropCause = NetOutcome::dropped;  // told when the peer does not come back
     double nextRetry = 0.0;
@@ -35,6 +42,7 @@ struct Session {
     NetSessionNotice notices[kNoticeCapacity] = {};
     int32_t noticeCount = 0;
     double (*now)() = steadySeconds;
+    char keptToken[kNetTokenLength + 1] = {};  // the token this game keeps in kNetRejoinFile
     bool initialised = false;  // the connection holds no sockets before its first init
 };
 Session session;
@@ -51,6 +59,48 @@ void notify(NetSessionNotice notice) {
     if (session.noticeCount < kNoticeCapacity) session.notices[session.noticeCount++] = notice;
 }
 
+// The side that joined keeps the match's token beside the records while the match lasts:
+// "ADDRESS PORT TOKEN", readable by the player only. Started again after a crash or a kill
+// within the minute the host waits, the game joins that address with it and takes the match up.
+void keepRejoinToken() {
+    const NetMatch& match = session.match;
+    if (session.hosting || !isNetToken(match.token) ||
+        std::strcmp(match.token, session.keptToken) == 0)
+        return;
+    std::memcpy(session.keptToken, match.token, sizeof session.keptToken);
+    const std::string path = dataHomeFileForWriting(kNetRejoinFile);
+    const std::string line =
+        std::string(session.address) + " " + session.service + " " + match.token + "\n";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const bool written = fd >= 0 && write(fd, line.data(), line.size()) == ssize_t(line.size());
+    if (fd < 0 || close(fd) != 0 || !written)
+        reportNotWritten("Could not keep the network game to rejoin in", path,
+                         std::strerror(errno));
+}
+
+// The match is over: nothing is left to rejoin.
+void forgetRejoinToken() {
+    if (session.keptToken[0] == '\0') return;
+    session.keptToken[0] = '\0';
+    unlink(dataHomeFileForReading(kNetRejoinFile).c_str());
+}
+
+// The token kept for a match with the game at address and port; empty when there is none.
+std::string rejoinTokenFor(const char* address, const char* port) {
+    std::FILE* file = std::fopen(dataHomeFileForReading(kNetRejoinFile).c_str(), "r");
+    if (!file) return "";
+    char line[kNetAddressTextCapacity + 8 + kNetTokenLength + 4] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    TextField fields[4];
+    if (!read || splitTextFields(line, std::strcspn(line, "\r\n"), fields, 4) != 3) return "";
+    const std::string token(fields[2].text, fields[2].length);
+    if (!textFieldIs(fields[0], address) || !textFieldIs(fields[1], port) ||
+        !isNetToken(token.c_str()))
+        return "";
+    return token;
+}
+
 void stopAnnouncing() {
     if (session.announcing) stopNetAnnouncer(&session.announcer);
     session.announcing = false;
@@ -58,6 +108,7 @@ void stopAnnouncing() {
 
 void end(NetOutcome outcome) {
     stopAnnouncing();
+    forgetRejoinToken();
     session.fault = session.connection.fault;
     if (session.connection.state != NetState::closed) netClose(&session.connection);
     session.outcome = outcome;
@@ -103,10 +154,15 @@ void waitForReturn(double now) {
     }
 }
 
-// A peer coming back after a drop must be the one who left.
-bool isReturningPeer(const NetMessage& message) {
-    return !session.match.resuming || message.kind != NetMessageKind::hello ||
-           std::strcmp(message.name, session.peerName) == 0;
+// Someone else answered the host's call after a drop: only the player who left may come back,
+// so the host listens again, its match as it was when the connection dropped.
+void refuseStranger() {
+    netClose(&session.connection);
+    std::memcpy(session.match.peerName, session.peerName, sizeof session.peerName);
+    session.match.phase = NetMatchPhase::greeting;
+    session.state = NetSessionState::reconnecting;
+    if (!netHost(&session.connection, nullptr, session.port, session.now()))
+        end(NetOutcome::cannotListen);
 }
 
 void noticeAnswers(const NetMatch& before, const NetMessage& message) {
@@ -125,14 +181,9 @@ void applyMessages() {
     NetMessage message{}, reply{};
     bool hasReply = false;
     while (netReceive(&session.connection, &message)) {
-        if (!isReturningPeer(message)) {
-            // Someone else answered the host's call: only the player who left may come back.
-            netClose(&session.connection);
-            if (session.hosting) netHost(&session.connection, nullptr, session.port, session.now());
-            return;
-        }
         const NetMatch before = session.match;
         const NetFault fault = applyPeerMessage(&session.match, message, &reply, &hasReply);
+        if (fault == NetFault::notReturningPeer) return refuseStranger();
         if (fault != NetFault::none) {
             netRefusePeer(&session.connection, fault);
             return end(session.connection.outcome);
@@ -147,7 +198,9 @@ void applyMessages() {
 
 bool netSessionHost(uint16_t port, const char* playerName) {
     netSessionLeave();
-    startNetMatch(&session.match, 1);
+    char token[kNetTokenLength + 1];
+    makeNetToken(token);
+    startNetMatch(&session.match, 1, token);
     cutPlayerName(playerName, session.name);
     session.hosting = true;
     session.outcome = NetOutcome::open;
@@ -164,12 +217,12 @@ bool netSessionHost(uint16_t port, const char* playerName) {
 
 bool netSessionJoin(const char* address, const char* port, const char* playerName) {
     netSessionLeave();
-    startNetMatch(&session.match, 2);
     cutPlayerName(playerName, session.name);
     session.hosting = false;
     session.outcome = NetOutcome::open;
     std::snprintf(session.address, sizeof session.address, "%s", address ? address : "");
     std::snprintf(session.service, sizeof session.service, "%s", port ? port : "");
+    startNetMatch(&session.match, 2, rejoinTokenFor(session.address, session.service).c_str());
     if (!netJoin(&session.connection, session.address, session.service, session.now())) {
         end(session.connection.outcome);
         return false;
@@ -203,6 +256,7 @@ NetSessionState netSessionPoll() {
         return session.state;
     }
     applyMessages();
+    if (session.state == NetSessionState::playing) keepRejoinToken();
     if (session.state != NetSessionState::ended && !connectionReady()) connectionEnded();
     return session.state;
 }
@@ -280,6 +334,7 @@ bool netSessionAnswer(bool accepted) {
 void netSessionLeave() {
     initialiseOnce();
     stopAnnouncing();
+    forgetRejoinToken();
     if (session.connection.state == NetState::connected) netLeave(&session.connection);
     netClose(&session.connection);
     session.state = NetSessionState::idle;

@@ -13,6 +13,8 @@
 inline constexpr double kNetResumeSeconds = 60.0;
 // The side that joined tries again this often while it waits.
 inline constexpr double kNetRetrySeconds = 2.0;
+// Where the side that joined keeps the token of the match under way, beside the records.
+inline constexpr const char* kNetRejoinFile = "network_rejoin.txt";
 
 enum class NetSessionState {
     idle,          // no network game

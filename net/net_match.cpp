@@ -47,19 +47,41 @@ bool samePrefix(const NetMatch& match, const NetMessage& resume, int32_t count) 
     return true;
 }
 
+NetMessage rejoinMessage(const NetMatch& match) {
+    NetMessage rejoin = netMessage(NetMessageKind::rejoin);
+    std::memcpy(rejoin.token, match.token, sizeof rejoin.token);
+    return rejoin;
+}
+
+NetMessage startMessage(const NetMatch& match) {
+    NetMessage start = netMessage(NetMessageKind::start);
+    start.firstPlayer = match.firstPlayer;
+    start.game = match.game;
+    std::memcpy(start.token, match.token, sizeof start.token);
+    return start;
+}
+
+bool holdsToken(const NetMatch& match) { return match.token[0] != '\0'; }
+
+bool hasMatchToken(const NetMatch& match, const NetMessage& message) {
+    return holdsToken(match) && std::strcmp(match.token, message.token) == 0;
+}
+
+// The side that joined speaks first after the greetings: its resume after a drop, or, started
+// again, its wish to rejoin. The host starts a new match at once, or after a drop waits to hear
+// who came back.
 NetFault applyGreeting(NetMatch* match, const NetMessage& message, NetMessage* reply,
                        bool* hasReply) {
     if (match->phase != NetMatchPhase::greeting) return NetFault::unexpected;
     if (message.version != kNetProtocolVersion) return NetFault::otherVersion;
     std::memcpy(match->peerName, message.name, sizeof match->peerName);
     match->phase = NetMatchPhase::starting;
-    if (match->resuming) {
-        *reply = netResumeMessage(*match);
-        *hasReply = true;
-    } else if (match->localPlayer == 1) {
-        *reply = netMessage(NetMessageKind::start);
-        reply->firstPlayer = match->firstPlayer;
-        reply->game = match->game;
+    if (match->localPlayer == 2) {
+        if (match->resuming) *reply = netResumeMessage(*match);
+        if (!match->resuming && holdsToken(*match)) *reply = rejoinMessage(*match);
+        *hasReply = match->resuming || holdsToken(*match);
+    } else if (!match->resuming) {
+        *reply = startMessage(*match);
         *hasReply = true;
         match->phase = NetMatchPhase::playing;
     }
@@ -71,20 +93,40 @@ NetFault applyStart(NetMatch* match, const NetMessage& message) {
         return NetFault::unexpected;
     if (message.game != match->game || message.firstPlayer != match->firstPlayer)
         return NetFault::wrongGame;
+    std::memcpy(match->token, message.token, sizeof match->token);
     match->phase = NetMatchPhase::playing;
     return NetFault::none;
 }
 
-// A game that joins afresh, before any start, while the host resumes: it is the player who
-// left, started again, and takes the host's game as it stands.
-bool joinsAfresh(const NetMatch& match) {
-    return match.phase == NetMatchPhase::starting && !match.resuming && match.localPlayer == 2 &&
-           match.game == 1 && match.board.moveCount == 0;
+// A game started again asks the host to take up the match it left. A host that holds no match
+// waiting for its player has already sent its start: the new match stands.
+bool hostStartedAfresh(const NetMatch& match) {
+    return !match.resuming && match.phase == NetMatchPhase::playing && match.game == 1 &&
+           match.board.moveCount == 0 && match.localRequest == NetRequest::none;
 }
 
-NetFault adoptResume(NetMatch* match, const NetMessage& message, NetMessage* reply,
+NetFault applyRejoin(NetMatch* match, const NetMessage& message, NetMessage* reply,
                      bool* hasReply) {
-    if (message.game < 1 || message.game > int32_t(kNetMostGames)) return NetFault::wrongGame;
+    if (match->localPlayer != 1) return NetFault::unexpected;
+    if (hostStartedAfresh(*match)) return NetFault::none;
+    if (match->phase != NetMatchPhase::starting || !match->resuming) return NetFault::unexpected;
+    if (!hasMatchToken(*match, message)) return NetFault::notReturningPeer;
+    match->resuming = false;
+    match->phase = NetMatchPhase::playing;
+    *reply = netResumeMessage(*match);
+    *hasReply = true;
+    return NetFault::none;
+}
+
+// A game that rejoins afresh, before any start, hears the host's resume: it is the player who
+// left, started again, and takes the host's game as it stands.
+bool rejoinsAfresh(const NetMatch& match) {
+    return match.phase == NetMatchPhase::starting && !match.resuming && match.localPlayer == 2 &&
+           holdsToken(match) && match.game == 1 && match.board.moveCount == 0;
+}
+
+NetFault adoptResume(NetMatch* match, const NetMessage& message) {
+    if (!hasMatchToken(*match, message)) return NetFault::resumeDiverged;
     match->game = message.game;
     match->firstPlayer = message.firstPlayer;
     for (int32_t i = 0; i < message.pegCount; ++i) {
@@ -96,17 +138,17 @@ NetFault adoptResume(NetMatch* match, const NetMessage& message, NetMessage* rep
         }
     }
     match->phase = NetMatchPhase::playing;
-    *reply = netResumeMessage(*match);
-    *hasReply = true;
     return NetFault::none;
 }
 
 // Same moves: go on. One side a move ahead: the other takes that move. Anything else: the
-// two sides hold different games.
+// two sides hold different games. The host checks the token first and answers with its game.
 NetFault applyResume(NetMatch* match, const NetMessage& message, NetMessage* reply,
                      bool* hasReply) {
-    if (joinsAfresh(*match)) return adoptResume(match, message, reply, hasReply);
+    if (rejoinsAfresh(*match)) return adoptResume(match, message);
     if (match->phase != NetMatchPhase::starting || !match->resuming) return NetFault::unexpected;
+    if (!hasMatchToken(*match, message))
+        return match->localPlayer == 1 ? NetFault::notReturningPeer : NetFault::resumeDiverged;
     const int32_t held = match->board.moveCount;
     const int32_t theirs = message.pegCount;
     const bool sameGame = message.game == match->game &&
@@ -119,6 +161,10 @@ NetFault applyResume(NetMatch* match, const NetMessage& message, NetMessage* rep
     }
     match->resuming = false;
     match->phase = NetMatchPhase::playing;
+    if (match->localPlayer == 1) {
+        *reply = netResumeMessage(*match);
+        *hasReply = true;
+    }
     return NetFault::none;
 }
 
@@ -197,8 +243,9 @@ bool canAct(const NetMatch& match) {
 
 }  // namespace
 
-void startNetMatch(NetMatch* match, int32_t localPlayer) {
+void startNetMatch(NetMatch* match, int32_t localPlayer, const char* token) {
     *match = NetMatch{};
+    if (isNetToken(token)) std::memcpy(match->token, token, sizeof match->token);
     clearBoard(&match->board);
     match->localPlayer = localPlayer == 2 ? 2 : 1;
     match->game = 1;
@@ -242,6 +289,7 @@ NetMessage netResumeMessage(const NetMatch& match) {
         const PegPosition peg = match.board.history[i];
         resume.pegs[resume.pegCount++] = peg.x + kBoardSize * peg.y;
     }
+    std::memcpy(resume.token, match.token, sizeof resume.token);
     return resume;
 }
 
@@ -254,6 +302,7 @@ NetFault applyPeerMessage(NetMatch* match, const NetMessage& message, NetMessage
         case NetMessageKind::hello: return applyGreeting(match, message, reply, hasReply);
         case NetMessageKind::start: return applyStart(match, message);
         case NetMessageKind::resume: return applyResume(match, message, reply, hasReply);
+        case NetMessageKind::rejoin: return applyRejoin(match, message, reply, hasReply);
         case NetMessageKind::move: return applyMove(match, message);
         case NetMessageKind::undoRequest: return applyUndoRequest(match, message, reply, hasReply);
         case NetMessageKind::newGameRequest:

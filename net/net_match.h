@@ -27,14 +27,20 @@ struct NetMatch {
     NetRequest localRequest;              // asked by the local player, unanswered
     int32_t localUndoSpheres;             // spheres on the board when the local undo was asked
     NetRequest peerRequest;               // asked by the peer, for the local player to answer
+    // The match's token: drawn by the host, taken from its start by the side that joined; a
+    // game that joins with the token of a match it left asks to take that match up again.
+    char token[kNetTokenLength + 1];
 };
 
-// A new match before any greeting: localPlayer 1 hosts, 2 joined.
-void startNetMatch(NetMatch* match, int32_t localPlayer);
-// The connection came back: greetings again, then each side sends its resume; requests that
-// were waiting are dropped, since their answers may be lost. A game that joins afresh (the
-// player who left, their game started again) takes the host's resume as its game and answers
-// with its own.
+// A new match before any greeting: localPlayer 1 hosts, 2 joined. token is the host's new
+// token, or for the side that joins the token of a match it left (it asks to rejoin that
+// match; a host that holds no such match starts a new one); null or empty for none.
+void startNetMatch(NetMatch* match, int32_t localPlayer, const char* token);
+// The connection came back: greetings again, then the side that joined sends its resume with
+// the token, and the host, once it has checked both, answers with its own; each side compares
+// the two games. Requests that were waiting are dropped, since their answers may be lost.
+// A game that rejoins afresh (the player who left, their game started again) takes the host's
+// resume as its game. A peer without the token is refused with notReturningPeer.
 void reconnectNetMatch(NetMatch* match);
 // The player whose turn it is; 0 while not playing or when the game is decided.
 int32_t netPlayerToMove(const NetMatch& match);

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "foundation/text_line.h"
 
 namespace {
 
-constexpr int32_t kMaxFields = 5;  // the longest message has four fields, plus one for extras
+constexpr int32_t kMaxFields = 6;  // the longest message has five fields, plus one for extras
 constexpr uint32_t kMostVersion = 65535;
 constexpr uint32_t kMostSpheres = kCellCount;
 
@@ -17,10 +18,10 @@ struct MessageName {
     int32_t fields;          // fields the request takes, the word included
 };
 constexpr MessageName kMessageNames[] = {
-    {"start", NetMessageKind::start, 3},      {"move", NetMessageKind::move, 2},
+    {"start", NetMessageKind::start, 4},      {"move", NetMessageKind::move, 2},
     {"undo", NetMessageKind::undoRequest, 2}, {"newgame", NetMessageKind::newGameRequest, 2},
-    {"resume", NetMessageKind::resume, 4},    {"ping", NetMessageKind::keepAlive, 1},
-    {"bye", NetMessageKind::bye, 1},
+    {"resume", NetMessageKind::resume, 5},    {"rejoin", NetMessageKind::rejoin, 2},
+    {"ping", NetMessageKind::keepAlive, 1},   {"bye", NetMessageKind::bye, 1},
 };
 
 const MessageName* findMessage(const TextField& word) {
@@ -46,6 +47,14 @@ bool readPlayer(const TextField& field, int32_t* player) { return readNumber(fie
 
 bool readGame(const TextField& field, int32_t* game) {
     return readNumber(field, 1, kNetMostGames, game);
+}
+
+// Tokens are written in lowercase only, so that one token has one spelling.
+bool readToken(const TextField& field, char* token) {
+    if (field.length != kNetTokenLength) return false;
+    std::memcpy(token, field.text, kNetTokenLength);
+    token[kNetTokenLength] = '\0';
+    return isNetToken(token);
 }
 
 bool readAnswer(const TextField& field, bool* accepted) {
@@ -76,7 +85,7 @@ bool parseArguments(const TextField* fields, int32_t count, NetMessage* message)
     switch (message->kind) {
         case NetMessageKind::start:
             return readPlayer(fields[1], &message->firstPlayer) &&
-                   readGame(fields[2], &message->game);
+                   readGame(fields[2], &message->game) && readToken(fields[3], message->token);
         case NetMessageKind::move:
             message->peg = fields[1].length == 1 ? hexDigitValue(fields[1].text[0]) : -1;
             return message->peg >= 0;
@@ -96,7 +105,9 @@ bool parseArguments(const TextField* fields, int32_t count, NetMessage* message)
             return readGame(fields[1], &message->game) &&
                    readPlayer(fields[2], &message->firstPlayer) &&
                    parseHexDigits(fields[3].text, fields[3].length, message->pegs, kCellCount,
-                                  &message->pegCount);
+                                  &message->pegCount) &&
+                   readToken(fields[4], message->token);
+        case NetMessageKind::rejoin: return readToken(fields[1], message->token);
         default: return count == 1;
     }
 }
@@ -111,17 +122,22 @@ bool isValid(const NetMessage& message) {
         case NetMessageKind::hello:
             return message.version >= 0 &&
                    strnlen(message.name, sizeof message.name) < sizeof message.name;
-        case NetMessageKind::start: return isPlayer(message.firstPlayer) && isGame(message.game);
+        case NetMessageKind::start:
+            return isPlayer(message.firstPlayer) && isGame(message.game) &&
+                   isNetToken(message.token);
         case NetMessageKind::move: return message.peg >= 0 && message.peg < kPegCount;
         case NetMessageKind::undoRequest:
             return message.spheres >= 1 && message.spheres <= kCellCount;
         case NetMessageKind::newGameRequest: return isGame(message.game);
         case NetMessageKind::resume:
-            if (!isGame(message.game) || !isPlayer(message.firstPlayer)) return false;
+            if (!isGame(message.game) || !isPlayer(message.firstPlayer) ||
+                !isNetToken(message.token))
+                return false;
             if (message.pegCount < 0 || message.pegCount > kCellCount) return false;
             for (int32_t i = 0; i < message.pegCount; ++i)
                 if (message.pegs[i] < 0 || message.pegs[i] >= kPegCount) return false;
             return true;
+        case NetMessageKind::rejoin: return isNetToken(message.token);
         default: return true;
     }
 }
@@ -130,8 +146,8 @@ int writeResume(const NetMessage& message, char* line, size_t capacity) {
     char moves[kCellCount + 1] = "-";
     for (int32_t i = 0; i < message.pegCount; ++i) moves[i] = hexDigit(message.pegs[i]);
     if (message.pegCount > 0) moves[message.pegCount] = '\0';
-    return std::snprintf(line, capacity, "resume %d %d %s\n", message.game, message.firstPlayer,
-                         moves);
+    return std::snprintf(line, capacity, "resume %d %d %s %s\n", message.game, message.firstPlayer,
+                         moves, message.token);
 }
 
 int writeMessage(const NetMessage& message, char* line, size_t capacity) {
@@ -141,8 +157,8 @@ int writeMessage(const NetMessage& message, char* line, size_t capacity) {
             return std::snprintf(line, capacity, "%s %d %s\n", kNetGreeting, message.version,
                                  message.name);
         case NetMessageKind::start:
-            return std::snprintf(line, capacity, "start %d %d\n", message.firstPlayer,
-                                 message.game);
+            return std::snprintf(line, capacity, "start %d %d %s\n", message.firstPlayer,
+                                 message.game, message.token);
         case NetMessageKind::move:
             return std::snprintf(line, capacity, "move %c\n", hexDigit(message.peg));
         case NetMessageKind::undoRequest:
@@ -153,6 +169,8 @@ int writeMessage(const NetMessage& message, char* line, size_t capacity) {
         case NetMessageKind::newGameAnswer:
             return std::snprintf(line, capacity, "newgame %s\n", answer);
         case NetMessageKind::resume: return writeResume(message, line, capacity);
+        case NetMessageKind::rejoin:
+            return std::snprintf(line, capacity, "rejoin %s\n", message.token);
         case NetMessageKind::keepAlive: return std::snprintf(line, capacity, "ping\n");
         case NetMessageKind::bye: return std::snprintf(line, capacity, "bye\n");
     }
@@ -207,6 +225,22 @@ NetMessage netMessage(NetMessageKind kind) {
     NetMessage message{};
     message.kind = kind;
     return message;
+}
+
+void makeNetToken(char* token) {
+    std::random_device source;  // the system's random source, not a seeded sequence
+    for (size_t i = 0; i < kNetTokenLength; i += 4) {
+        const uint32_t bits = source();
+        for (size_t j = 0; j < 4; ++j) token[i + j] = hexDigit(int32_t(bits >> (4 * j)));
+    }
+    token[kNetTokenLength] = '\0';
+}
+
+bool isNetToken(const char* token) {
+    if (!token || strnlen(token, kNetTokenLength + 1) != kNetTokenLength) return false;
+    for (size_t i = 0; i < kNetTokenLength; ++i)
+        if (hexDigitValue(token[i]) < 0 || (token[i] >= 'A' && token[i] <= 'F')) return false;
+    return true;
 }
 
 void resetNetLineReader(NetLineReader* reader) {

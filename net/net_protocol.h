@@ -20,37 +20,42 @@ inline constexpr size_t kNetNameCapacity = 24;
 inline constexpr size_t kNetBufferCapacity = 4096;
 // Highest game number a message may carry.
 inline constexpr uint32_t kNetMostGames = 1000000;
+// A match's token: hex digits the host draws at random, sent with the start. Whoever comes back
+// after a dropped connection shows it, so only the player who left can take up their game.
+inline constexpr size_t kNetTokenLength = 16;
 
 // Every way a peer or a message breaks the protocol or the rules of the match. The connection
 // adds its own outcomes (left, dropped, timed out) around these.
 enum class NetFault {
     none,
-    lineTooLong,     // a line over kNetLineCapacity
-    binaryBytes,     // a byte that is no printable Latin-1 text
-    flood,           // more than kNetBufferCapacity bytes waiting
-    badLine,         // a line that is no message of the protocol
-    notGreeting,     // the first line is no greeting
-    otherVersion,    // a greeting of another protocol version
-    unexpected,      // a message out of place (a second greeting, a move before the start)
-    outOfTurn,       // a move while it is not the sender's turn
-    fullPeg,         // a move on a peg with four spheres
-    gameOver,        // a move after the game was decided
-    requestPending,  // a move or a request while the sender's own request is unanswered
-    noRequest,       // an answer to nothing asked
-    nothingToUndo,   // an undo asked of an empty board
-    wrongGame,       // a start or a new game with a game number out of sequence
-    resumeDiverged,  // the two sides hold different games
+    lineTooLong,       // a line over kNetLineCapacity
+    binaryBytes,       // a byte that is no printable Latin-1 text
+    flood,             // more than kNetBufferCapacity bytes waiting
+    badLine,           // a line that is no message of the protocol
+    notGreeting,       // the first line is no greeting
+    otherVersion,      // a greeting of another protocol version
+    unexpected,        // a message out of place (a second greeting, a move before the start)
+    outOfTurn,         // a move while it is not the sender's turn
+    fullPeg,           // a move on a peg with four spheres
+    gameOver,          // a move after the game was decided
+    requestPending,    // a move or a request while the sender's own request is unanswered
+    noRequest,         // an answer to nothing asked
+    nothingToUndo,     // an undo asked of an empty board
+    wrongGame,         // a start or a new game with a game number out of sequence
+    resumeDiverged,    // the two sides hold different games
+    notReturningPeer,  // after a drop, a peer without the match's token
 };
 
 enum class NetMessageKind {
     hello,           // ORBALON-NET VERSION NAME
-    start,           // start FIRST GAME
+    start,           // start FIRST GAME TOKEN
     move,            // move PEG (one hex digit)
     undoRequest,     // undo SPHERES (the spheres on the board when asked)
     undoAnswer,      // undo yes | undo no
     newGameRequest,  // newgame GAME (the game asked for)
     newGameAnswer,   // newgame yes | newgame no
-    resume,          // resume GAME FIRST MOVES (hex digits, or - for none)
+    resume,          // resume GAME FIRST MOVES TOKEN (moves: hex digits, or - for none)
+    rejoin,          // rejoin TOKEN: the player who left, their game started again
     keepAlive,       // ping
     bye              // bye
 };
@@ -66,6 +71,7 @@ struct NetMessage {
     bool accepted;                    // undoAnswer, newGameAnswer
     int32_t pegs[kCellCount];         // resume: the game's pegs in the order played
     int32_t pegCount;
+    char token[kNetTokenLength + 1];  // start, resume, rejoin: kNetTokenLength hex digits
 };
 
 // Parses one line (without its line end; a trailing carriage return is allowed). Only a
@@ -80,6 +86,11 @@ size_t formatNetMessage(const NetMessage& message, char* line, size_t capacity);
 void cutPlayerName(const char* name, char* cut);
 // A message of one kind with no arguments, for the requests and notices built by hand.
 NetMessage netMessage(NetMessageKind kind);
+// Draws a new match token from the system's random source: kNetTokenLength lowercase hex
+// digits and a NUL.
+void makeNetToken(char* token);
+// Whether token is a match token as the protocol writes it.
+bool isNetToken(const char* token);
 
 // Gathers the bytes of a peer as they arrive and hands them back line by line. A fault is
 // kept: once the peer broke the limits nothing more is read from it.

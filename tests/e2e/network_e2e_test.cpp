@@ -11,6 +11,7 @@
 
 #include "game/board_scene.h"
 #include "game/game_screen.h"
+#include "game/network_session.h"
 #include "rules/game_records.h"
 #include "scene/mesh.h"
 #include "screens/main_menu.h"
@@ -150,6 +151,7 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     drop(hostGame, 2);
     // The guest's game is killed before its move, and started again: it joins afresh and
     // takes the host's game as it stands.
+    ASSERT_NE(guestGame.directory().readData(kNetRejoinFile), "") << "nothing kept to rejoin";
     guestGame.kill();
     pause(2.0);
     hostGame.screenshot("e2e_network_host_waits_for_return");
@@ -192,6 +194,8 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     ASSERT_EQ(left.size(), 7u);
     EXPECT_EQ(left[4], "j");
     EXPECT_EQ(left[5], "quit");
+    EXPECT_FALSE(back.directory().exists("Data/" + std::string(kNetRejoinFile)))
+        << "a match that ended is kept to rejoin";
     hostGame.key("Escape");
     back.key("Escape");
     EXPECT_EQ(hostGame.waitForExit(10), 0);

@@ -97,7 +97,8 @@ protected:
         ASSERT_TRUE(framesUntil([&] { return peer_->received("ORBALON-NET 1 Host"); }));
         peer_->send("ORBALON-NET 1 Guest\n");
         ASSERT_TRUE(framesUntil([] { return netSessionState() == NetSessionState::playing; }));
-        ASSERT_TRUE(framesUntil([&] { return peer_->received("start 1 1"); }));
+        ASSERT_TRUE(framesUntil(
+            [&] { return peer_->received("start 1 1 " + std::string(netSessionMatch().token)); }));
         turnsSetupNetwork(1);
         turnsKeepRecords(records_.c_str(), 0);
         turnsNewGame();

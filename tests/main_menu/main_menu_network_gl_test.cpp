@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,10 +18,12 @@
 #include "foundation/memory.h"
 #include "foundation/text_table.h"
 #include "game/network_session.h"
+#include "platform/data_home.h"
 #include "screens/main_menu.h"
 #include "shell/settings.h"
 #include "tests/main_menu/menu_window.h"
 #include "tests/main_menu/stand_ins.h"
+#include "tests/support/scratch_dir.h"
 #include "ui/menu.h"
 
 namespace {
@@ -40,14 +43,6 @@ int32_t itemOf(MainMenuPage page, const char* key) {
         if (item->text && std::string(item->text) == getText(key)) return i;
     }
     return -1;
-}
-
-void choose(MainMenuPage page, int32_t index) {
-    Menu* menu = mainMenuPageMenu(page);
-    MenuItem* item = menuItemAt(menu, index);
-    ASSERT_NE(item, nullptr);
-    menu->selected = index;
-    item->handler(menu, index, item->userData, MenuEvent::activate);
 }
 
 std::vector<std::string> pageTexts(MainMenuPage page) {
@@ -120,9 +115,10 @@ protected:
 
 TEST_F(NetworkPagesTest, TheHostWaitsOnTheGamesPortAndPlaysFirst) {
     ASSERT_TRUE(mainMenuEnter());
-    choose(MainMenuPage::main, 1);
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::main, 1));
     ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::twoPlayers);
-    choose(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "hostgame"));
+    ASSERT_TRUE(
+        activateMenuItem(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "hostgame")));
     ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::host);
     // Loopback alone in this namespace: no address to show but the port.
     EXPECT_EQ(
@@ -138,18 +134,20 @@ TEST_F(NetworkPagesTest, TheHostWaitsOnTheGamesPortAndPlaysFirst) {
     peer.send("ORBALON-NET 1 Guest\n");
     EXPECT_EQ(framesUntil([] { return false; }), ScreenId::game);
     // The start goes out with the next poll, the game screen's first.
-    for (int i = 0; i < kMostFrames && !peer.hasLine("start 1 1"); i++) netSessionPoll();
-    EXPECT_TRUE(peer.hasLine("start 1 1"));
+    const std::string start = "start 1 1 " + std::string(netSessionMatch().token);
+    for (int i = 0; i < kMostFrames && !peer.hasLine(start); i++) netSessionPoll();
+    EXPECT_TRUE(peer.hasLine(start));
     EXPECT_EQ(standIns.networkPlayer, 1);
     EXPECT_STREQ(netSessionMatch().peerName, "Guest");
 }
 
 TEST_F(NetworkPagesTest, CancellingTheHostGivesThePortBack) {
     ASSERT_TRUE(mainMenuEnter());
-    choose(MainMenuPage::main, 1);
-    choose(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "hostgame"));
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::main, 1));
+    ASSERT_TRUE(
+        activateMenuItem(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "hostgame")));
     ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::host);
-    choose(MainMenuPage::host, itemOf(MainMenuPage::host, "cancel"));
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::host, itemOf(MainMenuPage::host, "cancel")));
     EXPECT_EQ(mainMenuCurrentPage(), MainMenuPage::twoPlayers);
     EXPECT_EQ(netSessionState(), NetSessionState::idle);
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -172,14 +170,15 @@ TEST_F(NetworkPagesTest, TheJoinPageConnectsToTheKeptAddressAndKeepsIt) {
     setPreference(&appSettings.distantport, port.c_str());
 
     ASSERT_TRUE(mainMenuEnter());
-    choose(MainMenuPage::main, 1);
-    choose(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "joingame"));
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::main, 1));
+    ASSERT_TRUE(
+        activateMenuItem(MainMenuPage::twoPlayers, itemOf(MainMenuPage::twoPlayers, "joingame")));
     ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::join);
     const std::vector<std::string> texts = pageTexts(MainMenuPage::join);
     EXPECT_EQ(texts, (std::vector<std::string>{getText("joinfound"), getText("joinnone"),
                                                getText("joinaddress"), "<field>",
                                                getText("joinconnect"), getText("backtomenu")}));
-    choose(MainMenuPage::join, itemOf(MainMenuPage::join, "joinconnect"));
+    ASSERT_TRUE(activateMenuItem(MainMenuPage::join, itemOf(MainMenuPage::join, "joinconnect")));
     ASSERT_EQ(mainMenuCurrentPage(), MainMenuPage::connecting);
     EXPECT_EQ(pageTexts(MainMenuPage::connecting)[0],
               getText("joinconnecting") + std::string("127.0.0.1 ") + port);
@@ -189,11 +188,20 @@ TEST_F(NetworkPagesTest, TheJoinPageConnectsToTheKeptAddressAndKeepsIt) {
     ASSERT_GE(hostSide.fd, 0);
     framesUntil([&] { return hostSide.hasLine("ORBALON-NET 1 " + localName()); });
     ASSERT_TRUE(hostSide.hasLine("ORBALON-NET 1 " + localName()));
-    hostSide.send("ORBALON-NET 1 Host\nstart 1 1\n");
+    hostSide.send("ORBALON-NET 1 Host\nstart 1 1 0123456789abcdef\n");
     EXPECT_EQ(framesUntil([] { return false; }), ScreenId::game);
     EXPECT_EQ(standIns.networkPlayer, 2);
     EXPECT_STREQ(appSettings.serveraddress, "127.0.0.1");
     EXPECT_STREQ(appSettings.distantport, port.c_str());
+    // The match's token is kept for a game started again after a crash, and only while the
+    // match lasts.
+    const std::string kept = dataHomeFileForReading(kNetRejoinFile);
+    EXPECT_EQ(readBytes(kept), "127.0.0.1 " + port + " 0123456789abcdef\n");
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    netSessionLeave();
+    EXPECT_NE(access(kept.c_str(), F_OK), 0);
     close(listener);
 }
 

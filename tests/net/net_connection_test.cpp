@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         initNetConnection(&side_[0].connection);
         initNetConnection(&side_[1].connection);
-        startNetMatch(&side_[0].match, 1);
-        startNetMatch(&side_[1].match, 2);
+        startNetMatch(&side_[0].match, 1, "0123456789abcdef");
+        startNetMatch(&side_[1].match, 2, nullptr);
         if (!netHost(&side_[0].connection, GetParam(), 0, now_))
             GTEST_SKIP() << GetParam() << " cannot be listened on here";
         char port[8];

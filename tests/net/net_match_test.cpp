@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "net/net_match.h"
 
@@ -13,8 +14,10 @@ namespace {
 class TwoSides : public ::testing::Test {
 protected:
     void SetUp() override {
-        startNetMatch(&side_[0], 1);
-        startNetMatch(&side_[1], 2);
+        char token[kNetTokenLength + 1];
+        makeNetToken(token);
+        startNetMatch(&side_[0], 1, token);
+        startNetMatch(&side_[1], 2, nullptr);
         ASSERT_EQ(greet(), NetFault::none);
     }
     // Both greetings are on their way before either arrives, as on a connection; what each
@@ -77,6 +80,8 @@ TEST_F(TwoSides, TheHostBeginsTheFirstGame) {
     EXPECT_EQ(side_[1].phase, NetMatchPhase::playing);
     EXPECT_STREQ(side_[0].peerName, "Guest");
     EXPECT_STREQ(side_[1].peerName, "Host");
+    EXPECT_TRUE(isNetToken(side_[1].token));
+    EXPECT_STREQ(side_[1].token, side_[0].token);  // the start carried it
     EXPECT_EQ(netPlayerToMove(side_[1]), 1);
     EXPECT_EQ(move(1, 0), NetFault::outOfTurn);  // the joined side may not drop first
     EXPECT_EQ(move(0, 5), NetFault::none);
@@ -96,6 +101,7 @@ TEST_F(TwoSides, RefusesTheRuleBreakersOfAPeer) {
     NetMessage start = netMessage(NetMessageKind::start);
     start.firstPlayer = 1;
     start.game = 1;
+    std::memcpy(start.token, side_[0].token, sizeof start.token);
     EXPECT_EQ(send(0, start), NetFault::unexpected);
     EXPECT_EQ(send(0, netMessage(NetMessageKind::undoAnswer)), NetFault::noRequest);
     EXPECT_TRUE(sameBoards());
@@ -111,7 +117,7 @@ TEST_F(TwoSides, NoMoveAfterAWin) {
 
 TEST_F(TwoSides, ARefusedGreetingEndsBeforePlay) {
     NetMatch match;
-    startNetMatch(&match, 2);
+    startNetMatch(&match, 2, nullptr);
     NetMessage reply{};
     bool hasReply = false;
     EXPECT_EQ(applyPeerMessage(&match, netMessage(NetMessageKind::keepAlive), &reply, &hasReply),
@@ -123,6 +129,7 @@ TEST_F(TwoSides, ARefusedGreetingEndsBeforePlay) {
     NetMessage start = netMessage(NetMessageKind::start);
     start.firstPlayer = 2;
     start.game = 1;
+    makeNetToken(start.token);
     ASSERT_EQ(applyPeerMessage(&match, netGreeting("Host"), &reply, &hasReply), NetFault::none);
     EXPECT_EQ(applyPeerMessage(&match, start, &reply, &hasReply), NetFault::wrongGame);
 }
@@ -210,16 +217,18 @@ struct ResumeCase {
     int32_t hostMoves;  // of the moves 0 1 2 3 4, how many each side holds
     int32_t guestMoves;
     bool divergeGuest;  // the guest's last move differs
+    bool strangeToken;  // someone else comes back in the guest's place
     NetFault fault;
 };
 
 TEST_F(TwoSides, AReconnectionComparesTheMovesHeld) {
     const ResumeCase cases[] = {
-        {"same moves", 4, 4, false, NetFault::none},
-        {"host one ahead", 5, 4, false, NetFault::none},
-        {"guest one ahead", 4, 5, false, NetFault::none},
-        {"two ahead", 5, 3, false, NetFault::resumeDiverged},
-        {"diverged", 4, 4, true, NetFault::resumeDiverged},
+        {"same moves", 4, 4, false, false, NetFault::none},
+        {"host one ahead", 5, 4, false, false, NetFault::none},
+        {"guest one ahead", 4, 5, false, false, NetFault::none},
+        {"two ahead", 5, 3, false, false, NetFault::resumeDiverged},
+        {"diverged", 4, 4, true, false, NetFault::resumeDiverged},
+        {"another player", 4, 4, false, true, NetFault::notReturningPeer},
     };
     const int32_t pegs[] = {0, 1, 2, 3, 4};
     for (const ResumeCase& c : cases) {
@@ -242,8 +251,12 @@ TEST_F(TwoSides, AReconnectionComparesTheMovesHeld) {
             takeBackMove(&side_[1].board, nullptr);
             dropSphere(&side_[1].board, 2, 3, 3, nullptr);
         }
+        if (c.strangeToken) side_[1].token[0] = side_[1].token[0] == '0' ? '1' : '0';
         EXPECT_EQ(greet(), c.fault) << c.name;
-        if (c.fault != NetFault::none) continue;
+        if (c.fault != NetFault::none) {
+            EXPECT_EQ(side_[0].board.moveCount, c.hostMoves) << c.name << ": the host's game stays";
+            continue;
+        }
         EXPECT_TRUE(sameBoards()) << c.name;
         EXPECT_EQ(side_[0].board.moveCount, std::max(c.hostMoves, c.guestMoves)) << c.name;
         EXPECT_EQ(side_[0].phase, NetMatchPhase::playing) << c.name;
@@ -251,32 +264,71 @@ TEST_F(TwoSides, AReconnectionComparesTheMovesHeld) {
     }
 }
 
-// The side that joined was started again: its fresh game takes the host's game as it stands,
-// in its second game with its moves, and both go on from there.
-TEST_F(TwoSides, AGameJoiningAfreshTakesTheHostsGame) {
-    ASSERT_EQ(move(0, 0), NetFault::none);
-    ASSERT_EQ(move(1, 5), NetFault::none);
-    ASSERT_EQ(move(0, 1), NetFault::none);
+// The side that joined was started again: with the match's token its fresh game takes the
+// host's game as it stands, in its second game with its moves, and both go on from there.
+TEST_F(TwoSides, AGameRejoiningAfreshTakesTheHostsGame) {
+    NetMessage request{}, answer{};
+    ASSERT_TRUE(askNewGame(&side_[0], &request));
+    ASSERT_EQ(send(0, request), NetFault::none);
+    ASSERT_TRUE(answerPeerRequest(&side_[1], true, &answer));
+    ASSERT_EQ(send(1, answer), NetFault::none);
+    for (int32_t peg : {0, 5, 1}) ASSERT_EQ(move(peg == 5 ? 0 : 1, peg), NetFault::none);
     reconnectNetMatch(&side_[0]);
-    startNetMatch(&side_[1], 2);
+    startNetMatch(&side_[1], 2, side_[0].token);
     ASSERT_EQ(greet(), NetFault::none);
     EXPECT_TRUE(sameBoards());
+    EXPECT_EQ(side_[1].game, 2);
     EXPECT_EQ(side_[1].board.moveCount, 3);
     EXPECT_EQ(side_[0].phase, NetMatchPhase::playing);
     EXPECT_EQ(side_[1].phase, NetMatchPhase::playing);
-    EXPECT_EQ(netPlayerToMove(side_[1]), 2);
-    EXPECT_EQ(move(1, 6), NetFault::none);
-    // A resume that does not replay (a fifth sphere on a peg) is refused and leaves nothing.
+    EXPECT_EQ(netPlayerToMove(side_[1]), 1);
+    EXPECT_EQ(move(0, 6), NetFault::none);
+}
+
+// Only the token of the match that dropped takes it up: a game without it, or with another,
+// does not reach the host's game, and a host that was started again begins a new match.
+TEST_F(TwoSides, ARejoinNeedsTheMatchToken) {
+    ASSERT_EQ(move(0, 0), NetFault::none);
+    char otherToken[kNetTokenLength + 1];
+    do makeNetToken(otherToken);
+    while (std::strcmp(otherToken, side_[0].token) == 0);
+    reconnectNetMatch(&side_[0]);
+    startNetMatch(&side_[1], 2, otherToken);
+    EXPECT_EQ(greet(), NetFault::notReturningPeer);
+    EXPECT_EQ(side_[0].board.moveCount, 1);
+    // A game without a token waits for a start that a waiting host does not send.
+    reconnectNetMatch(&side_[0]);
+    startNetMatch(&side_[1], 2, nullptr);
+    ASSERT_EQ(greet(), NetFault::none);
+    EXPECT_EQ(side_[0].phase, NetMatchPhase::starting);
+    EXPECT_EQ(side_[1].phase, NetMatchPhase::starting);
+    // The host started again holds no game to take up: the rejoin finds the new match begun.
+    const NetMatch left = side_[0];
+    char newToken[kNetTokenLength + 1];
+    makeNetToken(newToken);
+    startNetMatch(&side_[0], 1, newToken);
+    startNetMatch(&side_[1], 2, left.token);
+    ASSERT_EQ(greet(), NetFault::none);
+    EXPECT_EQ(side_[1].phase, NetMatchPhase::playing);
+    EXPECT_STREQ(side_[1].token, side_[0].token);
+    EXPECT_EQ(side_[1].board.moveCount, 0);
+}
+
+// A host's resume that does not replay (a fifth sphere on a peg) is refused and leaves nothing.
+TEST(NetMatch, AResumeThatDoesNotReplayIsRefused) {
     NetMatch fresh;
-    startNetMatch(&fresh, 2);
+    startNetMatch(&fresh, 2, "0123456789abcdef");
     NetMessage hello = netGreeting("Host"), reply{};
     bool hasReply = false;
     ASSERT_EQ(applyPeerMessage(&fresh, hello, &reply, &hasReply), NetFault::none);
+    ASSERT_TRUE(hasReply);
+    EXPECT_EQ(reply.kind, NetMessageKind::rejoin);
     NetMessage resume = netMessage(NetMessageKind::resume);
     resume.game = 1;
     resume.firstPlayer = 1;
     resume.pegCount = 5;
     for (int32_t i = 0; i < 5; ++i) resume.pegs[i] = 7;
+    std::memcpy(resume.token, fresh.token, sizeof resume.token);
     EXPECT_EQ(applyPeerMessage(&fresh, resume, &reply, &hasReply), NetFault::resumeDiverged);
     EXPECT_EQ(fresh.board.moveCount, 0);
 }

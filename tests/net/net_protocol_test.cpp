@@ -25,12 +25,16 @@ TEST(NetProtocol, TellsGoodLinesFromBadOnes) {
         {"ORBALON-NET", NetFault::badLine},
         {"ORBALON-NET x Alice", NetFault::badLine},
         {"ORBALON-NET 99999999 Alice", NetFault::badLine},
-        {"start 1 1", NetFault::none},
-        {"start 2 1000000", NetFault::none},
-        {"start 3 1", NetFault::badLine},
-        {"start 1 0", NetFault::badLine},
-        {"start 1 1000001", NetFault::badLine},
-        {"start 1", NetFault::badLine},
+        {"start 1 1 0123456789abcdef", NetFault::none},
+        {"start 2 1000000 ffffffffffffffff", NetFault::none},
+        {"start 3 1 0123456789abcdef", NetFault::badLine},
+        {"start 1 0 0123456789abcdef", NetFault::badLine},
+        {"start 1 1000001 0123456789abcdef", NetFault::badLine},
+        {"start 1 1", NetFault::badLine},
+        {"start 1 1 0123456789ABCDEF", NetFault::badLine},  // one spelling a token
+        {"start 1 1 0123456789abcde", NetFault::badLine},
+        {"start 1 1 0123456789abcdef0", NetFault::badLine},
+        {"start 1 1 0123456789abcdeg", NetFault::badLine},
         {"move f", NetFault::none},
         {"move 0\r", NetFault::none},
         {"move g", NetFault::badLine},
@@ -47,12 +51,16 @@ TEST(NetProtocol, TellsGoodLinesFromBadOnes) {
         {"newgame 2", NetFault::none},
         {"newgame yes", NetFault::none},
         {"newgame +2", NetFault::badLine},
-        {"resume 3 2 05af", NetFault::none},
-        {"resume 3 2 -", NetFault::none},
-        {"resume 3 2 05ag", NetFault::badLine},
-        {"resume 3 2", NetFault::badLine},
-        {"resume 3 2 0000000000000000000000000000000000000000000000000000000000000000a",
+        {"resume 3 2 05af 0123456789abcdef", NetFault::none},
+        {"resume 3 2 - 0123456789abcdef", NetFault::none},
+        {"resume 3 2 05ag 0123456789abcdef", NetFault::badLine},
+        {"resume 3 2 05af", NetFault::badLine},
+        {"resume 3 2 0000000000000000000000000000000000000000000000000000000000000000a "
+         "0123456789abcdef",
          NetFault::badLine},
+        {"rejoin 0123456789abcdef", NetFault::none},
+        {"rejoin", NetFault::badLine},
+        {"rejoin 0123456789abcdef 1", NetFault::badLine},
         {"ping", NetFault::none},
         {"bye", NetFault::none},
         {"bye now", NetFault::badLine},
@@ -80,6 +88,9 @@ TEST(NetProtocol, ReadsWhatItWrites) {
     resume.game = 12;
     resume.firstPlayer = 2;
     for (int32_t i = 0; i < kCellCount; ++i) resume.pegs[resume.pegCount++] = i / 4;
+    makeNetToken(resume.token);
+    NetMessage rejoin = netMessage(NetMessageKind::rejoin);
+    makeNetToken(rejoin.token);
     NetMessage hello = netMessage(NetMessageKind::hello);
     hello.version = kNetProtocolVersion;
     cutPlayerName("Zo\xeb de la Tour", hello.name);
@@ -89,7 +100,7 @@ TEST(NetProtocol, ReadsWhatItWrites) {
     undo.spheres = 64;
     NetMessage answer = netMessage(NetMessageKind::newGameAnswer);
     answer.accepted = true;
-    for (const NetMessage& sent : {resume, hello, move, undo, answer}) {
+    for (const NetMessage& sent : {resume, rejoin, hello, move, undo, answer}) {
         char line[kNetLineCapacity + 2];
         const size_t length = formatNetMessage(sent, line, sizeof line);
         ASSERT_GT(length, 1u);
@@ -124,6 +135,22 @@ TEST(NetProtocol, RefusesToWriteBrokenMessages) {
     EXPECT_EQ(formatNetMessage(move, line, sizeof line), 0u);
     move.peg = 3;
     EXPECT_EQ(formatNetMessage(move, line, 4), 0u);  // "move 3\n" does not fit
+    NetMessage start = netMessage(NetMessageKind::start);
+    start.firstPlayer = 1;
+    start.game = 1;
+    EXPECT_EQ(formatNetMessage(start, line, sizeof line), 0u);  // a start without its token
+}
+
+// Tokens come from the system's random source: well formed, and not the same twice.
+TEST(NetProtocol, DrawsAFreshTokenForEachMatch) {
+    char first[kNetTokenLength + 1], second[kNetTokenLength + 1];
+    makeNetToken(first);
+    makeNetToken(second);
+    EXPECT_TRUE(isNetToken(first)) << first;
+    EXPECT_TRUE(isNetToken(second)) << second;
+    EXPECT_STRNE(first, second);
+    EXPECT_FALSE(isNetToken(nullptr));
+    EXPECT_FALSE(isNetToken(""));
 }
 
 class NetReader : public ::testing::Test {

@@ -46,8 +46,9 @@ void linkEveryDataFile(const std::string& from, const std::string& to) {
     fs::create_directories(to);
     std::error_code ignored;
     // The player's own files: a run that left them in the build's Data folder must not
-    // hand its games or preferences to the next one.
-    static const char* const playerFiles[] = {"pimbo.prefs", "records.txt", "puzzles_solved.txt"};
+    // hand its games, preferences or network match to the next one.
+    static const char* const playerFiles[] = {"pimbo.prefs", "records.txt", "puzzles_solved.txt",
+                                              "network_rejoin.txt"};
     for (const auto& entry : fs::directory_iterator(from, ignored)) {
         const std::string name = entry.path().filename().string();
         if (std::find(std::begin(playerFiles), std::end(playerFiles), name) !=

@@ -27,8 +27,8 @@ void writeBytes(const std::string& path, std::string_view bytes);
 std::string readBytes(const std::string& path);  // "" when the file cannot be read
 
 // Fills the directory `to` with links to every file of `from` but the player's own (the
-// preferences, the records, the solved puzzles), which each run writes for itself: a private
-// Data folder that tests running side by side do not share.
+// preferences, the records, the solved puzzles, the network match to rejoin), which each run
+// writes for itself: a private Data folder that tests running side by side do not share.
 void linkEveryDataFile(const std::string& from, const std::string& to);
 
 // Enters a directory for the lifetime of the object and returns to the previous one.
