@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to a match as a peer would send them, in pieces of varying size: the
 // reader keeps its limits, every line that parses is applied to the match, and the match's board
 // must stay a board the rules could have made. The first byte says which side hosts, whether
-// the connection came back and whether the match holds a token.
+// the connection came back and whether the side that joined holds a token.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +39,11 @@ void applyLines(NetLineReader* reader, NetMatch* match) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     NetMatch match;
-    // The seeds' start, resume and rejoin lines carry this token.
-    startNetMatch(&match, data[0] % 2 + 1, data[0] & 4 ? "0123456789abcdef" : nullptr);
+    // The seeds' start, resume and rejoin lines carry this token. A host holds one from the
+    // start, the side that joined once it played (a connection comes back only to a match begun).
+    const int32_t localPlayer = data[0] % 2 + 1;
+    const bool holdsToken = localPlayer == 1 || (data[0] & 6) != 0;
+    startNetMatch(&match, localPlayer, holdsToken ? "0123456789abcdef" : nullptr);
     if (data[0] & 2) reconnectNetMatch(&match);
     NetLineReader reader;
     resetNetLineReader(&reader);
