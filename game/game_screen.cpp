@@ -281,10 +281,11 @@ Menu* createConfirmation(const char* question, MenuHandler handler) {
     return createQuestion(question, "areyousure", "yes", "no", handler);
 }
 
-// The peer's request: what is asked, then accept or decline; "no" (decline) comes first
-// selected, as in every question.
+// The peer's request on two short lines, clear of the banner in the narrowest window: who
+// asks, what is asked; then accept or decline, "no" (decline) first selected, as in every
+// question.
 Menu* createPeerQuestion(const char* asked) {
-    return createQuestion(asked, "netanswer", "netaccept", "netdecline", onPeerRequest);
+    return createQuestion("netasks", asked, "netaccept", "netdecline", onPeerRequest);
 }
 
 Menu* createLevelCaption() {

@@ -851,6 +851,37 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
     releaseFont(font);
 }
 
+// The other player's questions open at the top right while the banner at the top left says
+// whose turn it is, after the player's sphere: in the narrowest window, in every language, the
+// two never meet.
+TEST_F(GameScreenTest, ThePeersQuestionsStayClearOfTheBannerInEveryLanguage) {
+    constexpr Window window{640, 480};
+    for (const char* language : {"english", "francais", "deutsch"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(textTableLoad(language));
+        openGameWindow(window);
+        setupNetworkGame(2);
+        enterSetUp();
+        BitmapFont* font = loadFont(appSettings.fontFile);
+        ASSERT_NE(font, nullptr);
+        setTextStyle({textFont(font)});
+        const int32_t lineHeight = getLineHeight();
+        for (const Menu* question : {screen().peerAsksUndo, screen().peerAsksNewGame}) {
+            ASSERT_NE(question, nullptr);
+            for (const char* key : {"yourturn", "netwaiting"}) {
+                const int32_t bannerRight =
+                    window.width / 40 + lineHeight + lineHeight / 4 + measureText(getText(key));
+                EXPECT_LT(bannerRight, question->left) << getText(key);
+            }
+        }
+        releaseFont(font);
+        gameScreenLeave();
+        closeGameWindow();
+    }
+    ASSERT_TRUE(textTableLoad("english"));
+    openGameWindow({640, 480});  // for TearDown
+}
+
 TEST_F(GameScreenTest, TheThreatViewFollowsItsItemAndTheTKeyAtOnce) {
     appSettings.showthreats = 0;
     enter(0);
