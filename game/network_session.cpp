@@ -122,6 +122,16 @@ void greet() {
     session.state = NetSessionState::greeting;
 }
 
+// The host listens again for the player who left, announced again so that the join list of a
+// game started anew finds it.
+void listenForReturn() {
+    if (!netHost(&session.connection, nullptr, session.port, session.now()))
+        return end(NetOutcome::cannotListen);
+    if (!session.announcing)
+        session.announcing =
+            startNetAnnouncer(&session.announcer, session.port, session.name, session.now());
+}
+
 // The connection ended under the match: a match under way waits for it to come back.
 void connectionEnded() {
     const NetOutcome outcome = session.connection.outcome;
@@ -135,16 +145,16 @@ void connectionEnded() {
     session.resumeDeadline = session.now() + kNetResumeSeconds;
     session.nextRetry = session.now();
     session.state = NetSessionState::reconnecting;
-    if (session.hosting && !netHost(&session.connection, nullptr, session.port, session.now()))
-        end(NetOutcome::cannotListen);
+    if (session.hosting) listenForReturn();
 }
 
 // While the connection is away: the host listens, the other side tries again now and then.
 void waitForReturn(double now) {
     if (now > session.resumeDeadline) return end(session.dropCause);
     if (session.hosting) {
-        if (netPoll(&session.connection, now) == NetState::connected) greet();
-        return;
+        if (netPoll(&session.connection, now) != NetState::connected) return;
+        stopAnnouncing();
+        return greet();
     }
     const NetState state = netPoll(&session.connection, now);
     if (state == NetState::connected) return greet();
@@ -161,8 +171,7 @@ void refuseStranger() {
     std::memcpy(session.match.peerName, session.peerName, sizeof session.peerName);
     session.match.phase = NetMatchPhase::greeting;
     session.state = NetSessionState::reconnecting;
-    if (!netHost(&session.connection, nullptr, session.port, session.now()))
-        end(NetOutcome::cannotListen);
+    listenForReturn();
 }
 
 void noticeAnswers(const NetMatch& before, const NetMessage& message) {
@@ -257,7 +266,11 @@ NetSessionState netSessionPoll() {
     }
     applyMessages();
     if (session.state == NetSessionState::playing) keepRejoinToken();
-    if (session.state != NetSessionState::ended && !connectionReady()) connectionEnded();
+    // A refused stranger leaves the host listening again: only a connection that was up and is
+    // gone is a drop.
+    const bool connectedState =
+        session.state == NetSessionState::greeting || session.state == NetSessionState::playing;
+    if (connectedState && !connectionReady()) connectionEnded();
     return session.state;
 }
 

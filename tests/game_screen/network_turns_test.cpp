@@ -20,6 +20,7 @@
 #include "game/board_scene.h"
 #include "game/game_screen_turns.h"
 #include "game/network_session.h"
+#include "net/net_discovery.h"
 #include "rules/game_records.h"
 #include "tests/game_screen/fake_scene.h"
 #include "tests/game_screen/turns_test_support.h"
@@ -260,6 +261,42 @@ TEST_F(NetworkTurnsTest, APeerThatBreaksTheRulesEndsTheGameAndLosesNothing) {
         EXPECT_EQ(games[0].outcome, GameOutcome::abandoned);
         EXPECT_EQ(games[0].pegCount, spheres + c.kept);
     }
+}
+
+// After a drop the host is announced again for the join list of a game started anew, and only
+// the match's token takes the game up: a stranger is turned away and the host goes on waiting.
+TEST_F(NetworkTurnsTest, AHostWaitingForItsPlayerIsFoundAgainAndKnowsThemByTheToken) {
+    localDrop(0);
+    peerDrop(5);
+    const std::string token = netSessionMatch().token;
+    peer_.reset();  // the other game is gone without a word
+    ASSERT_TRUE(framesUntil([] { return netSessionState() == NetSessionState::reconnecting; }));
+    NetGameList list;
+    ASSERT_TRUE(startNetGameList(&list));
+    ASSERT_TRUE(framesUntil([&] {
+        clockNow += 0.1;  // announcements come every 1.5 s
+        pollNetGameList(&list, clockNow);
+        return list.count == 1;
+    }));
+    EXPECT_EQ(list.games[0].port, netSessionPort());
+    stopNetGameList(&list);
+
+    const std::string stranger(kNetTokenLength, 'a');
+    ASSERT_NE(stranger, token);
+    for (const std::string& shown : {stranger, token}) {
+        peer_ = std::make_unique<ScriptedPeer>();
+        ASSERT_TRUE(framesUntil([&] { return peer_->connectTo(netSessionPort()); }));
+        ASSERT_TRUE(framesUntil([&] { return peer_->received("ORBALON-NET 1 Host"); }));
+        peer_->send("ORBALON-NET 1 Guest\nrejoin " + shown + "\n");
+        if (shown == stranger) {
+            for (int i = 0; i < 30; ++i) frame();
+            EXPECT_EQ(netSessionState(), NetSessionState::reconnecting) << "a stranger came in";
+        }
+    }
+    ASSERT_TRUE(framesUntil([&] { return peer_->received("resume 1 1 05 " + token); }));
+    EXPECT_EQ(netSessionState(), NetSessionState::playing);
+    localDrop(1);
+    EXPECT_EQ(sceneMoveCount(), 3);
 }
 
 // Every way a network game ends early is told in every language.

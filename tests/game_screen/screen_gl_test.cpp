@@ -851,11 +851,14 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
     releaseFont(font);
 }
 
-// The other player's questions open at the top right while the banner at the top left says
-// whose turn it is, after the player's sphere: in the narrowest window, in every language, the
-// two never meet.
-TEST_F(GameScreenTest, ThePeersQuestionsStayClearOfTheBannerInEveryLanguage) {
+// In a network game the banner at the top left says whose turn it is, after the player's
+// sphere, while the menu or the other player's questions stand at the top right: in the
+// narrowest window, in every language, they never meet.
+TEST_F(GameScreenTest, TheNetworkBannerStaysClearOfTheMenuAndTheQuestionsInEveryLanguage) {
     constexpr Window window{640, 480};
+    const char* const bannerKeys[] = {"yourturn",         "netwaiting",      "netwaitinganswer",
+                                      "hostwaitingagain", "netreconnecting", "youwon",
+                                      "netotherwon",      "draw"};
     for (const char* language : {"english", "francais", "deutsch"}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(textTableLoad(language));
@@ -866,13 +869,16 @@ TEST_F(GameScreenTest, ThePeersQuestionsStayClearOfTheBannerInEveryLanguage) {
         ASSERT_NE(font, nullptr);
         setTextStyle({textFont(font)});
         const int32_t lineHeight = getLineHeight();
+        const auto bannerRight = [&](const char* key) {
+            return window.width / 40 + lineHeight + lineHeight / 4 + measureText(getText(key));
+        };
+        for (const char* key : bannerKeys)
+            EXPECT_LT(bannerRight(key), screen().inGame->left) << getText(key);
+        // The other player asks only while the match is on: one side's turn or the other's.
         for (const Menu* question : {screen().peerAsksUndo, screen().peerAsksNewGame}) {
             ASSERT_NE(question, nullptr);
-            for (const char* key : {"yourturn", "netwaiting"}) {
-                const int32_t bannerRight =
-                    window.width / 40 + lineHeight + lineHeight / 4 + measureText(getText(key));
-                EXPECT_LT(bannerRight, question->left) << getText(key);
-            }
+            for (const char* key : {"yourturn", "netwaiting"})
+                EXPECT_LT(bannerRight(key), question->left) << getText(key);
         }
         releaseFont(font);
         gameScreenLeave();
