@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/text_line.h"
 #include "net/net_discovery.h"
 #include "platform/data_home.h"
 
@@ -35,6 +34,7 @@ struct Session {
     char name[kNetNameCapacity + 1] = {};
     char peerName[kNetNameCapacity + 1] = {};  // the player who left, while they may come back
     double resumeDeadline = 0.0;
+    double proveDeadline = 0.0;  // for a game that reached the waiting host to show the token
     NetOutcome dropCause = NetOutcome::dropped;  // told when the peer does not come back
     double nextRetry = 0.0;
     NetOutcome outcome = NetOutcome::open;
@@ -59,9 +59,9 @@ void notify(NetSessionNotice notice) {
     if (session.noticeCount < kNoticeCapacity) session.notices[session.noticeCount++] = notice;
 }
 
-// The side that joined keeps the match's token beside the records while the match lasts:
-// "ADDRESS PORT TOKEN", readable by the player only. Started again after a crash or a kill
-// within the minute the host waits, the game joins that address with it and takes the match up.
+// The side that joined keeps the match's token beside the records while the match lasts, one
+// line readable by the player only. Started again after a crash or a kill within the minute
+// the host waits, the game shows it to the host it joins, by whatever address it was found.
 void keepRejoinToken() {
     const NetMatch& match = session.match;
     if (session.hosting || !isNetToken(match.token) ||
@@ -69,8 +69,7 @@ void keepRejoinToken() {
         return;
     std::memcpy(session.keptToken, match.token, sizeof session.keptToken);
     const std::string path = dataHomeFileForWriting(kNetRejoinFile);
-    const std::string line =
-        std::string(session.address) + " " + session.service + " " + match.token + "\n";
+    const std::string line = std::string(match.token) + "\n";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     const bool written = fd >= 0 && write(fd, line.data(), line.size()) == ssize_t(line.size());
     if (fd < 0 || close(fd) != 0 || !written)
@@ -85,20 +84,16 @@ void forgetRejoinToken() {
     unlink(dataHomeFileForReading(kNetRejoinFile).c_str());
 }
 
-// The token kept for a match with the game at address and port; empty when there is none.
-std::string rejoinTokenFor(const char* address, const char* port) {
+// The token kept for a match left behind; empty when there is none. A host that holds no
+// match waiting for its player ignores it and begins a new one.
+std::string keptRejoinToken() {
     std::FILE* file = std::fopen(dataHomeFileForReading(kNetRejoinFile).c_str(), "r");
     if (!file) return "";
-    char line[kNetAddressTextCapacity + 8 + kNetTokenLength + 4] = {};
+    char line[kNetTokenLength + 3] = {};
     const bool read = std::fgets(line, sizeof line, file) != nullptr;
     std::fclose(file);
-    TextField fields[4];
-    if (!read || splitTextFields(line, std::strcspn(line, "\r\n"), fields, 4) != 3) return "";
-    const std::string token(fields[2].text, fields[2].length);
-    if (!textFieldIs(fields[0], address) || !textFieldIs(fields[1], port) ||
-        !isNetToken(token.c_str()))
-        return "";
-    return token;
+    line[std::strcspn(line, "\r\n")] = '\0';
+    return read && isNetToken(line) ? line : "";
 }
 
 void stopAnnouncing() {
@@ -154,6 +149,7 @@ void waitForReturn(double now) {
     if (session.hosting) {
         if (netPoll(&session.connection, now) != NetState::connected) return;
         stopAnnouncing();
+        session.proveDeadline = now + kNetProveSeconds;
         return greet();
     }
     const NetState state = netPoll(&session.connection, now);
@@ -231,7 +227,7 @@ bool netSessionJoin(const char* address, const char* port, const char* playerNam
     session.outcome = NetOutcome::open;
     std::snprintf(session.address, sizeof session.address, "%s", address ? address : "");
     std::snprintf(session.service, sizeof session.service, "%s", port ? port : "");
-    startNetMatch(&session.match, 2, rejoinTokenFor(session.address, session.service).c_str());
+    startNetMatch(&session.match, 2, keptRejoinToken().c_str());
     if (!netJoin(&session.connection, session.address, session.service, session.now())) {
         end(session.connection.outcome);
         return false;
@@ -266,6 +262,12 @@ NetSessionState netSessionPoll() {
     }
     applyMessages();
     if (session.state == NetSessionState::playing) keepRejoinToken();
+    // A game without the token has nothing to show the waiting host and would wait for a start.
+    if (session.hosting && session.state == NetSessionState::greeting && session.match.resuming &&
+        now > session.proveDeadline) {
+        refuseStranger();
+        return session.state;
+    }
     // A refused stranger leaves the host listening again: only a connection that was up and is
     // gone is a drop.
     const bool connectedState =

@@ -13,6 +13,9 @@
 inline constexpr double kNetResumeSeconds = 60.0;
 // The side that joined tries again this often while it waits.
 inline constexpr double kNetRetrySeconds = 2.0;
+// A game that reaches a host waiting for its player shows the match's token within this time,
+// or the host turns it away and waits on.
+inline constexpr double kNetProveSeconds = 5.0;
 // Where the side that joined keeps the token of the match under way, beside the records.
 inline constexpr const char* kNetRejoinFile = "network_rejoin.txt";
 

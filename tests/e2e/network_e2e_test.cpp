@@ -53,13 +53,13 @@ void host(PlayedGame& game) {
 }
 
 // Main menu -> Two players -> Join a network game, the host's address typed into the field,
-// then Return on the field: it is the first item, or the next after a game found on the local
-// network.
-void joinByTypedAddress(PlayedGame& game, bool foundListed) {
+// then Return on the field: the next item after the game found on the local network, which
+// comes first once heard.
+void joinByTypedAddress(PlayedGame& game) {
     for (const char* key : {"Down", "Return", "Down", "Down", "Return"}) game.key(key);
     game.type("127.0.0.1");
-    pause(foundListed ? 3.0 : 0.2);
-    if (foundListed) game.key("Down");
+    pause(3.0);
+    game.key("Down");
     game.key("Return");
 }
 
@@ -125,7 +125,7 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     host(hostGame);
     pause(1.0);
     hostGame.screenshot("e2e_network_host_waits");
-    joinByTypedAddress(guestGame, true);
+    joinByTypedAddress(guestGame);
     hostGame.screenshot("e2e_network_host_game");
     guestGame.screenshot("e2e_network_guest_game");
 
@@ -155,11 +155,14 @@ TEST_F(NetworkEndToEnd, AWholeMatchWithUndosAReturnAfterACrashAndANewGame) {
     guestGame.kill();
     pause(2.0);
     hostGame.screenshot("e2e_network_host_waits_for_return");
-    // Its folder again, with its records; killed, it saved no preferences: the address is
-    // typed again.
+    // Its folder again, with its records and the match's token. The waiting host is announced
+    // again: it is listed first on the join page, selected, and chosen there.
     PlayedGame& back = guestGame;
     ASSERT_NO_FATAL_FAILURE(startInTheMenu(back, kGuestLeft, prefs));
-    joinByTypedAddress(back, false);
+    for (const char* key : {"Down", "Return", "Down", "Down", "Return"}) back.key(key);
+    pause(4.0);
+    back.screenshot("e2e_network_join_list_on_return");
+    back.key("Return");
     back.screenshot("e2e_network_guest_back");
     drop(back, 6);
     drop(hostGame, 3);  // the host's row: a win

@@ -281,17 +281,20 @@ TEST_F(NetworkTurnsTest, AHostWaitingForItsPlayerIsFoundAgainAndKnowsThemByTheTo
     EXPECT_EQ(list.games[0].port, netSessionPort());
     stopNetGameList(&list);
 
+    // Turned away: another token, and a game with none that would wait for a start.
     const std::string stranger(kNetTokenLength, 'a');
     ASSERT_NE(stranger, token);
-    for (const std::string& shown : {stranger, token}) {
+    for (const std::string& shown : {stranger, std::string(), token}) {
         peer_ = std::make_unique<ScriptedPeer>();
         ASSERT_TRUE(framesUntil([&] { return peer_->connectTo(netSessionPort()); }));
         ASSERT_TRUE(framesUntil([&] { return peer_->received("ORBALON-NET 1 Host"); }));
-        peer_->send("ORBALON-NET 1 Guest\nrejoin " + shown + "\n");
-        if (shown == stranger) {
-            for (int i = 0; i < 30; ++i) frame();
-            EXPECT_EQ(netSessionState(), NetSessionState::reconnecting) << "a stranger came in";
-        }
+        peer_->send("ORBALON-NET 1 Guest\n" + (shown.empty() ? "" : "rejoin " + shown + "\n"));
+        if (shown == token) break;
+        for (int i = 0; i < 30; ++i) frame();
+        if (shown.empty()) clockNow += kNetProveSeconds;
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_EQ(netSessionState(), NetSessionState::reconnecting) << "a stranger came in";
+        EXPECT_EQ(sceneMoveCount(), 2);
     }
     ASSERT_TRUE(framesUntil([&] { return peer_->received("resume 1 1 05 " + token); }));
     EXPECT_EQ(netSessionState(), NetSessionState::playing);

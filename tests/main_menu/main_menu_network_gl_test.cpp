@@ -196,7 +196,7 @@ TEST_F(NetworkPagesTest, TheJoinPageConnectsToTheKeptAddressAndKeepsIt) {
     // The match's token is kept for a game started again after a crash, and only while the
     // match lasts.
     const std::string kept = dataHomeFileForReading(kNetRejoinFile);
-    EXPECT_EQ(readBytes(kept), "127.0.0.1 " + port + " 0123456789abcdef\n");
+    EXPECT_EQ(readBytes(kept), "0123456789abcdef\n");
     struct stat info {};
     ASSERT_EQ(stat(kept.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
