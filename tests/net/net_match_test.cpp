@@ -50,6 +50,14 @@ protected:
         if (fault != NetFault::none || !hasReply) return fault;
         return send(1 - from, reply);
     }
+    // The host asks for a new game and the side that joined accepts.
+    void agreeOnANewGame() {
+        NetMessage request{}, answer{};
+        ASSERT_TRUE(askNewGame(&side_[0], &request));
+        ASSERT_EQ(send(0, request), NetFault::none);
+        ASSERT_TRUE(answerPeerRequest(&side_[1], true, &answer));
+        ASSERT_EQ(send(1, answer), NetFault::none);
+    }
     NetFault move(int from, int32_t peg) {
         NetMessage message{};
         if (!playLocalMove(&side_[from], peg, &message)) return NetFault::outOfTurn;
@@ -171,11 +179,8 @@ TEST_F(TwoSides, RequestsAreAcceptedOrDeclined) {
 }
 
 TEST_F(TwoSides, TheNextGameIsBegunByTheOtherPlayer) {
-    NetMessage request{}, answer{};
-    ASSERT_TRUE(askNewGame(&side_[0], &request));
-    ASSERT_EQ(send(0, request), NetFault::none);
-    ASSERT_TRUE(answerPeerRequest(&side_[1], true, &answer));
-    ASSERT_EQ(send(1, answer), NetFault::none);
+    ASSERT_NO_FATAL_FAILURE(agreeOnANewGame());
+    NetMessage request{};
     EXPECT_EQ(netPlayerToMove(side_[0]), 2);
     EXPECT_EQ(move(0, 0), NetFault::outOfTurn);
     // Game 2, won by the joined side: game 3 needs nobody's leave and the host begins it.
@@ -267,11 +272,7 @@ TEST_F(TwoSides, AReconnectionComparesTheMovesHeld) {
 // The side that joined was started again: with the match's token its fresh game takes the
 // host's game as it stands, in its second game with its moves, and both go on from there.
 TEST_F(TwoSides, AGameRejoiningAfreshTakesTheHostsGame) {
-    NetMessage request{}, answer{};
-    ASSERT_TRUE(askNewGame(&side_[0], &request));
-    ASSERT_EQ(send(0, request), NetFault::none);
-    ASSERT_TRUE(answerPeerRequest(&side_[1], true, &answer));
-    ASSERT_EQ(send(1, answer), NetFault::none);
+    ASSERT_NO_FATAL_FAILURE(agreeOnANewGame());
     for (int32_t peg : {0, 5, 1}) ASSERT_EQ(move(peg == 5 ? 0 : 1, peg), NetFault::none);
     reconnectNetMatch(&side_[0]);
     startNetMatch(&side_[1], 2, side_[0].token);
