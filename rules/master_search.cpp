@@ -33,6 +33,12 @@ constexpr int32_t kLowestOnOtherHeight = 20;
 // Two threats of one side on the same peg, one right above the other: blocking the lower one
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
+// A threat a side can still make: an empty cell of a line that holds two of its spheres and
+// none of the other's (the line's other empty cell makes it). Long before the board fills,
+// the threats to come decide its filling as much as those already made, and like those they
+// count for more on the side's own heights.
+constexpr int32_t kChanceOnGoodHeight = 10;
+constexpr int32_t kChanceOnOtherHeight = 3;
 // The side that wins the filling of the board (see fillingOutcome) is usually the side that
 // wins the game, whatever the other terms say.
 constexpr int32_t kFillingWin = 600;
@@ -163,6 +169,7 @@ struct Position {
     // Lines through an empty cell on which a side holds two spheres and the other none: the
     // threats that side makes by playing there.
     uint8_t threatMakers[2][kCellCount];
+    uint64_t threatChances[2];  // the cells where threatMakers is not 0
     uint8_t lineCount[kLineCount][2];
     int32_t linePoints;  // for player 1
     int32_t stoneCount;
@@ -185,7 +192,14 @@ void removeThreat(Position& p, int32_t side, uint64_t cells) {
 }
 
 void addMakers(Position& p, int32_t side, uint64_t cells, int32_t change) {
-    for (; cells; cells &= cells - 1) p.threatMakers[side][std::countr_zero(cells)] += change;
+    for (; cells; cells &= cells - 1) {
+        const int32_t cell = std::countr_zero(cells);
+        p.threatMakers[side][cell] += change;
+        if (p.threatMakers[side][cell] != 0)
+            p.threatChances[side] |= bit(cell);
+        else
+            p.threatChances[side] &= ~bit(cell);
+    }
 }
 
 int32_t linePointsOf(const uint8_t counts[2]) {
@@ -303,8 +317,10 @@ uint64_t lowestThreats(const Position& p) {
     return all & ~covered;
 }
 
-int32_t threatPoints(uint64_t threats, uint64_t lowest, uint64_t goodLayers) {
-    return kThreat * countCells(threats) +
+int32_t threatPoints(uint64_t threats, uint64_t chances, uint64_t lowest, uint64_t goodLayers) {
+    return kChanceOnGoodHeight * std::popcount(chances & goodLayers) +
+           kChanceOnOtherHeight * std::popcount(chances & ~goodLayers) +
+           kThreat * countCells(threats) +
            kLowestOnGoodHeight * countCells(threats & lowest & goodLayers) +
            kLowestOnOtherHeight * countCells(threats & lowest & ~goodLayers) +
            kStackedThreats * countCells(threats & (threats >> kPegCount));
@@ -415,8 +431,10 @@ int32_t fillingOutcome(const Position& p, int32_t side) {
 int32_t evaluate(const Position& p, int32_t side) {
     const int32_t beginner = p.beginner;
     const uint64_t lowest = lowestThreats(p);
-    const int32_t balance = threatPoints(p.threats[beginner], lowest, kBeginnerLayers) -
-                            threatPoints(p.threats[1 - beginner], lowest, ~kBeginnerLayers);
+    const int32_t other = 1 - beginner;
+    const int32_t balance =
+        threatPoints(p.threats[beginner], p.threatChances[beginner], lowest, kBeginnerLayers) -
+        threatPoints(p.threats[other], p.threatChances[other], lowest, ~kBeginnerLayers);
     const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
     return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
