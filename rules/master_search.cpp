@@ -34,11 +34,14 @@ constexpr int32_t kLowestOnOtherHeight = 20;
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
 // A threat a side can still make: an empty cell of a line that holds two of its spheres and
-// none of the other's (the line's other empty cell makes it). Long before the board fills,
-// the threats to come decide its filling as much as those already made, and like those they
-// count for more on the side's own heights.
+// none of the other's (the line's other empty cell makes it). In the end game, long before the
+// board fills, the threats to come decide its filling as much as those already made, and like
+// those they count for more on the side's own heights. They are counted from this many empty
+// cells on: earlier, the valuation without them plays the opening book's lines and the middle
+// game better against the classic levels.
 constexpr int32_t kChanceOnGoodHeight = 10;
 constexpr int32_t kChanceOnOtherHeight = 3;
+constexpr int32_t kMostEmptyCellsToCountChances = 34;
 // The side that wins the filling of the board (see fillingOutcome) is usually the side that
 // wins the game, whatever the other terms say.
 constexpr int32_t kFillingWin = 600;
@@ -173,7 +176,8 @@ struct Position {
     uint8_t lineCount[kLineCount][2];
     int32_t linePoints;  // for player 1
     int32_t stoneCount;
-    int32_t beginner;  // the side (0 or 1) that moves when an even number of spheres is down
+    int32_t beginner;    // the side (0 or 1) that moves when an even number of spheres is down
+    bool countsChances;  // the search began in the end game: the threats to come count
     uint64_t keys[kBoardSymmetryCount];
 };
 
@@ -432,9 +436,11 @@ int32_t evaluate(const Position& p, int32_t side) {
     const int32_t beginner = p.beginner;
     const uint64_t lowest = lowestThreats(p);
     const int32_t other = 1 - beginner;
+    const uint64_t chances[2] = {p.countsChances ? p.threatChances[0] : 0,
+                                 p.countsChances ? p.threatChances[1] : 0};
     const int32_t balance =
-        threatPoints(p.threats[beginner], p.threatChances[beginner], lowest, kBeginnerLayers) -
-        threatPoints(p.threats[other], p.threatChances[other], lowest, ~kBeginnerLayers);
+        threatPoints(p.threats[beginner], chances[beginner], lowest, kBeginnerLayers) -
+        threatPoints(p.threats[other], chances[other], lowest, ~kBeginnerLayers);
     const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
     return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
@@ -909,6 +915,8 @@ void loadPosition(const BoardState& board, int32_t side) {
     gSearch.position = positionFromBoard(board);
     // Either side may have begun the game: the side to move now fixes who did.
     gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
+    gSearch.position.countsChances =
+        kCellCount - gSearch.position.stoneCount <= kMostEmptyCellsToCountChances;
     // The same spheres with the other side to move are another position for the table.
     if (gSearch.position.beginner == 1)
         for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;
