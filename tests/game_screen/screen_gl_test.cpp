@@ -856,9 +856,9 @@ TEST_F(GameScreenTest, HelpLinesFitA640PixelWindowInEveryLanguage) {
 // narrowest window, in every language, they never meet.
 TEST_F(GameScreenTest, TheNetworkBannerStaysClearOfTheMenuAndTheQuestionsInEveryLanguage) {
     constexpr Window window{640, 480};
-    const char* const bannerKeys[] = {"yourturn",         "netwaiting",      "netwaitinganswer",
-                                      "hostwaitingagain", "netreconnecting", "youwon",
-                                      "netotherwon",      "draw"};
+    const char* const bannerKeys[] = {
+        "yourturn",        "netwaiting", "netwaitinganswer", "hostwaitingagain",
+        "netreconnecting", "youwon",     "netotherwon",      "draw"};
     for (const char* language : {"english", "francais", "deutsch"}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(textTableLoad(language));
