@@ -195,7 +195,9 @@ void applyMessages() {
         }
         if (hasReply) send(reply);
         noticeAnswers(before, message);
-        if (session.match.phase == NetMatchPhase::playing) session.state = NetSessionState::playing;
+        if (session.match.phase != NetMatchPhase::playing) continue;
+        session.state = NetSessionState::playing;
+        keepRejoinToken();
     }
 }
 
@@ -261,7 +263,6 @@ NetSessionState netSessionPoll() {
         return session.state;
     }
     applyMessages();
-    if (session.state == NetSessionState::playing) keepRejoinToken();
     // A game without the token has nothing to show the waiting host and would wait for a start.
     if (session.hosting && session.state == NetSessionState::greeting && session.match.resuming &&
         now > session.proveDeadline) {

@@ -76,11 +76,13 @@ NetFault applyGreeting(NetMatch* match, const NetMessage& message, NetMessage* r
     if (message.version != kNetProtocolVersion) return NetFault::otherVersion;
     std::memcpy(match->peerName, message.name, sizeof match->peerName);
     match->phase = NetMatchPhase::starting;
-    if (match->localPlayer == 2) {
-        if (match->resuming) *reply = netResumeMessage(*match);
-        if (!match->resuming && holdsToken(*match)) *reply = rejoinMessage(*match);
-        *hasReply = match->resuming || holdsToken(*match);
-    } else if (!match->resuming) {
+    if (match->localPlayer == 2 && match->resuming) {
+        *reply = netResumeMessage(*match);
+        *hasReply = true;
+    } else if (match->localPlayer == 2 && holdsToken(*match)) {
+        *reply = rejoinMessage(*match);
+        *hasReply = true;
+    } else if (match->localPlayer == 1 && !match->resuming) {
         *reply = startMessage(*match);
         *hasReply = true;
         match->phase = NetMatchPhase::playing;
