@@ -33,6 +33,15 @@ constexpr int32_t kLowestOnOtherHeight = 20;
 // Two threats of one side on the same peg, one right above the other: blocking the lower one
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
+// A threat a side can still make: an empty cell of a line that holds two of its spheres and
+// none of the other's (the line's other empty cell makes it). In the end game, long before the
+// board fills, the threats to come decide its filling as much as those already made, and like
+// those they count for more on the side's own heights. They are counted from this many empty
+// cells on: earlier, the valuation without them plays the opening book's lines and the middle
+// game better against the classic levels.
+constexpr int32_t kChanceOnGoodHeight = 10;
+constexpr int32_t kChanceOnOtherHeight = 3;
+constexpr int32_t kMostEmptyCellsToCountChances = 34;
 // The side that wins the filling of the board (see fillingOutcome) is usually the side that
 // wins the game, whatever the other terms say.
 constexpr int32_t kFillingWin = 600;
@@ -163,10 +172,12 @@ struct Position {
     // Lines through an empty cell on which a side holds two spheres and the other none: the
     // threats that side makes by playing there.
     uint8_t threatMakers[2][kCellCount];
+    uint64_t threatChances[2];  // the cells where threatMakers is not 0
     uint8_t lineCount[kLineCount][2];
     int32_t linePoints;  // for player 1
     int32_t stoneCount;
-    int32_t beginner;  // the side (0 or 1) that moves when an even number of spheres is down
+    int32_t beginner;    // the side (0 or 1) that moves when an even number of spheres is down
+    bool countsChances;  // the search began in the end game: the threats to come count
     uint64_t keys[kBoardSymmetryCount];
 };
 
@@ -185,7 +196,14 @@ void removeThreat(Position& p, int32_t side, uint64_t cells) {
 }
 
 void addMakers(Position& p, int32_t side, uint64_t cells, int32_t change) {
-    for (; cells; cells &= cells - 1) p.threatMakers[side][std::countr_zero(cells)] += change;
+    for (; cells; cells &= cells - 1) {
+        const int32_t cell = std::countr_zero(cells);
+        p.threatMakers[side][cell] += change;
+        if (p.threatMakers[side][cell] != 0)
+            p.threatChances[side] |= bit(cell);
+        else
+            p.threatChances[side] &= ~bit(cell);
+    }
 }
 
 int32_t linePointsOf(const uint8_t counts[2]) {
@@ -303,8 +321,10 @@ uint64_t lowestThreats(const Position& p) {
     return all & ~covered;
 }
 
-int32_t threatPoints(uint64_t threats, uint64_t lowest, uint64_t goodLayers) {
-    return kThreat * countCells(threats) +
+int32_t threatPoints(uint64_t threats, uint64_t chances, uint64_t lowest, uint64_t goodLayers) {
+    return kChanceOnGoodHeight * std::popcount(chances & goodLayers) +
+           kChanceOnOtherHeight * std::popcount(chances & ~goodLayers) +
+           kThreat * countCells(threats) +
            kLowestOnGoodHeight * countCells(threats & lowest & goodLayers) +
            kLowestOnOtherHeight * countCells(threats & lowest & ~goodLayers) +
            kStackedThreats * countCells(threats & (threats >> kPegCount));
@@ -415,8 +435,12 @@ int32_t fillingOutcome(const Position& p, int32_t side) {
 int32_t evaluate(const Position& p, int32_t side) {
     const int32_t beginner = p.beginner;
     const uint64_t lowest = lowestThreats(p);
-    const int32_t balance = threatPoints(p.threats[beginner], lowest, kBeginnerLayers) -
-                            threatPoints(p.threats[1 - beginner], lowest, ~kBeginnerLayers);
+    const int32_t other = 1 - beginner;
+    const uint64_t chances[2] = {p.countsChances ? p.threatChances[0] : 0,
+                                 p.countsChances ? p.threatChances[1] : 0};
+    const int32_t balance =
+        threatPoints(p.threats[beginner], chances[beginner], lowest, kBeginnerLayers) -
+        threatPoints(p.threats[other], chances[other], lowest, ~kBeginnerLayers);
     const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
     return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
@@ -891,6 +915,8 @@ void loadPosition(const BoardState& board, int32_t side) {
     gSearch.position = positionFromBoard(board);
     // Either side may have begun the game: the side to move now fixes who did.
     gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
+    gSearch.position.countsChances =
+        kCellCount - gSearch.position.stoneCount <= kMostEmptyCellsToCountChances;
     // The same spheres with the other side to move are another position for the table.
     if (gSearch.position.beginner == 1)
         for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;

@@ -6,9 +6,10 @@
 // are down), move ordering by the table's move, killer pegs, threat-making pegs and the history
 // of cut-offs, and forced replies: a side that can win does, a side facing one threat blocks it
 // without spending depth, a side facing two threats at once has lost. The leaves are valued by
-// the lines each side can still complete, its threats, and how the filling of the board would
-// end: the free cells below the gates (the cells right under threats) are counted to see which
-// side must open a gate first. A timed search stops at nine tenths of its budget.
+// the lines each side can still complete, its threats, in the end game the threats it can
+// still make, and how the filling of the board would end: the free cells below the gates (the
+// cells right under threats) are counted to see which side must open a gate first. A timed
+// search stops at nine tenths of its budget.
 // In its first moves the master plays the opening book's peg where the book has one.
 // Near the end the exact solver (rules/exact_solver.h) gets the first share of the move's budget:
 // when it proves the position, the master plays a peg that keeps the proven value (the fastest
