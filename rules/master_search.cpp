@@ -932,8 +932,12 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
     out = MasterStats{};
-    // A new game starts from clean tables, so that its moves depend on it alone.
-    if (board->moveCount < 2) masterClearMemory();
+    // A new game starts from clean tables, so that its moves depend on it alone. Its first
+    // moves come from the book, and the solver's memory is taken while they cost nothing.
+    if (board->moveCount < 2) {
+        masterClearMemory();
+        if (limits.proveEndgames) solverPrepareMemory();
+    }
     const int32_t side = player - 1;
     loadPosition(*board, side);
     const Position& p = gSearch.position;
