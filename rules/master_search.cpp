@@ -257,38 +257,6 @@ void placeStone(Position& p, int32_t cell, int32_t side) {
     updateKeys(p, cell, side, p.stoneCount - 1);
 }
 
-// Takes back the sphere placeStone put into cell; spheres leave in the reverse order.
-void liftStone(Position& p, int32_t cell, int32_t side) {
-    const Geometry& g = geometry();
-    const int32_t other = 1 - side;
-    p.stones[side] &= ~bit(cell);
-    if (cell + kPegCount < kCellCount) p.playable &= ~bit(cell + kPegCount);
-    p.playable |= bit(cell);
-    --p.stoneCount;
-    const uint64_t filled = occupied(p);
-    for (int32_t i = g.cellLineCount[cell] - 1; i >= 0; --i) {
-        const int32_t line = g.cellLines[cell][i];
-        uint8_t* counts = p.lineCount[line];
-        p.linePoints -= linePointsOf(counts);
-        --counts[side];
-        const uint64_t open = g.lineMask[line] & ~filled;  // the cell included
-        if (counts[other] == 0) {
-            if (counts[side] == 1) addMakers(p, side, open & ~bit(cell), -1);
-            if (counts[side] == 2) {
-                removeThreat(p, side, open & ~bit(cell));
-                addMakers(p, side, open, 1);
-            }
-            if (counts[side] == 3) addThreat(p, side, bit(cell));
-        }
-        if (counts[side] == 0) {
-            if (counts[other] == 2) addMakers(p, other, open, 1);
-            if (counts[other] == 3) addThreat(p, other, bit(cell));
-        }
-        p.linePoints += linePointsOf(counts);
-    }
-    updateKeys(p, cell, side, p.stoneCount);
-}
-
 // Builds the search position from a board: replays the spheres peg by peg from the bottom, so
 // the counts, threats and keys come out exactly as moves would make them.
 Position positionFromBoard(const BoardState& board) {
@@ -463,7 +431,11 @@ struct Search {
     int32_t history[2][kCellCount];
     int32_t killers[kMaxPly + 1][2];
     uint8_t generation = 0;
-    Position position;
+    // The position at each ply from the root: a move copies the position into the next slot
+    // and drops its sphere there, and taking the move back is stepping back a slot, cheaper
+    // than undoing every line's counts.
+    Position stack[kMaxPly + 1];
+    Position* position = stack;
     // Per search:
     const std::atomic<bool>* stop = nullptr;
     Clock::time_point deadline;
@@ -546,11 +518,13 @@ int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply);
 
 // Plays peg for side, searches the reply and takes it back; the value for side.
 int32_t tryPeg(int32_t peg, int32_t side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
-    Position& p = gSearch.position;
-    const int32_t cell = landingCell(p, peg);
-    placeStone(p, cell, side);
+    Position* parent = gSearch.position;
+    Position* child = parent + 1;
+    *child = *parent;
+    placeStone(*child, landingCell(*parent, peg), side);
+    gSearch.position = child;
     const int32_t value = -negamax(-beta, -alpha, depth, ply + 1);
-    liftStone(p, cell, side);
+    gSearch.position = parent;
     return value;
 }
 
@@ -585,7 +559,7 @@ uint64_t safeCells(const Position& p, int32_t side) {
 int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     ++gSearch.positions;
     if (mustQuit()) return 0;
-    Position& p = gSearch.position;
+    const Position& p = *gSearch.position;
     const int32_t side = sideToMove(p);
     int32_t value = 0;
     int32_t forcedCell = -1;
@@ -885,7 +859,7 @@ void startSearch(const MasterLimits& limits, Clock::time_point start, int64_t po
 int32_t deepen(RootMoves& moves, int32_t side, const MasterLimits& limits, int64_t positionLimit,
                MasterStats* out) {
     const int32_t deepest = limits.maxDepth < 1 ? 1 : limits.maxDepth;
-    const int32_t spheresLeft = kCellCount - gSearch.position.stoneCount;
+    const int32_t spheresLeft = kCellCount - gSearch.position->stoneCount;
     int32_t chosen = moves.pegs[0];
     for (int32_t depth = 1; depth <= deepest; ++depth) {
         int32_t score = 0;
@@ -912,14 +886,15 @@ int32_t drawRatherThanWorse(const RootMoves& moves, uint32_t drawnPegs, int32_t 
 
 // Reads the board into the search position, the side that began folded into the keys.
 void loadPosition(const BoardState& board, int32_t side) {
-    gSearch.position = positionFromBoard(board);
+    Position& p = gSearch.stack[0];
+    gSearch.position = &p;
+    p = positionFromBoard(board);
     // Either side may have begun the game: the side to move now fixes who did.
-    gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
-    gSearch.position.countsChances =
-        kCellCount - gSearch.position.stoneCount <= kMostEmptyCellsToCountChances;
+    p.beginner = side ^ (p.stoneCount & 1);
+    p.countsChances = kCellCount - p.stoneCount <= kMostEmptyCellsToCountChances;
     // The same spheres with the other side to move are another position for the table.
-    if (gSearch.position.beginner == 1)
-        for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;
+    if (p.beginner == 1)
+        for (uint64_t& key : p.keys) key ^= kOtherBeginnerKey;
 }
 
 }  // namespace
@@ -940,7 +915,7 @@ bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits
     }
     const int32_t side = player - 1;
     loadPosition(*board, side);
-    const Position& p = gSearch.position;
+    const Position& p = *gSearch.position;
 
     const int32_t atOnce = answerAtOnce(p, side);
     if (atOnce != kNoMove) {
