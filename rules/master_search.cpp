@@ -897,12 +897,19 @@ void loadPosition(const BoardState& board, int32_t side) {
         for (uint64_t& key : p.keys) key ^= kOtherBeginnerKey;
 }
 
+MasterLimits withPositionCap(MasterLimits limits) {
+    if (limits.budgetMs > 0 && limits.maxPositions == 0)
+        limits.maxPositions = limits.budgetMs * kMasterPositionsPerMs;
+    return limits;
+}
+
 }  // namespace
 
-bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
+bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& requested,
                      const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats) {
     const Clock::time_point start = Clock::now();
-    if (!isValidBoard(board, player) || !peg || limits.budgetMs < 0) return false;
+    if (!isValidBoard(board, player) || !peg || requested.budgetMs < 0) return false;
+    const MasterLimits limits = withPositionCap(requested);
     if (stop && stop->load()) return false;
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
