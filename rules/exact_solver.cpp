@@ -725,6 +725,20 @@ bool readBoard(const BoardState& board, uint64_t stones[2]) {
     return true;
 }
 
+// Takes the table's pages from the system before a search needs them. Left to the search, the
+// first touches of a large page wait while the system gathers one (over 400 ms in all on a
+// machine whose memory is scattered), and a proof's clock, looked at every 1024 positions,
+// runs far past its budget. Where the system cannot populate a mapping, a write on every page
+// does it; the pages still hold zeros.
+void populateTable() {
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(gTable.entries, kTableBytes, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    constexpr size_t kSmallPage = 4096;
+    volatile uint8_t* bytes = reinterpret_cast<volatile uint8_t*>(gTable.entries);
+    for (size_t offset = 0; offset < kTableBytes; offset += kSmallPage) bytes[offset] = 0;
+}
+
 bool ensureTable() {
     if (gTable.entries) return true;
     // Mapped pages come zeroed on first touch, so a cold start costs no clearing.
@@ -737,6 +751,7 @@ bool ensureTable() {
     gTable.entries = reinterpret_cast<TableEntry*>(aligned);
     // Only a hint: without large pages the table works the same, slower.
     madvise(gTable.entries, kTableBytes, MADV_HUGEPAGE);
+    populateTable();
     return true;
 }
 
@@ -855,6 +870,8 @@ int32_t bestSolvedMove(const SolvedMove* moves, int32_t count) {
             best = i;
     return best < 0 ? -1 : moves[best].peg;
 }
+
+bool solverPrepareMemory() { return ensureTable(); }
 
 void solverClearMemory() {
     if (++gTable.generation == 0) {

@@ -62,3 +62,9 @@ int32_t bestSolvedMove(const SolvedMove* moves, int32_t count);
 
 // Forgets every solved position (tests that want to measure or compare from a cold start).
 void solverClearMemory();
+
+// Takes the table of solved positions from the system now, once for the program, so that the
+// first proof in play spends its budget searching rather than waiting for memory: the master
+// calls it as a game begins. False when the system has no memory for it (the solver then
+// answers unknown).
+bool solverPrepareMemory();

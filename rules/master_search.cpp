@@ -33,6 +33,15 @@ constexpr int32_t kLowestOnOtherHeight = 20;
 // Two threats of one side on the same peg, one right above the other: blocking the lower one
 // hands over the upper one.
 constexpr int32_t kStackedThreats = 100;
+// A threat a side can still make: an empty cell of a line that holds two of its spheres and
+// none of the other's (the line's other empty cell makes it). In the end game, long before the
+// board fills, the threats to come decide its filling as much as those already made, and like
+// those they count for more on the side's own heights. They are counted from this many empty
+// cells on: earlier, the valuation without them plays the opening book's lines and the middle
+// game better against the classic levels.
+constexpr int32_t kChanceOnGoodHeight = 10;
+constexpr int32_t kChanceOnOtherHeight = 3;
+constexpr int32_t kMostEmptyCellsToCountChances = 34;
 // The side that wins the filling of the board (see fillingOutcome) is usually the side that
 // wins the game, whatever the other terms say.
 constexpr int32_t kFillingWin = 600;
@@ -163,10 +172,12 @@ struct Position {
     // Lines through an empty cell on which a side holds two spheres and the other none: the
     // threats that side makes by playing there.
     uint8_t threatMakers[2][kCellCount];
+    uint64_t threatChances[2];  // the cells where threatMakers is not 0
     uint8_t lineCount[kLineCount][2];
     int32_t linePoints;  // for player 1
     int32_t stoneCount;
-    int32_t beginner;  // the side (0 or 1) that moves when an even number of spheres is down
+    int32_t beginner;    // the side (0 or 1) that moves when an even number of spheres is down
+    bool countsChances;  // the search began in the end game: the threats to come count
     uint64_t keys[kBoardSymmetryCount];
 };
 
@@ -185,7 +196,14 @@ void removeThreat(Position& p, int32_t side, uint64_t cells) {
 }
 
 void addMakers(Position& p, int32_t side, uint64_t cells, int32_t change) {
-    for (; cells; cells &= cells - 1) p.threatMakers[side][std::countr_zero(cells)] += change;
+    for (; cells; cells &= cells - 1) {
+        const int32_t cell = std::countr_zero(cells);
+        p.threatMakers[side][cell] += change;
+        if (p.threatMakers[side][cell] != 0)
+            p.threatChances[side] |= bit(cell);
+        else
+            p.threatChances[side] &= ~bit(cell);
+    }
 }
 
 int32_t linePointsOf(const uint8_t counts[2]) {
@@ -239,38 +257,6 @@ void placeStone(Position& p, int32_t cell, int32_t side) {
     updateKeys(p, cell, side, p.stoneCount - 1);
 }
 
-// Takes back the sphere placeStone put into cell; spheres leave in the reverse order.
-void liftStone(Position& p, int32_t cell, int32_t side) {
-    const Geometry& g = geometry();
-    const int32_t other = 1 - side;
-    p.stones[side] &= ~bit(cell);
-    if (cell + kPegCount < kCellCount) p.playable &= ~bit(cell + kPegCount);
-    p.playable |= bit(cell);
-    --p.stoneCount;
-    const uint64_t filled = occupied(p);
-    for (int32_t i = g.cellLineCount[cell] - 1; i >= 0; --i) {
-        const int32_t line = g.cellLines[cell][i];
-        uint8_t* counts = p.lineCount[line];
-        p.linePoints -= linePointsOf(counts);
-        --counts[side];
-        const uint64_t open = g.lineMask[line] & ~filled;  // the cell included
-        if (counts[other] == 0) {
-            if (counts[side] == 1) addMakers(p, side, open & ~bit(cell), -1);
-            if (counts[side] == 2) {
-                removeThreat(p, side, open & ~bit(cell));
-                addMakers(p, side, open, 1);
-            }
-            if (counts[side] == 3) addThreat(p, side, bit(cell));
-        }
-        if (counts[side] == 0) {
-            if (counts[other] == 2) addMakers(p, other, open, 1);
-            if (counts[other] == 3) addThreat(p, other, bit(cell));
-        }
-        p.linePoints += linePointsOf(counts);
-    }
-    updateKeys(p, cell, side, p.stoneCount);
-}
-
 // Builds the search position from a board: replays the spheres peg by peg from the bottom, so
 // the counts, threats and keys come out exactly as moves would make them.
 Position positionFromBoard(const BoardState& board) {
@@ -303,8 +289,10 @@ uint64_t lowestThreats(const Position& p) {
     return all & ~covered;
 }
 
-int32_t threatPoints(uint64_t threats, uint64_t lowest, uint64_t goodLayers) {
-    return kThreat * countCells(threats) +
+int32_t threatPoints(uint64_t threats, uint64_t chances, uint64_t lowest, uint64_t goodLayers) {
+    return kChanceOnGoodHeight * std::popcount(chances & goodLayers) +
+           kChanceOnOtherHeight * std::popcount(chances & ~goodLayers) +
+           kThreat * countCells(threats) +
            kLowestOnGoodHeight * countCells(threats & lowest & goodLayers) +
            kLowestOnOtherHeight * countCells(threats & lowest & ~goodLayers) +
            kStackedThreats * countCells(threats & (threats >> kPegCount));
@@ -415,8 +403,12 @@ int32_t fillingOutcome(const Position& p, int32_t side) {
 int32_t evaluate(const Position& p, int32_t side) {
     const int32_t beginner = p.beginner;
     const uint64_t lowest = lowestThreats(p);
-    const int32_t balance = threatPoints(p.threats[beginner], lowest, kBeginnerLayers) -
-                            threatPoints(p.threats[1 - beginner], lowest, ~kBeginnerLayers);
+    const int32_t other = 1 - beginner;
+    const uint64_t chances[2] = {p.countsChances ? p.threatChances[0] : 0,
+                                 p.countsChances ? p.threatChances[1] : 0};
+    const int32_t balance =
+        threatPoints(p.threats[beginner], chances[beginner], lowest, kBeginnerLayers) -
+        threatPoints(p.threats[other], chances[other], lowest, ~kBeginnerLayers);
     const int32_t forSideZero = p.linePoints + (beginner == 0 ? balance : -balance);
     return (side == 0 ? forSideZero : -forSideZero) + kFillingWin * fillingOutcome(p, side);
 }
@@ -439,7 +431,11 @@ struct Search {
     int32_t history[2][kCellCount];
     int32_t killers[kMaxPly + 1][2];
     uint8_t generation = 0;
-    Position position;
+    // The position at each ply from the root: a move copies the position into the next slot
+    // and drops its sphere there, and taking the move back is stepping back a slot, cheaper
+    // than undoing every line's counts.
+    Position stack[kMaxPly + 1];
+    Position* position = stack;
     // Per search:
     const std::atomic<bool>* stop = nullptr;
     Clock::time_point deadline;
@@ -522,11 +518,13 @@ int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply);
 
 // Plays peg for side, searches the reply and takes it back; the value for side.
 int32_t tryPeg(int32_t peg, int32_t side, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
-    Position& p = gSearch.position;
-    const int32_t cell = landingCell(p, peg);
-    placeStone(p, cell, side);
+    Position* parent = gSearch.position;
+    Position* child = parent + 1;
+    *child = *parent;
+    placeStone(*child, landingCell(*parent, peg), side);
+    gSearch.position = child;
     const int32_t value = -negamax(-beta, -alpha, depth, ply + 1);
-    liftStone(p, cell, side);
+    gSearch.position = parent;
     return value;
 }
 
@@ -561,7 +559,7 @@ uint64_t safeCells(const Position& p, int32_t side) {
 int32_t negamax(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     ++gSearch.positions;
     if (mustQuit()) return 0;
-    Position& p = gSearch.position;
+    const Position& p = *gSearch.position;
     const int32_t side = sideToMove(p);
     int32_t value = 0;
     int32_t forcedCell = -1;
@@ -861,7 +859,7 @@ void startSearch(const MasterLimits& limits, Clock::time_point start, int64_t po
 int32_t deepen(RootMoves& moves, int32_t side, const MasterLimits& limits, int64_t positionLimit,
                MasterStats* out) {
     const int32_t deepest = limits.maxDepth < 1 ? 1 : limits.maxDepth;
-    const int32_t spheresLeft = kCellCount - gSearch.position.stoneCount;
+    const int32_t spheresLeft = kCellCount - gSearch.position->stoneCount;
     int32_t chosen = moves.pegs[0];
     for (int32_t depth = 1; depth <= deepest; ++depth) {
         int32_t score = 0;
@@ -888,29 +886,43 @@ int32_t drawRatherThanWorse(const RootMoves& moves, uint32_t drawnPegs, int32_t 
 
 // Reads the board into the search position, the side that began folded into the keys.
 void loadPosition(const BoardState& board, int32_t side) {
-    gSearch.position = positionFromBoard(board);
+    Position& p = gSearch.stack[0];
+    gSearch.position = &p;
+    p = positionFromBoard(board);
     // Either side may have begun the game: the side to move now fixes who did.
-    gSearch.position.beginner = side ^ (gSearch.position.stoneCount & 1);
+    p.beginner = side ^ (p.stoneCount & 1);
+    p.countsChances = kCellCount - p.stoneCount <= kMostEmptyCellsToCountChances;
     // The same spheres with the other side to move are another position for the table.
-    if (gSearch.position.beginner == 1)
-        for (uint64_t& key : gSearch.position.keys) key ^= kOtherBeginnerKey;
+    if (p.beginner == 1)
+        for (uint64_t& key : p.keys) key ^= kOtherBeginnerKey;
+}
+
+MasterLimits withPositionCap(MasterLimits limits) {
+    if (limits.budgetMs > 0 && limits.maxPositions == 0)
+        limits.maxPositions = limits.budgetMs * kMasterPositionsPerMs;
+    return limits;
 }
 
 }  // namespace
 
-bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& limits,
+bool masterChoosePeg(const BoardState* board, int32_t player, const MasterLimits& requested,
                      const std::atomic<bool>* stop, int32_t* peg, MasterStats* stats) {
     const Clock::time_point start = Clock::now();
-    if (!isValidBoard(board, player) || !peg || limits.budgetMs < 0) return false;
+    if (!isValidBoard(board, player) || !peg || requested.budgetMs < 0) return false;
+    const MasterLimits limits = withPositionCap(requested);
     if (stop && stop->load()) return false;
     MasterStats ignored{};
     MasterStats& out = stats ? *stats : ignored;
     out = MasterStats{};
-    // A new game starts from clean tables, so that its moves depend on it alone.
-    if (board->moveCount < 2) masterClearMemory();
+    // A new game starts from clean tables, so that its moves depend on it alone. Its first
+    // moves come from the book, and the solver's memory is taken while they cost nothing.
+    if (board->moveCount < 2) {
+        masterClearMemory();
+        if (limits.proveEndgames) solverPrepareMemory();
+    }
     const int32_t side = player - 1;
     loadPosition(*board, side);
-    const Position& p = gSearch.position;
+    const Position& p = *gSearch.position;
 
     const int32_t atOnce = answerAtOnce(p, side);
     if (atOnce != kNoMove) {

@@ -6,9 +6,10 @@
 // are down), move ordering by the table's move, killer pegs, threat-making pegs and the history
 // of cut-offs, and forced replies: a side that can win does, a side facing one threat blocks it
 // without spending depth, a side facing two threats at once has lost. The leaves are valued by
-// the lines each side can still complete, its threats, and how the filling of the board would
-// end: the free cells below the gates (the cells right under threats) are counted to see which
-// side must open a gate first. A timed search stops at nine tenths of its budget.
+// the lines each side can still complete, its threats, in the end game the threats it can
+// still make, and how the filling of the board would end: the free cells below the gates (the
+// cells right under threats) are counted to see which side must open a gate first. A timed
+// search stops at nine tenths of its budget.
 // In its first moves the master plays the opening book's peg where the book has one.
 // Near the end the exact solver (rules/exact_solver.h) gets the first share of the move's budget:
 // when it proves the position, the master plays a peg that keeps the proven value (the fastest
@@ -27,6 +28,12 @@ struct BoardState;
 inline constexpr int32_t kMasterLevel = 5;
 // Thinking time per move when nobody says otherwise.
 inline constexpr int32_t kMasterDefaultBudgetMs = 100;
+// A timed move visits at most this many positions a millisecond of its budget. A machine fast
+// enough reaches the cap before the clock, and its master then plays the same game however busy
+// it is: the games its opening book was mended against (500 000 positions at the default
+// budget). Left to the clock alone, the end of a move's last iteration falls anywhere, and the
+// master lost half as many games again to level 4.
+inline constexpr int64_t kMasterPositionsPerMs = 5000;
 // The eight symmetries of the square of pegs; heights are fixed by gravity.
 inline constexpr int32_t kBoardSymmetryCount = 8;
 
@@ -35,8 +42,9 @@ struct MasterLimits {
     int32_t budgetMs = kMasterDefaultBudgetMs;
     // Deepest iteration, in plies (1..64).
     int32_t maxDepth = 64;
-    // Positions to visit at most, 0 for no limit: the same answer on a busy machine and a quiet
-    // one, for tournaments that must come out the same every time.
+    // Positions to visit at most: the same answer on a busy machine and a quiet one, for
+    // tournaments that must come out the same every time. 0 with a budget caps the search at
+    // kMasterPositionsPerMs a millisecond of it; 0 without one sets no limit.
     int64_t maxPositions = 0;
     // Lets the exact solver prove the end game first. It needs a limit (a budget or maxPositions)
     // to share; false plays by the master's own search alone, as it did before it could.

@@ -37,8 +37,9 @@ int32_t searchDepth();
 // runs.
 bool setMasterBudget(int32_t ms);
 int32_t masterBudget();
-// The most positions a master search visits, 0 for no limit (the default): with a limit the
-// master answers the same on a busy machine and a quiet one. False while a search runs.
+// The most positions a master search visits; 0 (the default) leaves the cap its budget sets
+// (kMasterPositionsPerMs a millisecond). With a limit of its own the master answers the same on
+// a busy machine and a quiet one. False while a search runs.
 bool setMasterPositionLimit(int64_t positions);
 
 // Called once per frame on the computer's turn while the game goes on; player is the

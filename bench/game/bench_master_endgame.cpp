@@ -235,6 +235,9 @@ constexpr WayOfPlaying kWays[] = {
     {"with solver,  positions", true, true},
 };
 
+// The longest a move of the master may take, its budget's overrun included.
+constexpr double kWorstMoveMs = 150;
+
 struct Tally {
     int32_t kept = 0;
     int32_t fastest = 0;
@@ -250,19 +253,21 @@ std::string winningPegs(const LabelledPosition& l) {
     return pegs;
 }
 
-// The master's move from clean tables. The solver's table is allocated before the clock starts,
-// as it is after a game's first proven move.
+// The master's move from clean tables. The solver's memory is taken before the clock starts,
+// as a game takes it at its start.
 void playOne(const LabelledPosition& l, const MasterLimits& limits, const char* wayName,
              Tally* tally) {
     masterClearMemory();
-    SolvedPosition ignored{};
-    const SolverLimits allocateOnly{1, 0, 64};
-    solvePosition(&l.board, l.player, allocateOnly, nullptr, &ignored, nullptr);
+    solverPrepareMemory();
     int32_t peg = -1;
     MasterStats stats{};
     const Clock::time_point start = Clock::now();
     if (!masterChoosePeg(&l.board, l.player, limits, nullptr, &peg, &stats)) return;
-    tally->seconds.push_back(secondsSince(start));
+    const double seconds = secondsSince(start);
+    tally->seconds.push_back(seconds);
+    if (seconds * 1e3 > kWorstMoveMs)
+        std::fprintf(stderr, "%s: seed %u (%s) took %.1f ms, over the %.0f ms a move may take\n",
+                     wayName, l.seed, movesOf(l.board).c_str(), seconds * 1e3, kWorstMoveMs);
     bool kept = false;
     for (int32_t i = 0; i < l.count; ++i) {
         if (l.moves[i].peg != peg || l.moves[i].result.value != SolvedValue::win) continue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "rules/board.h"
@@ -443,6 +444,38 @@ TEST(MasterLevel, ClearedMemoryGivesTheSameEndGameAnswer) {
         EXPECT_EQ(stats[0].solverPositions, stats[1].solverPositions) << ply << " plies";
         EXPECT_EQ(stats[0].positions, stats[1].positions) << ply << " plies";
         EXPECT_EQ(stats[0].score, stats[1].score) << ply << " plies";
+    }
+}
+
+// The board after the given pegs ('a' + x + 4 * y), the first player beginning.
+BoardState boardOfPegs(const char* pegs) {
+    BoardState board{};
+    for (const char* letter = pegs; *letter; ++letter) {
+        const int32_t peg = *letter - 'a';
+        dropSphere(&board, sideToMove(board, 1), peg & 3, peg >> 2, nullptr);
+    }
+    return board;
+}
+
+TEST(MasterLevel, KeepsWonEndGamesWhereTheThreatsToComeDecide) {
+    // Won positions with 31 empty cells from games between the classic levels. With the threats
+    // already made alone, the filling looked won after a peg that loses, and the master's own
+    // search played it; the exact solver proves the pegs listed the only ones that keep the win.
+    const struct {
+        const char* pegs;
+        const char* winningPegs;
+    } cases[] = {{"gjapggjjmmmmeiliaaabfhfbffphnjghh", "ci"},
+                 {"ipmadgggdmiikdljkkljjipaaaolbooee", "fp"}};
+    for (const auto& c : cases) {
+        const BoardState board = boardOfPegs(c.pegs);
+        ASSERT_EQ(board.moveCount, int32_t(std::strlen(c.pegs))) << c.pegs;
+        MasterLimits limits = limitedTo(200000);
+        limits.proveEndgames = false;
+        masterClearMemory();
+        int32_t peg = -1;
+        ASSERT_TRUE(masterChoosePeg(&board, sideToMove(board, 1), limits, nullptr, &peg, nullptr));
+        EXPECT_NE(std::strchr(c.winningPegs, 'a' + peg), nullptr)
+            << c.pegs << ": played " << char('a' + peg);
     }
 }
 
