@@ -16,7 +16,7 @@
 // kept in master_endgame_labels.txt in the working folder and read back the next time (a label
 // made within the same or a longer time limit serves; a position left out is tried again only
 // under a longer limit). Every move the master misses goes to the error stream with the pegs
-// that kept the win.
+// that kept the win, and so does every move that took longer than a move may.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
