@@ -447,16 +447,6 @@ TEST(MasterLevel, ClearedMemoryGivesTheSameEndGameAnswer) {
     }
 }
 
-// The board after the given pegs ('a' + x + 4 * y), the first player beginning.
-BoardState boardOfPegs(const char* pegs) {
-    BoardState board{};
-    for (const char* letter = pegs; *letter; ++letter) {
-        const int32_t peg = *letter - 'a';
-        dropSphere(&board, sideToMove(board, 1), peg & 3, peg >> 2, nullptr);
-    }
-    return board;
-}
-
 TEST(MasterLevel, KeepsWonEndGamesWhereTheThreatsToComeDecide) {
     // Won positions with 31 empty cells from games between the classic levels. With the threats
     // already made alone, the filling looked won after a peg that loses, and the master's own
@@ -467,7 +457,7 @@ TEST(MasterLevel, KeepsWonEndGamesWhereTheThreatsToComeDecide) {
     } cases[] = {{"gjapggjjmmmmeiliaaabfhfbffphnjghh", "ci"},
                  {"ipmadgggdmiikdljkkljjipaaaolbooee", "fp"}};
     for (const auto& c : cases) {
-        const BoardState board = boardOfPegs(c.pegs);
+        const BoardState board = boardAfterPegs(c.pegs);
         ASSERT_EQ(board.moveCount, int32_t(std::strlen(c.pegs))) << c.pegs;
         MasterLimits limits = limitedTo(200000);
         limits.proveEndgames = false;

@@ -12,6 +12,19 @@ inline int32_t sideToMove(const BoardState& board, int32_t beginner) {
     return board.moveCount % 2 == 0 ? beginner : 3 - beginner;
 }
 
+// The board after pegs written as record letters (a = peg 0, 'a' + x + 4 * y), player 1 first.
+// A letter whose peg cannot take a sphere is passed over: the board then holds fewer moves than
+// there are letters.
+inline BoardState boardAfterPegs(const char* pegs) {
+    BoardState board{};
+    clearBoard(&board);
+    for (const char* letter = pegs; *letter; ++letter) {
+        const int32_t peg = *letter - 'a';
+        dropSphere(&board, sideToMove(board, 1), peg & 3, peg >> 2, nullptr);
+    }
+    return board;
+}
+
 inline bool dropsAWin(const BoardState& board, int32_t player, int32_t peg) {
     BoardState copy = board;
     return dropSphere(&copy, player, peg & 3, peg >> 2, nullptr) && findWins(&copy) != 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -28,13 +29,10 @@ VerdictLimits testLimits(int64_t positions = kQuickPositions) {
     return limits;
 }
 
-// The board after pegs (record letters, a = peg 0), player 1 first.
+// The board after pegs (record letters), every sphere taken.
 BoardState boardAfter(const char* pegs) {
-    BoardState board{};
-    clearBoard(&board);
-    for (const char* c = pegs; *c; ++c)
-        EXPECT_TRUE(
-            dropSphere(&board, 1 + board.moveCount % 2, (*c - 'a') & 3, (*c - 'a') >> 2, nullptr));
+    const BoardState board = boardAfterPegs(pegs);
+    EXPECT_EQ(board.moveCount, int32_t(std::strlen(pegs))) << pegs;
     return board;
 }
 
